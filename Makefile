@@ -1,0 +1,60 @@
+# Front door: thin wrappers over the CMake presets (CMakePresets.json).
+#
+#   make run     build the distribute program (optimised) and run it
+#   make test    build everything and run every test
+#
+# Both install missing Debian packages first (as root), or print the command
+# that would install them and stop.
+
+PRESET ?= release
+
+# What building and testing needs; CI also builds with clang++ and its
+# sanitizer runtime.
+PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev
+CI_PACKAGES := $(PACKAGES) clang libclang-rt-14-dev
+
+.PHONY: run test check deps ci-deps clean
+
+run: deps
+	cmake --preset release
+	cmake --build --preset release --target distribute
+	./build/release/driver/distribute
+
+test: deps
+	$(MAKE) --no-print-directory check PRESET=release
+
+# Configure, build and test one preset: make check PRESET=sanitize
+check:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
+	ctest --preset $(PRESET)
+
+deps:
+	@$(call install-missing,$(PACKAGES))
+
+ci-deps:
+	@$(call install-missing,$(CI_PACKAGES))
+
+clean:
+	rm -rf build
+
+# Installs the Debian packages of $(1) that are not installed yet: one
+# apt-get update, then apt-get install -y. Without root it only prints the
+# command and fails.
+define install-missing
+missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    echo "Installing Debian packages:$$missing"; \
+    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+  else \
+    echo "Missing Debian packages:$$missing"; \
+    echo "Install them with:"; \
+    echo "  sudo apt-get update && sudo apt-get install -y$$missing"; \
+    exit 1; \
+  fi; \
+fi
+endef

@@ -1,0 +1,24 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(COUNTERS_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/counters)
+
+install(TARGETS counters timer EXPORT counters-targets)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/counters/include/counters
+                  ${PROJECT_SOURCE_DIR}/timer/include/timer
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT counters-targets
+        NAMESPACE counters::
+        DESTINATION ${COUNTERS_CONFIG_DIR})
+
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/counters-config.cmake.in
+  ${PROJECT_BINARY_DIR}/counters-config.cmake
+  INSTALL_DESTINATION ${COUNTERS_CONFIG_DIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/counters-config-version.cmake
+  COMPATIBILITY SameMajorVersion
+  ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/counters-config.cmake
+              ${PROJECT_BINARY_DIR}/counters-config-version.cmake
+        DESTINATION ${COUNTERS_CONFIG_DIR})

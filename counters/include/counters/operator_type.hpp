@@ -1,0 +1,67 @@
+#ifndef COUNTERS_OPERATOR_TYPE_HPP
+#define COUNTERS_OPERATOR_TYPE_HPP
+
+#include <cstddef>
+
+namespace counters {
+
+// The operation kinds. Each enumerator's value is its slot: the index of its
+// count in a count vector and of its display name in recorder<U>::counter_tags.
+enum class operator_type : int {
+  default_construct,   // "x()"
+  copy_construct,      // "x(y)"
+  convert_construct,   // "x(?)"  from a wrapped value or a base iterator
+  base,                // "base"  access to the wrapped value
+  destroy,             // "~x"
+  generation,          // "gen"   not a count: the longest chain of copies seen
+  assign,              // "op="
+  cast,                // "cast()"
+  less,                // "op<"
+  equal,               // "op=="  also counts !=
+  post_increment,      // "op++"
+  pre_increment,       // "++op"
+  post_decrement,      // "op--"
+  pre_decrement,       // "--op"
+  unary_plus,          // "op+()"
+  unary_minus,         // "op-()"
+  plus,                // "op+"
+  minus,               // "op-"
+  multiplies,          // "op*"
+  divides,             // "op/"
+  modulus,             // "op%"
+  shift_left,          // "op<<"
+  shift_right,         // "op>>"
+  plus_assign,         // "op+="
+  minus_assign,        // "op-="
+  multiplies_assign,   // "op*="
+  divides_assign,      // "op/="
+  modulus_assign,      // "op%="
+  shift_left_assign,   // "op<<="
+  shift_right_assign,  // "op>>="
+  dereference,         // "*op"
+  arrow,               // "op->"
+  subscript,           // "op[]"
+  call,                // "op()"
+  complement,          // "op~"
+  bit_and,             // "op&"
+  bit_and_assign,      // "op&="
+  bit_or,              // "op|"
+  bit_or_assign,       // "op|="
+  bit_xor,             // "op^"
+  bit_xor_assign,      // "op^="
+};
+
+// Number of kinds, and so the length of every count vector and row.
+inline constexpr std::size_t kind_count = 41;
+
+// The slot of a kind, for indexing count vectors and rows.
+constexpr std::size_t slot(operator_type kind) noexcept {
+  return static_cast<std::size_t>(kind);
+}
+
+static_assert(slot(operator_type::bit_xor_assign) + 1 == kind_count,
+              "one enumerator per kind");
+
+}  // namespace counters
+
+#endif  // COUNTERS_OPERATOR_TYPE_HPP

@@ -1,0 +1,242 @@
+#ifndef COUNTERS_REPORT_HPP
+#define COUNTERS_REPORT_HPP
+
+// Report tables: one line per tag and a "Total" line, each cell the median of
+// one count over a list of records, each line passed through a visitor.
+//
+// A record maps a tag name to a vector of counts, one per kind in slot order
+// (recorder<U>::record_type). The report functions below take any sequence of
+// such records; recorder<U>::report_table and report_totals call them on the
+// recorder's own records.
+
+#include <counters/operator_type.hpp>
+
+#include <boost/iterator/transform_iterator.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace counters {
+
+// Width of the label field that opens every table line.
+inline constexpr std::streamsize label_width = 20;
+
+// Median of a list of values: the element at index size / 2 of the sorted
+// list, so the upper of the two middle values for an even count.
+// Found by selection, not by a full sort.
+// REQUIRES: values is not empty (else std::invalid_argument).
+template <class T>
+T median(std::vector<T> values) {
+  if (values.empty()) throw std::invalid_argument("median: no values");
+  auto const middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Writes one table line: the label right-aligned in a field of label_width
+// (the stream's fill and adjustment apply; a longer label is written whole),
+// the separator, each entry of [first, last) followed by the separator, then
+// last_entry and a flushed newline.
+template <class InputIt, class Last>
+std::ostream& write_table_line(std::ostream& os, std::string const& label, InputIt first,
+                               InputIt last, char const* separator, Last const& last_entry) {
+  os.width(label_width);
+  os << label << separator;
+  for (; first != last; ++first) os << *first << separator;
+  os << last_entry << std::endl;
+  return os;
+}
+
+namespace detail {
+
+template <class Container, class = void>
+struct subscript_traits {  // sequences: by index
+  using key_type = typename Container::size_type;
+  using result_type = typename Container::value_type;
+};
+
+template <class Container>
+struct subscript_traits<Container, std::void_t<typename Container::mapped_type>> {  // maps: by key
+  using key_type = typename Container::key_type;
+  using result_type = typename Container::mapped_type;
+};
+
+}  // namespace detail
+
+// Picks one element out of a container and returns a copy of it: the value
+// mapped to a key for a map, the element at an index for a sequence.
+// A map is searched, never inserted into. An absent key or an index out of
+// range throws std::out_of_range.
+template <class Container>
+class subscript {
+ public:
+  using key_type = typename detail::subscript_traits<Container>::key_type;
+  using result_type = typename detail::subscript_traits<Container>::result_type;
+
+  explicit subscript(key_type key) : key_(std::move(key)) {}
+
+  result_type operator()(Container const& c) const { return c.at(key_); }
+
+ private:
+  key_type key_;
+};
+
+// Projects a pair (a map entry) to a reference to its second member.
+template <class Pair>
+struct myselect2nd {
+  typename Pair::second_type const& operator()(Pair const& p) const { return p.second; }
+};
+
+namespace detail {
+
+template <class Records>
+using record_t = typename Records::value_type;
+template <class Records>
+using counts_t = typename record_t<Records>::mapped_type;
+template <class Records>
+using count_t = typename counts_t<Records>::value_type;
+
+template <class Records>
+void require_records(Records const& records, char const* operation) {
+  if (records.empty())
+    throw std::logic_error(std::string(operation) + ": there are no records to report");
+}
+
+// Applies the visitor to a row and returns the length of the part to print.
+template <class Visitor, class T>
+std::size_t transmuted_length(Visitor const& visitor, std::vector<T>& row) {
+  return static_cast<std::size_t>(visitor.transmute(row.begin(), row.end()) - row.begin());
+}
+
+template <class T>
+struct report_line {
+  std::string label;
+  std::vector<T> row;
+  std::size_t printed;
+};
+
+template <class T>
+std::ostream& write_report_lines(std::ostream& os, std::vector<report_line<T>> const& lines,
+                                 char const* separator) {
+  for (auto const& line : lines) {
+    auto const end = line.row.begin() + static_cast<std::ptrdiff_t>(line.printed);
+    T total = 0;
+    for (auto it = line.row.begin(); it != end; ++it) total += *it;
+    write_table_line(os, line.label, line.row.begin(), end, separator, total);
+  }
+  return os;
+}
+
+}  // namespace detail
+
+// Writes one line per tag of the first record, in its key order: each cell is
+// the median over all records of that tag's count of one kind, and the row
+// goes through visitor.transmute before it is printed with its sum.
+// REQUIRES: records is not empty (else std::logic_error); every record holds
+// every tag of the first record with a count vector at least as long as the
+// first record's (else std::invalid_argument). Nothing is written when a
+// requirement fails or the visitor rejects a row.
+template <class Records, class Visitor>
+std::ostream& report_table(std::ostream& os, Records const& records, Visitor const& visitor,
+                           char const* separator) {
+  using record_type = detail::record_t<Records>;
+  using counts_type = detail::counts_t<Records>;
+  using count_type = detail::count_t<Records>;
+  detail::require_records(records, "report_table");
+
+  std::vector<detail::report_line<count_type>> lines;
+  for (auto const& [tag, first_counts] : records.front()) {
+    for (auto const& record : records) {
+      auto const found = record.find(tag);
+      if (found == record.end())
+        throw std::invalid_argument("report_table: a record lacks the tag \"" + tag +
+                                    "\" of the first record");
+      if (found->second.size() < first_counts.size())
+        throw std::invalid_argument("report_table: a record holds fewer counts for \"" + tag +
+                                    "\" than the first record");
+    }
+    // For each record, its count vector for this tag, then one count of it.
+    auto const per_record = [&](std::size_t kind) {
+      auto const vectors_begin =
+          boost::make_transform_iterator(records.begin(), subscript<record_type>(tag));
+      auto const vectors_end =
+          boost::make_transform_iterator(records.end(), subscript<record_type>(tag));
+      return std::vector<count_type>(
+          boost::make_transform_iterator(vectors_begin, subscript<counts_type>(kind)),
+          boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind)));
+    };
+    std::vector<count_type> row;
+    row.reserve(first_counts.size());
+    for (std::size_t kind = 0; kind < first_counts.size(); ++kind)
+      row.push_back(median(per_record(kind)));
+    std::size_t const printed = detail::transmuted_length(visitor, row);
+    lines.push_back({tag, std::move(row), printed});
+  }
+  return detail::write_report_lines(os, lines, separator);
+}
+
+// Writes the line "Total": for each of the kind_count kinds, the median over
+// all records of that record's total, which is the sum of the kind's counts
+// over the record's tags, or for "gen" their maximum (a highest generation is
+// not additive). The row goes through visitor.transmute and is printed with
+// its sum.
+// REQUIRES: records is not empty (else std::logic_error); every record holds
+// at least one tag and every count vector at least kind_count counts (else
+// std::invalid_argument). Nothing is written when a requirement fails or the
+// visitor rejects the row.
+template <class Records, class Visitor>
+std::ostream& report_totals(std::ostream& os, Records const& records, Visitor const& visitor,
+                            char const* separator) {
+  using record_type = detail::record_t<Records>;
+  using counts_type = detail::counts_t<Records>;
+  using count_type = detail::count_t<Records>;
+  detail::require_records(records, "report_totals");
+  for (auto const& record : records) {
+    if (record.empty())
+      throw std::invalid_argument("report_totals: a record holds no tags");
+    for (auto const& entry : record)
+      if (entry.second.size() < kind_count)
+        throw std::invalid_argument("report_totals: the count vector of \"" + entry.first +
+                                    "\" holds fewer counts than there are kinds");
+  }
+
+  using entry_type = typename record_type::value_type;
+  std::vector<count_type> row;
+  row.reserve(kind_count);
+  for (std::size_t kind = 0; kind < kind_count; ++kind) {
+    std::vector<count_type> per_record;
+    per_record.reserve(records.size());
+    for (auto const& record : records) {
+      auto const vectors_begin =
+          boost::make_transform_iterator(record.begin(), myselect2nd<entry_type>());
+      auto const vectors_end =
+          boost::make_transform_iterator(record.end(), myselect2nd<entry_type>());
+      auto first = boost::make_transform_iterator(vectors_begin, subscript<counts_type>(kind));
+      auto const last = boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind));
+      count_type value = 0;
+      if (kind == slot(operator_type::generation)) {
+        value = *first;
+        for (++first; first != last; ++first) value = std::max(value, *first);
+      } else {
+        for (; first != last; ++first) value += *first;
+      }
+      per_record.push_back(value);
+    }
+    row.push_back(median(std::move(per_record)));
+  }
+  std::size_t const printed = detail::transmuted_length(visitor, row);
+  std::vector<detail::report_line<count_type>> lines;
+  lines.push_back({"Total", std::move(row), printed});
+  return detail::write_report_lines(os, lines, separator);
+}
+
+}  // namespace counters
+
+#endif  // COUNTERS_REPORT_HPP

@@ -1,0 +1,6 @@
+#include "experiment.hpp"
+
+int main() {
+  driver::test();
+  return 0;
+}
