@@ -152,7 +152,9 @@ std::ostream& report_table(std::ostream& os, Records const& records, Visitor con
   detail::require_records(records, "report_table");
 
   std::vector<detail::report_line<count_type>> lines;
-  for (auto const& [tag, first_counts] : records.front()) {
+  for (auto const& line : records.front()) {
+    std::string const& tag = line.first;
+    counts_type const& first_counts = line.second;
     for (auto const& record : records) {
       auto const found = record.find(tag);
       if (found == record.end())

@@ -25,10 +25,12 @@ namespace counters {
 
 namespace detail {
 
-inline void require_kind(operator_type kind, char const* operation) {
+// The slot of kind, which must lie in 0 to 40.
+inline std::size_t checked_slot(operator_type kind, char const* operation) {
   if (static_cast<int>(kind) < 0 || slot(kind) >= kind_count)
     throw std::out_of_range(std::string(operation) + ": kind " +
                             std::to_string(static_cast<int>(kind)) + " is outside 0 to 40");
+  return slot(kind);
 }
 
 template <class RandomIt>
@@ -61,13 +63,12 @@ class filter_recorder_visitor : public Base {
   // flag changes); ForwardIt is a forward iterator, since it is read twice.
   template <class ForwardIt>
   void show(ForwardIt first, ForwardIt last, bool flag) {
-    for (ForwardIt it = first; it != last; ++it) detail::require_kind(*it, "show");
-    for (; first != last; ++first) shown[slot(*first)] = flag;
+    for (ForwardIt it = first; it != last; ++it) detail::checked_slot(*it, "show");
+    for (; first != last; ++first) shown[detail::checked_slot(*first, "show")] = flag;
   }
 
   bool is_shown(operator_type kind) const {
-    detail::require_kind(kind, "is_shown");
-    return shown[slot(kind)];
+    return shown[detail::checked_slot(kind, "is_shown")];
   }
 
   // Moves the elements of the shown kinds to the front of the row, in slot
@@ -111,7 +112,7 @@ class group_recorder_visitor : public filter_recorder_visitor<Base> {
   void add_group(std::string name, std::vector<operator_type> members) {
     if (members.empty())
       throw std::invalid_argument("add_group: the group \"" + name + "\" has no members");
-    for (operator_type kind : members) detail::require_kind(kind, "add_group");
+    for (operator_type kind : members) detail::checked_slot(kind, "add_group");
     group_names.reserve(group_names.size() + 1);
     groups.reserve(groups.size() + 1);
     // Nothing below throws: the visitor changes all at once or not at all.

@@ -1,0 +1,174 @@
+// Catches a recorder that measures from the wrong snapshot, lets a left-out
+// stretch leak into a record, merges or mixes up entries that share a tag, or
+// changes state on a mistaken call.
+
+#include <counters/operator_type.hpp>
+#include <counters/recorder.hpp>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using counters::kind_count;
+using counters::slot;
+using counters::operator_type;
+using recorder = counters::recorder<long long>;
+using counts = std::vector<long long>;
+
+// Count vectors of three counted types, two of them under one tag. The tests
+// count by raising these directly.
+counts* const alpha = recorder::register_counters("alpha");
+counts* const beta_first = recorder::register_counters("beta");
+counts* const beta_second = recorder::register_counters("beta");
+
+constexpr std::size_t copies = slot(operator_type::copy_construct);
+constexpr std::size_t gen = slot(operator_type::generation);
+
+// A vector of 41 zeros but for the given slots.
+counts with(std::initializer_list<std::pair<std::size_t, long long>> slots) {
+  counts c(kind_count, 0);
+  for (auto const& [k, v] : slots) c[k] = v;
+  return c;
+}
+
+void raise_gen(counts* c, long long by) { (*c)[gen] += by; }
+
+TEST(Recorder, StartsWithOneSnapshotOfEveryEntryInTagOrder) {
+  recorder const r;
+  ASSERT_EQ(r.marks().size(), 1u);
+  EXPECT_TRUE(r.records().empty());
+  std::vector<std::string> names;
+  for (auto const& entry : r.marks().front()) names.push_back(entry.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "beta", "beta"}));
+}
+
+TEST(Recorder, RecordWithNothingCountedIsAllZeros) {
+  recorder r;
+  r.record();
+  ASSERT_EQ(r.records().size(), 1u);
+  auto const& record = r.records().front();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record.at("alpha"), counts(kind_count, 0));
+  EXPECT_EQ(record.at("beta"), counts(kind_count, 0));
+}
+
+TEST(Recorder, EachRecordCoversOnlyWhatFollowedThePrevious) {
+  recorder r;
+  (*alpha)[copies] += 3;
+  r.record();
+  (*alpha)[copies] += 2;
+  r.record();
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 3}}));
+  EXPECT_EQ(r.records()[1].at("alpha"), with({{copies, 2}}));
+}
+
+TEST(Recorder, EqualTagsAreSummedInRecordsButKeptApartInSnapshots) {
+  recorder r;
+  (*beta_first)[copies] += 4;
+  (*beta_second)[copies] += 5;
+  r.record();
+  EXPECT_EQ(r.records()[0].at("beta"), with({{copies, 9}}));
+  auto const& snapshot = r.marks().back();
+  auto const [first, last] = snapshot.equal_range("beta");
+  ASSERT_EQ(std::distance(first, last), 2);
+  EXPECT_EQ(first->second, *beta_first);
+  EXPECT_EQ(std::next(first)->second, *beta_second);
+}
+
+TEST(Recorder, PausedStretchIsLeftOut) {
+  recorder r;
+  (*alpha)[copies] += 1;  // measured
+  r.pause();
+  (*alpha)[copies] += 10;  // left out
+  r.resume();
+  (*alpha)[copies] += 100;  // measured
+  r.record();
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 101}}));
+  EXPECT_EQ(r.marks().size(), 1u);
+}
+
+TEST(Recorder, NestedStretchesCountTheInnerOneAgain) {
+  recorder r;
+  (*alpha)[copies] += 1;  // before moment 1: measured
+  r.pause();              // moment 1
+  (*alpha)[copies] += 10;
+  r.pause();              // moment 2
+  (*alpha)[copies] += 100;
+  r.resume();             // moment 3
+  (*alpha)[copies] += 1000;
+  r.resume();             // moment 4
+  (*alpha)[copies] += 10000;
+  r.record();             // moment 5
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 1 + 100 + 10000}}));
+}
+
+TEST(Recorder, RecordDuringAPauseMeasuresFromThePausePoint) {
+  recorder r;
+  (*alpha)[copies] += 1;
+  r.pause();
+  (*alpha)[copies] += 10;
+  r.record();
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 10}}));
+  EXPECT_EQ(r.marks().size(), 2u);
+}
+
+TEST(Recorder, ClearingRecordsLeavesTheSnapshots) {
+  recorder r;
+  (*alpha)[copies] += 1;
+  r.record();
+  (*alpha)[copies] += 7;
+  auto const marks = r.marks();
+  r.clear_records();
+  EXPECT_TRUE(r.records().empty());
+  EXPECT_EQ(r.marks(), marks);
+  r.record();
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 7}}));
+}
+
+TEST(Recorder, GenCountsOnlyItsRiseOutsidePauses) {
+  struct gen_case {
+    long long paused, measured;
+  };
+  for (auto const c : {gen_case{2, 3}, gen_case{2, 0}}) {
+    recorder r;
+    r.pause();
+    raise_gen(alpha, c.paused);
+    r.resume();
+    raise_gen(alpha, c.measured);
+    r.record();
+    EXPECT_EQ(r.records()[0].at("alpha")[gen], c.measured);
+  }
+}
+
+TEST(Recorder, ResumeWithoutPauseIsRefusedAndChangesNothing) {
+  recorder r;
+  (*alpha)[copies] += 5;
+  r.record();
+  auto const marks = r.marks();
+  auto const records = r.records();
+  try {
+    r.resume();
+    FAIL() << "no exception";
+  } catch (std::logic_error const& e) {
+    EXPECT_STREQ(e.what(), "recorder::resume: no pause is open (resume needs two snapshots)");
+  }
+  EXPECT_EQ(r.marks(), marks);
+  EXPECT_EQ(r.records(), records);
+}
+
+TEST(Recorder, NothingRegisteredGivesEmptySnapshotsAndRecords) {
+  counters::recorder<unsigned long> r;  // no counted type counts in unsigned long
+  EXPECT_TRUE(r.tags().empty());
+  r.pause();
+  r.resume();
+  r.record();
+  ASSERT_EQ(r.records().size(), 1u);
+  EXPECT_TRUE(r.records()[0].empty());
+  EXPECT_TRUE(r.marks().back().empty());
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Catches report tables that pick the wrong median, sum the wrong cells, lose
+// or invent lines, mis-lay a line, or print half a table on a bad record.
+
+#include "count_watch.hpp"
+
+#include <counters/operator_type.hpp>
+#include <counters/recorder.hpp>
+#include <counters/report.hpp>
+#include <counters/value_counter.hpp>
+#include <counters/visitors.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using counters::operator_type;
+using record = std::map<std::string, std::vector<int>>;
+using records = std::vector<record>;
+using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
+
+constexpr std::size_t copies = counters::slot(operator_type::copy_construct);
+constexpr std::size_t gen = counters::slot(operator_type::generation);
+
+std::vector<int> counts(int copy_count, int generation = 0) {
+  std::vector<int> c(counters::kind_count, 0);
+  c[copies] = copy_count;
+  c[gen] = generation;
+  return c;
+}
+
+// Shows only "x(y)" and "gen", so that a line reads: label, x(y), gen, sum.
+visitor_type two_columns() {
+  visitor_type visitor;
+  std::vector<operator_type> hidden;
+  for (std::size_t k = 0; k < counters::kind_count; ++k)
+    if (k != copies && k != gen) hidden.push_back(static_cast<operator_type>(k));
+  visitor.show(hidden.begin(), hidden.end(), false);
+  return visitor;
+}
+
+std::string table(records const& rs, visitor_type const& visitor = two_columns()) {
+  std::ostringstream out;
+  counters::report_table(out, rs, visitor, "\t");
+  return out.str();
+}
+std::string totals(records const& rs, visitor_type const& visitor = two_columns()) {
+  std::ostringstream out;
+  counters::report_totals(out, rs, visitor, "\t");
+  return out.str();
+}
+
+TEST(Median, IsTheUpperMiddleOfTheSortedValues) {
+  struct median_case {
+    std::vector<int> values;
+    int expected;
+  };
+  for (auto const& c : {median_case{{7}, 7}, median_case{{7, 9}, 9}, median_case{{9, 7}, 9},
+                        median_case{{5, 1, 3}, 3}, median_case{{4, 1, 3, 2}, 3},
+                        median_case{{-2, -8}, -2}}) {
+    EXPECT_EQ(counters::median(c.values), c.expected) << ::testing::PrintToString(c.values);
+  }
+  EXPECT_THROW(counters::median(std::vector<int>{}), std::invalid_argument);
+}
+
+TEST(ReportTable, EachCellIsTheMedianOverTheRecords) {
+  struct cell_case {
+    std::vector<int> per_record;
+    int expected;
+  };
+  for (auto const& c : {cell_case{{7}, 7}, cell_case{{7, 9}, 9}, cell_case{{5, 1, 3}, 3},
+                        cell_case{{4, 1, 3, 2}, 3}}) {
+    records rs;
+    for (int v : c.per_record) rs.push_back({{"alpha", counts(v)}});
+    std::string const m = std::to_string(c.expected);
+    EXPECT_EQ(table(rs), "               alpha\t" + m + "\t0\t" + m + "\n");
+    EXPECT_EQ(totals(rs), "               Total\t" + m + "\t0\t" + m + "\n");
+  }
+}
+
+TEST(ReportTable, OneLinePerTagInNameOrderAndTotalsWithTheHighestGen) {
+  records const rs{{{"value_counter", counts(5, 1)}, {"iterator_counter", counts(2, 3)}}};
+  EXPECT_EQ(table(rs),
+            "    iterator_counter\t2\t3\t5\n"
+            "       value_counter\t5\t1\t6\n");
+  EXPECT_EQ(totals(rs), "               Total\t7\t3\t10\n");
+}
+
+TEST(ReportTable, TagOfALaterRecordOnlyEntersTheTotals) {
+  records const rs{{{"a", counts(1)}}, {{"a", counts(2)}, {"b", counts(10)}}};
+  EXPECT_EQ(table(rs), "                   a\t2\t0\t2\n");
+  EXPECT_EQ(totals(rs), "               Total\t12\t0\t12\n");
+}
+
+TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
+  visitor_type none;
+  std::vector<operator_type> all;
+  for (std::size_t k = 0; k < counters::kind_count; ++k) all.push_back(static_cast<operator_type>(k));
+  none.show(all.begin(), all.end(), false);
+  records const rs{{{"a", counts(4)}}};
+  EXPECT_EQ(table(rs, none), "                   a\t0\n");
+  EXPECT_EQ(totals(rs, none), "               Total\t0\n");
+}
+
+TEST(ReportTable, LineTotalCountsAMergedKindOnce) {
+  visitor_type visitor = two_columns();
+  visitor.add_group("Both", {operator_type::copy_construct, operator_type::generation});
+  records const rs{{{"a", counts(4, 2)}}};
+  EXPECT_EQ(table(rs, visitor), "                   a\t6\t6\n");
+}
+
+TEST(ReportTable, LabelLayout) {
+  records const rs{{{"a_tag_longer_than_twenty", counts(1)}}};
+  EXPECT_EQ(table(rs), "a_tag_longer_than_twenty\t1\t0\t1\n");
+  std::ostringstream out;
+  out << std::left;
+  counters::report_totals(out, rs, two_columns(), "\t");
+  EXPECT_EQ(out.str(), "Total               \t1\t0\t1\n");
+}
+
+TEST(ReportTable, MistakesAreRefusedBeforeAnythingIsWritten) {
+  struct mistake {
+    char const* what;
+    records rs;
+    bool table_refuses, totals_refuses;
+    char const* message;  // of the first refusal
+  };
+  std::vector<mistake> const cases{
+      {"no records", {}, true, true, "report_table: there are no records to report"},
+      {"later record lacks a tag",
+       {{{"a", counts(1)}, {"b", counts(1)}}, {{"a", counts(1)}}},
+       true, false, "report_table: a record lacks the tag \"b\" of the first record"},
+      {"later record holds fewer counts",
+       {{{"a", counts(1)}}, {{"a", std::vector<int>(3)}}},
+       true, true, "report_table: a record holds fewer counts for \"a\" than the first record"},
+      {"record without tags", {{{"a", counts(1)}}, {}}, true, true,
+       "report_table: a record lacks the tag \"a\" of the first record"},
+  };
+  for (auto const& c : cases) {
+    std::ostringstream out;
+    if (c.table_refuses) {
+      try {
+        counters::report_table(out, c.rs, two_columns(), "\t");
+        ADD_FAILURE() << c.what << ": no exception";
+      } catch (std::logic_error const& e) {
+        EXPECT_STREQ(e.what(), c.message) << c.what;
+      }
+    }
+    if (c.totals_refuses) {
+      EXPECT_THROW(counters::report_totals(out, c.rs, two_columns(), "\t"), std::logic_error)
+          << c.what;
+    }
+    EXPECT_EQ(out.str(), "") << c.what;
+  }
+}
+
+TEST(ReportTable, RowsOfOtherLengthsAreRefusedByTheVisitor) {
+  records const rs{{{"a", std::vector<int>(40)}}};
+  std::ostringstream out;
+  EXPECT_THROW(counters::report_table(out, rs, two_columns(), "\t"), std::invalid_argument);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
+  using value = counters::value_counter<int, int>;
+  counters::recorder<int> recorder;
+  {
+    value const a(1);
+    value const b(a);
+    static_cast<void>(a < b);
+  }
+  recorder.record();
+  auto const w = test_support::watch<value>();
+  std::ostringstream out;
+  recorder.report_table(out, two_columns(), "\t");
+  recorder.report_totals(out, two_columns(), "\t");
+  EXPECT_EQ(w.changes(), test_support::kind_counts{});
+  EXPECT_EQ(w.gen_rise(), 0);
+  EXPECT_EQ(out.str(),
+            "       value_counter\t1\t1\t2\n"
+            "               Total\t1\t1\t2\n");
+
+  recorder.clear_records();
+  EXPECT_THROW(recorder.report_table(out, two_columns(), "\t"), std::logic_error);
+}
+
+}  // namespace

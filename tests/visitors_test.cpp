@@ -1,0 +1,218 @@
+// Catches visitors that drop, duplicate or misplace columns, merge groups in
+// the wrong order, or accept a kind or row they cannot handle.
+
+#include <counters/operator_type.hpp>
+#include <counters/recorder.hpp>
+#include <counters/visitors.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using counters::kind_count;
+using counters::operator_type;
+using group_visitor = counters::group_recorder_visitor<counters::default_recorder_visitor>;
+
+operator_type kind(int k) { return static_cast<operator_type>(k); }
+
+std::vector<std::string> name_row() {
+  auto const& tags = counters::recorder<int>::counter_tags;
+  return {std::begin(tags), std::end(tags)};
+}
+
+// Element k holds 100 + k, so every sum names its members.
+std::vector<int> value_row() {
+  std::vector<int> row(kind_count);
+  std::iota(row.begin(), row.end(), 100);
+  return row;
+}
+
+template <class Row, class Visitor>
+Row kept(Visitor const& visitor, Row row) {
+  auto const end = visitor.transmute(row.begin(), row.end());
+  return Row(row.begin(), end);
+}
+
+void hide(group_visitor& visitor, std::vector<operator_type> const& kinds) {
+  visitor.show(kinds.begin(), kinds.end(), false);
+}
+
+TEST(FilterVisitor, FreshVisitorKeepsTheWholeRowUntouched) {
+  group_visitor const visitor;
+  auto row = value_row();
+  EXPECT_EQ(visitor.transmute(row.begin(), row.end()), row.end());
+  EXPECT_EQ(row, value_row());
+}
+
+TEST(FilterVisitor, AllHiddenKeepsNothing) {
+  group_visitor visitor;
+  std::vector<operator_type> all;
+  for (int k = 0; k < 41; ++k) all.push_back(kind(k));
+  hide(visitor, all);
+  auto row = value_row();
+  EXPECT_EQ(visitor.transmute(row.begin(), row.end()), row.begin());
+}
+
+TEST(FilterVisitor, HidingKindZeroShiftsTheRestForward) {
+  group_visitor visitor;
+  hide(visitor, {kind(0)});
+  auto row = value_row();
+  auto const end = visitor.transmute(row.begin(), row.end());
+  EXPECT_EQ(end - row.begin(), 40);
+  for (int k = 0; k < 40; ++k) EXPECT_EQ(row[static_cast<std::size_t>(k)], 101 + k);
+  EXPECT_EQ(row[40], 140);  // the leftover stays as it was
+}
+
+TEST(FilterVisitor, ShowingAgainBringsAKindBack) {
+  group_visitor visitor;
+  hide(visitor, {kind(3), kind(7)});
+  operator_type const again[] = {kind(7)};
+  visitor.show(std::begin(again), std::end(again), true);
+  EXPECT_TRUE(visitor.is_shown(kind(7)));
+  EXPECT_FALSE(visitor.is_shown(kind(3)));
+  EXPECT_EQ(kept(visitor, value_row()).size(), 40u);
+}
+
+// The three-column configuration of the distribute program.
+group_visitor three_columns() {
+  group_visitor visitor;
+  visitor.add_group("Compare", {kind(8), kind(9)});
+  visitor.add_group("Assign", {kind(0), kind(1), kind(2), kind(6)});
+  std::vector<operator_type> other{kind(7)};
+  for (int k = 10; k < 41; ++k) other.push_back(kind(k));
+  visitor.add_group("Other", other);
+  hide(visitor, {kind(3), kind(4), kind(5)});
+  return visitor;
+}
+
+TEST(GroupVisitor, ThreeColumnsOfTheExperiment) {
+  auto const visitor = three_columns();
+  EXPECT_EQ(kept(visitor, name_row()), (std::vector<std::string>{"Assign", "Other", "Compare"}));
+  int other = 107;
+  for (int k = 10; k < 41; ++k) other += 100 + k;
+  EXPECT_EQ(kept(visitor, value_row()),
+            (std::vector<int>{100 + 101 + 102 + 106, other, 108 + 109}));
+}
+
+struct group_case {
+  char const* what;
+  std::vector<std::vector<int>> groups;  // each group's members, leading member first
+  std::vector<int> hidden_after;         // hidden after the groups were added
+  std::vector<int> shown_after;          // shown again after that
+  std::vector<std::string> names;        // expected kept names
+  std::vector<int> values;               // expected kept values
+};
+
+// Expected kept names and values for a few kinds, the rest all shown as is.
+std::vector<std::string> names_with(std::vector<std::pair<int, std::string>> const& renamed,
+                                    std::vector<int> const& dropped) {
+  auto row = name_row();
+  for (auto const& [k, name] : renamed) row[static_cast<std::size_t>(k)] = name;
+  std::vector<std::string> out;
+  for (int k = 0; k < 41; ++k)
+    if (std::find(dropped.begin(), dropped.end(), k) == dropped.end())
+      out.push_back(row[static_cast<std::size_t>(k)]);
+  return out;
+}
+std::vector<int> values_with(std::vector<std::pair<int, int>> const& changed,
+                             std::vector<int> const& dropped) {
+  auto row = value_row();
+  for (auto const& [k, v] : changed) row[static_cast<std::size_t>(k)] = v;
+  std::vector<int> out;
+  for (int k = 0; k < 41; ++k)
+    if (std::find(dropped.begin(), dropped.end(), k) == dropped.end())
+      out.push_back(row[static_cast<std::size_t>(k)]);
+  return out;
+}
+
+TEST(GroupVisitor, Cases) {
+  std::vector<group_case> const cases{
+      {"single member renames only", {{12}}, {}, {},
+       names_with({{12, "G0"}}, {}), value_row()},
+      {"kind in two groups adds into both leads", {{1, 3}, {2, 3}}, {}, {},
+       names_with({{1, "G0"}, {2, "G1"}}, {3}),
+       values_with({{1, 101 + 103}, {2, 102 + 103}}, {3})},
+      {"later group takes in an earlier group's sum", {{1, 2}, {0, 1}}, {}, {},
+       names_with({{1, "G0"}, {0, "G1"}}, {1, 2}),
+       values_with({{0, 100 + 101 + 102}}, {1, 2})},
+      {"hidden leading member drops the group", {{1, 2}}, {1}, {},
+       names_with({}, {1, 2}), values_with({}, {1, 2})},
+      {"member shown again keeps its own count", {{1, 2}}, {}, {2},
+       names_with({{1, "G0"}}, {}), values_with({{1, 101 + 102}}, {})},
+  };
+  for (auto const& c : cases) {
+    group_visitor visitor;
+    for (std::size_t i = 0; i < c.groups.size(); ++i) {
+      std::vector<operator_type> members;
+      for (int k : c.groups[i]) members.push_back(kind(k));
+      visitor.add_group("G" + std::to_string(i), members);
+    }
+    for (int k : c.hidden_after) hide(visitor, {kind(k)});
+    std::vector<operator_type> shown;
+    for (int k : c.shown_after) shown.push_back(kind(k));
+    visitor.show(shown.begin(), shown.end(), true);
+    EXPECT_EQ(kept(visitor, name_row()), c.names) << c.what;
+    EXPECT_EQ(kept(visitor, value_row()), c.values) << c.what;
+  }
+}
+
+TEST(GroupVisitor, HiddenLeadStaysHiddenWhenItLeadsAGroup) {
+  group_visitor visitor;
+  hide(visitor, {kind(4)});
+  visitor.add_group("G", {kind(4), kind(5)});
+  EXPECT_FALSE(visitor.is_shown(kind(4)));
+  EXPECT_FALSE(visitor.is_shown(kind(5)));
+  auto row = name_row();
+  auto const end = visitor.transmute(row.begin(), row.end());
+  EXPECT_EQ(end - row.begin(), 39);
+  EXPECT_EQ(std::count(row.begin(), end, "G"), 0);
+}
+
+TEST(GroupVisitor, RejectsMistakesAndStaysUnchanged) {
+  group_visitor visitor;
+  visitor.add_group("Compare", {kind(8), kind(9)});
+  operator_type const outside[] = {kind(2), kind(41)};
+  operator_type const negative[] = {kind(-1)};
+  EXPECT_THROW(visitor.show(std::begin(outside), std::end(outside), false), std::out_of_range);
+  EXPECT_THROW(visitor.show(std::begin(negative), std::end(negative), false), std::out_of_range);
+  EXPECT_THROW(visitor.add_group("Bad", {kind(1), kind(41)}), std::out_of_range);
+  EXPECT_THROW(visitor.add_group("Empty", {}), std::invalid_argument);
+  EXPECT_TRUE(visitor.is_shown(kind(1)));
+  EXPECT_TRUE(visitor.is_shown(kind(2)));
+  EXPECT_EQ(visitor.names(), std::vector<std::string>{"Compare"});
+  EXPECT_EQ(visitor.members().size(), 1u);
+
+  std::vector<int> short_row(40);
+  std::vector<std::string> long_names(42);
+  EXPECT_THROW(visitor.transmute(short_row.begin(), short_row.end()), std::invalid_argument);
+  EXPECT_THROW(visitor.transmute(long_names.begin(), long_names.end()), std::invalid_argument);
+  EXPECT_EQ(short_row, std::vector<int>(40));
+  counters::default_recorder_visitor const plain;
+  EXPECT_THROW(plain.transmute(short_row.begin(), short_row.end()), std::invalid_argument);
+}
+
+TEST(GroupVisitor, ErrorMessagesNameTheMistake) {
+  group_visitor visitor;
+  try {
+    visitor.add_group("Empty", {});
+    FAIL() << "no exception";
+  } catch (std::invalid_argument const& e) {
+    EXPECT_STREQ(e.what(), "add_group: the group \"Empty\" has no members");
+  }
+  try {
+    visitor.add_group("Bad", {kind(50)});
+    FAIL() << "no exception";
+  } catch (std::out_of_range const& e) {
+    EXPECT_STREQ(e.what(), "add_group: kind 50 is outside 0 to 40");
+  }
+}
+
+}  // namespace
