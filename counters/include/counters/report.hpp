@@ -28,6 +28,9 @@ namespace counters {
 // Width of the label field that opens every table line.
 inline constexpr std::streamsize label_width = 20;
 
+// Label of the line that combines every tag.
+inline constexpr char const* total_label = "Total";
+
 // Median of a list of values: the element at index size / 2 of the sorted
 // list, so the upper of the two middle values for an even count.
 // Found by selection, not by a full sort.
@@ -136,33 +139,39 @@ std::ostream& write_report_lines(std::ostream& os, std::vector<report_line<T>> c
 
 }  // namespace detail
 
-// Writes one line per tag of the first record, in its key order: each cell is
-// the median over all records of that tag's count of one kind, and the row
-// goes through visitor.transmute before it is printed with its sum.
-// REQUIRES: records is not empty (else std::logic_error); every record holds
-// every tag of the first record with a count vector at least as long as the
-// first record's (else std::invalid_argument). Nothing is written when a
-// requirement fails or the visitor rejects a row.
-template <class Records, class Visitor>
-std::ostream& report_table(std::ostream& os, Records const& records, Visitor const& visitor,
-                           char const* separator) {
-  using record_type = detail::record_t<Records>;
-  using counts_type = detail::counts_t<Records>;
-  using count_type = detail::count_t<Records>;
-  detail::require_records(records, "report_table");
+namespace detail {
 
-  std::vector<detail::report_line<count_type>> lines;
+// One line of medians: a label and one median per kind, before any visitor.
+template <class T>
+struct median_row {
+  std::string label;
+  std::vector<T> counts;
+};
+
+// One row per tag of the first record, in its key order: for each kind, the
+// median over all records of that tag's count. operation names the caller in
+// the messages of refusals.
+// REQUIRES: as report_table.
+template <class Records>
+std::vector<median_row<count_t<Records>>> tag_medians(Records const& records,
+                                                      char const* operation) {
+  using record_type = record_t<Records>;
+  using counts_type = counts_t<Records>;
+  using count_type = count_t<Records>;
+  require_records(records, operation);
+
+  std::vector<median_row<count_type>> rows;
   for (auto const& line : records.front()) {
     std::string const& tag = line.first;
     counts_type const& first_counts = line.second;
     for (auto const& record : records) {
       auto const found = record.find(tag);
       if (found == record.end())
-        throw std::invalid_argument("report_table: a record lacks the tag \"" + tag +
+        throw std::invalid_argument(std::string(operation) + ": a record lacks the tag \"" + tag +
                                     "\" of the first record");
       if (found->second.size() < first_counts.size())
-        throw std::invalid_argument("report_table: a record holds fewer counts for \"" + tag +
-                                    "\" than the first record");
+        throw std::invalid_argument(std::string(operation) + ": a record holds fewer counts for \"" +
+                                    tag + "\" than the first record");
     }
     // For each record, its count vector for this tag, then one count of it.
     auto const per_record = [&](std::size_t kind) {
@@ -178,35 +187,29 @@ std::ostream& report_table(std::ostream& os, Records const& records, Visitor con
     row.reserve(first_counts.size());
     for (std::size_t kind = 0; kind < first_counts.size(); ++kind)
       row.push_back(median(per_record(kind)));
-    std::size_t const printed = detail::transmuted_length(visitor, row);
-    lines.push_back({tag, std::move(row), printed});
+    rows.push_back({tag, std::move(row)});
   }
-  return detail::write_report_lines(os, lines, separator);
+  return rows;
 }
 
-// Writes the line "Total": for each of the kind_count kinds, the median over
-// all records of that record's total, which is the sum of the kind's counts
-// over the record's tags, or for "gen" their maximum (a highest generation is
-// not additive). The row goes through visitor.transmute and is printed with
-// its sum.
-// REQUIRES: records is not empty (else std::logic_error); every record holds
-// at least one tag and every count vector at least kind_count counts (else
-// std::invalid_argument). Nothing is written when a requirement fails or the
-// visitor rejects the row.
-template <class Records, class Visitor>
-std::ostream& report_totals(std::ostream& os, Records const& records, Visitor const& visitor,
-                            char const* separator) {
-  using record_type = detail::record_t<Records>;
-  using counts_type = detail::counts_t<Records>;
-  using count_type = detail::count_t<Records>;
-  detail::require_records(records, "report_totals");
+// The row "Total": for each of the kind_count kinds, the median over all
+// records of that record's total, which is the sum of the kind's counts over
+// the record's tags, or for "gen" their maximum (a highest generation is not
+// additive).
+// REQUIRES: as report_totals.
+template <class Records>
+median_row<count_t<Records>> total_medians(Records const& records, char const* operation) {
+  using record_type = record_t<Records>;
+  using counts_type = counts_t<Records>;
+  using count_type = count_t<Records>;
+  require_records(records, operation);
   for (auto const& record : records) {
     if (record.empty())
-      throw std::invalid_argument("report_totals: a record holds no tags");
+      throw std::invalid_argument(std::string(operation) + ": a record holds no tags");
     for (auto const& entry : record)
       if (entry.second.size() < kind_count)
-        throw std::invalid_argument("report_totals: the count vector of \"" + entry.first +
-                                    "\" holds fewer counts than there are kinds");
+        throw std::invalid_argument(std::string(operation) + ": the count vector of \"" +
+                                    entry.first + "\" holds fewer counts than there are kinds");
   }
 
   using entry_type = typename record_type::value_type;
@@ -233,10 +236,53 @@ std::ostream& report_totals(std::ostream& os, Records const& records, Visitor co
     }
     row.push_back(median(std::move(per_record)));
   }
-  std::size_t const printed = detail::transmuted_length(visitor, row);
-  std::vector<detail::report_line<count_type>> lines;
-  lines.push_back({"Total", std::move(row), printed});
-  return detail::write_report_lines(os, lines, separator);
+  return {total_label, std::move(row)};
+}
+
+// Passes each row through the visitor, keeping the length of the part to
+// print. Every row is transmuted before the caller writes anything.
+template <class T, class Visitor>
+std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor const& visitor) {
+  std::vector<report_line<T>> lines;
+  lines.reserve(rows.size());
+  for (auto& row : rows) {
+    std::size_t const printed = transmuted_length(visitor, row.counts);
+    lines.push_back({std::move(row.label), std::move(row.counts), printed});
+  }
+  return lines;
+}
+
+}  // namespace detail
+
+// Writes one line per tag of the first record, in its key order: each cell is
+// the median over all records of that tag's count of one kind, and the row
+// goes through visitor.transmute before it is printed with its sum.
+// REQUIRES: records is not empty (else std::logic_error); every record holds
+// every tag of the first record with a count vector at least as long as the
+// first record's (else std::invalid_argument). Nothing is written when a
+// requirement fails or the visitor rejects a row.
+template <class Records, class Visitor>
+std::ostream& report_table(std::ostream& os, Records const& records, Visitor const& visitor,
+                           char const* separator) {
+  return detail::write_report_lines(
+      os, detail::visit_rows(detail::tag_medians(records, "report_table"), visitor), separator);
+}
+
+// Writes the line "Total": for each of the kind_count kinds, the median over
+// all records of that record's total, which is the sum of the kind's counts
+// over the record's tags, or for "gen" their maximum (a highest generation is
+// not additive). The row goes through visitor.transmute and is printed with
+// its sum.
+// REQUIRES: records is not empty (else std::logic_error); every record holds
+// at least one tag and every count vector at least kind_count counts (else
+// std::invalid_argument). Nothing is written when a requirement fails or the
+// visitor rejects the row.
+template <class Records, class Visitor>
+std::ostream& report_totals(std::ostream& os, Records const& records, Visitor const& visitor,
+                            char const* separator) {
+  std::vector<detail::median_row<detail::count_t<Records>>> rows;
+  rows.push_back(detail::total_medians(records, "report_totals"));
+  return detail::write_report_lines(os, detail::visit_rows(std::move(rows), visitor), separator);
 }
 
 }  // namespace counters
