@@ -1,7 +1,10 @@
 # Front door: thin wrappers over the CMake presets (CMakePresets.json).
 #
-#   make run     build the distribute program (optimised) and run it
-#   make test    build everything and run every test
+#   make run                  build the distribute program (optimised) and run it
+#   make test                 build everything and run every test
+#   make bench                run the benchmarks (counted against plain twins)
+#   make bench-instructions   whole-run instructions and peak memory against
+#                             the uncounted twin program
 #
 # Both install missing Debian packages first (as root), or print the command
 # that would install them and stop.
@@ -12,8 +15,9 @@ PRESET ?= release
 # sanitizer runtime.
 PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev
 CI_PACKAGES := $(PACKAGES) clang libclang-rt-14-dev
+BENCH_PACKAGES := $(PACKAGES) valgrind time
 
-.PHONY: run test check deps ci-deps clean
+.PHONY: run test check bench bench-build bench-instructions deps ci-deps bench-deps clean
 
 run: deps
 	cmake --preset release
@@ -29,8 +33,21 @@ check:
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET)
 
+bench: bench-build
+	./build/bench/bench/counters_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+bench-instructions: bench-deps bench-build
+	bench/compare_runs.sh build/bench
+
+bench-build: deps
+	cmake --preset bench
+	cmake --build --preset bench
+
 deps:
 	@$(call install-missing,$(PACKAGES))
+
+bench-deps:
+	@$(call install-missing,$(BENCH_PACKAGES))
 
 ci-deps:
 	@$(call install-missing,$(CI_PACKAGES))

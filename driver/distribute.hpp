@@ -36,8 +36,9 @@ void distribute(InputIterator first, InputIterator last, Sequence& satisfying, S
 // The threshold of less_than_n; also the largest input size.
 inline constexpr int threshold = 1048576;
 
-// Whether x is below the threshold, compared as counted values.
-bool less_than_n(value_type const& x);
+// Whether x is below the threshold, compared as counted values. Inline, so
+// that the pass can be measured without a call in its loop.
+inline bool less_than_n(value_type const& x) { return x < value_type(threshold); }
 
 // Empties input and fills it with the values 0 to size - 1, in storage of
 // exactly size elements.

@@ -13,8 +13,6 @@
 
 namespace driver {
 
-bool less_than_n(value_type const& x) { return x < value_type(threshold); }
-
 void refill(sequence& input, std::uint32_t size) {
   input.clear();
   input.reserve(size);
