@@ -14,8 +14,8 @@ PRESET ?= release
 # What building and testing needs; CI also builds with clang++ and its
 # sanitizer runtime.
 PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev
-CI_PACKAGES := $(PACKAGES) clang libclang-rt-14-dev
 BENCH_PACKAGES := $(PACKAGES) valgrind time
+CI_PACKAGES := $(BENCH_PACKAGES) clang libclang-rt-14-dev
 
 .PHONY: run test check bench bench-build bench-instructions deps ci-deps bench-deps clean
 
