@@ -3,6 +3,27 @@
 
 // The counted iterator: wraps a base iterator and adds 1 to one count of its
 // type's count vector for every operation it performs.
+//
+// It models the category of its base iterator, from input to random access:
+// the operations of a stronger category exist only when the base has that
+// category. Its traits are the base's (category, value type, pointer,
+// reference) but for the difference type, which is Difference.
+//
+// The operators count as value_counter's do (see value_counter.hpp): each
+// adds 1 to the kind that spells it; == and != count "op=="; <, >, <= and >=
+// count "op<" once; it + n, n + it and it - n build their result in the
+// return statement as part of the operation (no "x(?)", generation 0);
+// postfix ++ and -- count the copy they return ("x(y)", "gen") and then
+// "op++" or "op--".
+//
+// Difference. Steps (it + n, it += n, it[n] ...) take a Difference and move
+// the base iterator by its plain value; for a counted difference that value
+// is read without counting, since the step is the iterator's operation, not
+// the difference's. it - it counts "op-" and builds a Difference from the
+// base difference by Difference's construction from a value, which a counted
+// difference counts as its "x(?)". Whatever an algorithm then does with that
+// difference (halving it, comparing it) counts on the difference's own count
+// vector.
 
 #include <counters/detail/tally.hpp>
 #include <counters/operator_type.hpp>
@@ -10,9 +31,52 @@
 #include <counters/value_counter.hpp>
 
 #include <iterator>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace counters {
+
+namespace detail {
+
+template <class T>
+struct is_counted_value : std::false_type {};
+template <class T, class U, class Tag>
+struct is_counted_value<counted_value<T, U, Tag>> : std::true_type {};
+
+// The plain value of a step n, as the base iterator's difference type.
+template <class BaseDifference, class Difference>
+BaseDifference plain_difference(Difference const& n) {
+  if constexpr (is_counted_value<Difference>::value)
+    return static_cast<BaseDifference>(n.value);
+  else
+    return static_cast<BaseDifference>(n);
+}
+
+// A Difference holding the base difference d.
+template <class Difference, class BaseDifference>
+Difference make_difference(BaseDifference d) {
+  if constexpr (is_counted_value<Difference>::value)
+    return Difference(static_cast<typename Difference::value_type>(d));
+  else
+    return static_cast<Difference>(d);
+}
+
+// What the base iterator's -> yields: the pointer itself for a pointer.
+template <class T>
+T* arrow(T* const& p) noexcept {
+  return p;
+}
+template <class Iterator>
+auto arrow(Iterator const& it) -> decltype(it.operator->()) {
+  return it.operator->();
+}
+
+template <class Iterator, class Category>
+inline constexpr bool has_category = std::is_base_of_v<
+    Category, typename std::iterator_traits<Iterator>::iterator_category>;
+
+}  // namespace detail
 
 // Counts are registered under "iterator_counter" in recorder<U>::registry.
 // Difference is the difference type the iterator reports.
@@ -23,6 +87,11 @@ template <class Iterator,
           class U = int>
 class iterator_counter {
   using base_traits = std::iterator_traits<Iterator>;
+  using base_difference = typename base_traits::difference_type;
+
+  struct computed {};
+  struct post_increment_step {};
+  struct post_decrement_step {};
 
  public:
   using iterator_category = typename base_traits::iterator_category;
@@ -31,8 +100,17 @@ class iterator_counter {
   using pointer = typename base_traits::pointer;
   using reference = typename base_traits::reference;
 
+  static_assert(std::is_base_of_v<std::input_iterator_tag, iterator_category>,
+                "iterator_counter wraps input, forward, bidirectional or random-access iterators");
+
   // This instantiation's count vector, registered before main runs.
   static inline std::vector<U>* const counters = recorder<U>::register_counters("iterator_counter");
+
+  // "x()": a value-initialised base iterator, as singular as the base's own.
+  template <class I = Iterator, class = std::enable_if_t<std::is_default_constructible_v<I>>>
+  iterator_counter() : current(), generation(0) {
+    detail::tally(counters, operator_type::default_construct);
+  }
 
   // "x(?)"
   explicit iterator_counter(Iterator base) : current(base), generation(0) {
@@ -45,6 +123,14 @@ class iterator_counter {
     detail::tally(counters, operator_type::copy_construct);
   }
 
+  // "op="; the generation is taken over unchanged, as for value_counter.
+  iterator_counter& operator=(iterator_counter const& source) {
+    detail::tally(counters, operator_type::assign);
+    current = source.current;
+    generation = source.generation;
+    return *this;
+  }
+
   // "~x"
   ~iterator_counter() { detail::tally(counters, operator_type::destroy); }
 
@@ -54,15 +140,117 @@ class iterator_counter {
     return *current;
   }
 
+  // "op->": what the base iterator's -> gives.
+  template <class I = Iterator, class = decltype(detail::arrow(std::declval<I const&>()))>
+  auto operator->() const {
+    detail::tally(counters, operator_type::arrow);
+    return detail::arrow(current);
+  }
+
+  // "++op"
+  iterator_counter& operator++() {
+    detail::tally(counters, operator_type::pre_increment);
+    ++current;
+    return *this;
+  }
+
   // A copy of the iterator as it was ("x(y)"), then "op++" and one step.
   // The copy is made in the return statement so that no optional elision of
   // a named result can change the count.
   iterator_counter operator++(int) { return iterator_counter(*this, post_increment_step()); }
 
-  // "op==", which also stands for inequality; generations play no part.
+  // "op==", for == and != alike; generations play no part.
+  friend bool operator==(iterator_counter const& a, iterator_counter const& b) {
+    detail::tally(counters, operator_type::equal);
+    return a.current == b.current;
+  }
   friend bool operator!=(iterator_counter const& a, iterator_counter const& b) {
     detail::tally(counters, operator_type::equal);
     return a.current != b.current;
+  }
+
+  // Bidirectional: "--op"; postfix as for ++, counting "op--".
+
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::bidirectional_iterator_tag>>>
+  iterator_counter& operator--() {
+    detail::tally(counters, operator_type::pre_decrement);
+    --current;
+    return *this;
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::bidirectional_iterator_tag>>>
+  iterator_counter operator--(int) {
+    return iterator_counter(*this, post_decrement_step());
+  }
+
+  // Random access: "op+=", "op-=", "op+", "op-", "op[]" and the orderings,
+  // which count "op<" once each.
+
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  iterator_counter& operator+=(difference_type const& n) {
+    detail::tally(counters, operator_type::plus_assign);
+    current += detail::plain_difference<base_difference>(n);
+    return *this;
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  iterator_counter& operator-=(difference_type const& n) {
+    detail::tally(counters, operator_type::minus_assign);
+    current -= detail::plain_difference<base_difference>(n);
+    return *this;
+  }
+
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend iterator_counter operator+(iterator_counter const& it, difference_type const& n) {
+    return result(operator_type::plus, it.current + detail::plain_difference<base_difference>(n));
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend iterator_counter operator+(difference_type const& n, iterator_counter const& it) {
+    return result(operator_type::plus, it.current + detail::plain_difference<base_difference>(n));
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend iterator_counter operator-(iterator_counter const& it, difference_type const& n) {
+    return result(operator_type::minus, it.current - detail::plain_difference<base_difference>(n));
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend difference_type operator-(iterator_counter const& a, iterator_counter const& b) {
+    detail::tally(counters, operator_type::minus);
+    return detail::make_difference<difference_type>(a.current - b.current);
+  }
+
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  reference operator[](difference_type const& n) const {
+    detail::tally(counters, operator_type::subscript);
+    return current[detail::plain_difference<base_difference>(n)];
+  }
+
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend bool operator<(iterator_counter const& a, iterator_counter const& b) {
+    detail::tally(counters, operator_type::less);
+    return a.current < b.current;
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend bool operator>(iterator_counter const& a, iterator_counter const& b) {
+    return b < a;
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend bool operator<=(iterator_counter const& a, iterator_counter const& b) {
+    return !(b < a);
+  }
+  template <class I = Iterator,
+            class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
+  friend bool operator>=(iterator_counter const& a, iterator_counter const& b) {
+    return !(a < b);
   }
 
   // The wrapped iterator. Reading the field directly is not counted.
@@ -72,12 +260,21 @@ class iterator_counter {
   int generation;
 
  private:
-  struct post_increment_step {};
+  // The result of it + n, n + it or it - n: counts kind and nothing else.
+  static iterator_counter result(operator_type kind, Iterator const& position) {
+    detail::tally(counters, kind);
+    return iterator_counter(position, computed());
+  }
+  iterator_counter(Iterator const& position, computed) : current(position), generation(0) {}
 
-  // Copy of source that then advances source: the body of operator++(int).
+  // Copies of source that then step source: the bodies of postfix ++ and --.
   iterator_counter(iterator_counter& source, post_increment_step) : iterator_counter(source) {
     detail::tally(counters, operator_type::post_increment);
     ++source.current;
+  }
+  iterator_counter(iterator_counter& source, post_decrement_step) : iterator_counter(source) {
+    detail::tally(counters, operator_type::post_decrement);
+    --source.current;
   }
 };
 

@@ -3,11 +3,32 @@
 
 // The counted value: wraps a T, behaves like it, and adds 1 to one count of
 // its type's count vector for every operation it performs.
+//
+// How the operators count (the same rules hold for iterator_counter):
+// - Every operator adds 1 to the one kind whose display name spells it:
+//   a + b "op+", a += b "op+=", -a "op-()", ~a "op~", ++a "++op", and so on.
+// - == and != both count "op==" (!= is built on one counted ==); <, >, <=
+//   and >= all count "op<" once (each is built on one counted <).
+// - An operator that computes a new value (binary arithmetic, shifts and
+//   bitwise operators, unary +, - and ~) builds its result in the return
+//   statement, and that construction is part of the operation: it counts
+//   no "x(?)". The result has generation 0, like a value constructed from a
+//   T, and its destruction counts "~x" like any other. So over a stretch,
+//   "~x" may exceed the constructions by the number of such results.
+// - Postfix ++ and -- return a copy of the operand as it was: that copy is a
+//   real copy construction, so they count "x(y)" (raising "gen") and then
+//   "op++" or "op--".
+// - An operator exists only where T has it (each is a constrained template),
+//   so value_counter<std::string, int> offers what a string offers.
+// - Reading the public fields value and generation is never counted; base()
+//   is the counted read.
 
 #include <counters/detail/tally.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace counters {
@@ -21,6 +42,13 @@ struct difference_counter_tag {
   static constexpr char const* name = "difference_counter";
 };
 
+// Operands in unevaluated expressions that test whether T has an operator:
+// each operator of counted_value exists only where T's does.
+template <class T>
+T const& operand() noexcept;
+template <class T>
+T& target() noexcept;
+
 // One implementation for the counted value and the counted difference; Tag
 // names the registry entry their counts go to.
 //
@@ -28,11 +56,23 @@ struct difference_counter_tag {
 // elements by counted copies, so an rvalue binds to the copy constructor.
 template <class T, class U, class Tag>
 class counted_value {
+  // Marks the constructor that builds the result of a computing operator:
+  // the operator's own kind is then the only count.
+  struct computed {};
+  struct post_increment_step {};
+  struct post_decrement_step {};
+
  public:
   using value_type = T;
 
   // This instantiation's count vector, registered before main runs.
   static inline std::vector<U>* const counters = recorder<U>::register_counters(Tag::name);
+
+  // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
+  template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
+  counted_value() : value(), generation(0) {
+    tally(counters, operator_type::default_construct);
+  }
 
   // "x(?)". Explicit, so that no construction is counted unseen.
   explicit counted_value(T const& t) : value(t), generation(0) {
@@ -58,10 +98,199 @@ class counted_value {
   // "~x", also during exception unwinding.
   ~counted_value() { tally(counters, operator_type::destroy); }
 
-  // "op<", whatever the result.
+  // "base": the counted read of the wrapped value.
+  T const& base() const {
+    tally(counters, operator_type::base);
+    return value;
+  }
+
+  // "cast()": a copy of the wrapped value.
+  explicit operator T() const {
+    tally(counters, operator_type::cast);
+    return value;
+  }
+
+  // Comparisons. < counts "op<"; >, <= and >= are each built on one counted
+  // <, so they count "op<" once too. != is built on one counted ==.
+
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
   friend bool operator<(counted_value const& a, counted_value const& b) {
     tally(counters, operator_type::less);
     return a.value < b.value;
+  }
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
+  friend bool operator>(counted_value const& a, counted_value const& b) {
+    return b < a;
+  }
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
+  friend bool operator<=(counted_value const& a, counted_value const& b) {
+    return !(b < a);
+  }
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
+  friend bool operator>=(counted_value const& a, counted_value const& b) {
+    return !(a < b);
+  }
+
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
+  friend bool operator==(counted_value const& a, counted_value const& b) {
+    tally(counters, operator_type::equal);
+    return a.value == b.value;
+  }
+  template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
+  friend bool operator!=(counted_value const& a, counted_value const& b) {
+    return !(a == b);
+  }
+
+  // Unary operators: "op+()", "op-()", "op~"; the result is computed (see
+  // the top of this file).
+
+  template <class V = T, class = decltype(static_cast<V>(+operand<V>()))>
+  friend counted_value operator+(counted_value const& a) {
+    return result(operator_type::unary_plus, static_cast<T>(+a.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(-operand<V>()))>
+  friend counted_value operator-(counted_value const& a) {
+    return result(operator_type::unary_minus, static_cast<T>(-a.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(~operand<V>()))>
+  friend counted_value operator~(counted_value const& a) {
+    return result(operator_type::complement, static_cast<T>(~a.value));
+  }
+
+  // Binary operators: each counts its own kind once ("op+", "op-", "op*",
+  // "op/", "op%", "op<<", "op>>", "op&", "op|", "op^") and nothing else;
+  // the result is computed (see the top of this file).
+
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() + operand<V>()))>
+  friend counted_value operator+(counted_value const& a, counted_value const& b) {
+    return result(operator_type::plus, static_cast<T>(a.value + b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() - operand<V>()))>
+  friend counted_value operator-(counted_value const& a, counted_value const& b) {
+    return result(operator_type::minus, static_cast<T>(a.value - b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() * operand<V>()))>
+  friend counted_value operator*(counted_value const& a, counted_value const& b) {
+    return result(operator_type::multiplies, static_cast<T>(a.value * b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() / operand<V>()))>
+  friend counted_value operator/(counted_value const& a, counted_value const& b) {
+    return result(operator_type::divides, static_cast<T>(a.value / b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() % operand<V>()))>
+  friend counted_value operator%(counted_value const& a, counted_value const& b) {
+    return result(operator_type::modulus, static_cast<T>(a.value % b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() << operand<V>()))>
+  friend counted_value operator<<(counted_value const& a, counted_value const& b) {
+    return result(operator_type::shift_left, static_cast<T>(a.value << b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() >> operand<V>()))>
+  friend counted_value operator>>(counted_value const& a, counted_value const& b) {
+    return result(operator_type::shift_right, static_cast<T>(a.value >> b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() & operand<V>()))>
+  friend counted_value operator&(counted_value const& a, counted_value const& b) {
+    return result(operator_type::bit_and, static_cast<T>(a.value & b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() | operand<V>()))>
+  friend counted_value operator|(counted_value const& a, counted_value const& b) {
+    return result(operator_type::bit_or, static_cast<T>(a.value | b.value));
+  }
+  template <class V = T, class = decltype(static_cast<V>(operand<V>() ^ operand<V>()))>
+  friend counted_value operator^(counted_value const& a, counted_value const& b) {
+    return result(operator_type::bit_xor, static_cast<T>(a.value ^ b.value));
+  }
+
+  // Compound assignments: each counts its own kind once ("op+=" ...
+  // "op^="), applies T's own compound operator and returns the target. The
+  // generation stays: nothing is copied.
+
+  template <class V = T, class = decltype(target<V>() += operand<V>())>
+  counted_value& operator+=(counted_value const& b) {
+    tally(counters, operator_type::plus_assign);
+    value += b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() -= operand<V>())>
+  counted_value& operator-=(counted_value const& b) {
+    tally(counters, operator_type::minus_assign);
+    value -= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() *= operand<V>())>
+  counted_value& operator*=(counted_value const& b) {
+    tally(counters, operator_type::multiplies_assign);
+    value *= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() /= operand<V>())>
+  counted_value& operator/=(counted_value const& b) {
+    tally(counters, operator_type::divides_assign);
+    value /= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() %= operand<V>())>
+  counted_value& operator%=(counted_value const& b) {
+    tally(counters, operator_type::modulus_assign);
+    value %= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() <<= operand<V>())>
+  counted_value& operator<<=(counted_value const& b) {
+    tally(counters, operator_type::shift_left_assign);
+    value <<= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() >>= operand<V>())>
+  counted_value& operator>>=(counted_value const& b) {
+    tally(counters, operator_type::shift_right_assign);
+    value >>= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() &= operand<V>())>
+  counted_value& operator&=(counted_value const& b) {
+    tally(counters, operator_type::bit_and_assign);
+    value &= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() |= operand<V>())>
+  counted_value& operator|=(counted_value const& b) {
+    tally(counters, operator_type::bit_or_assign);
+    value |= b.value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>() ^= operand<V>())>
+  counted_value& operator^=(counted_value const& b) {
+    tally(counters, operator_type::bit_xor_assign);
+    value ^= b.value;
+    return *this;
+  }
+
+  // Increment and decrement. Prefix: "++op" or "--op" and the operand
+  // itself. Postfix: a copy of the operand as it was ("x(y)", "gen"), then
+  // "op++" or "op--", then the step; the copy is made in the return
+  // statement so that no optional elision can change the count.
+
+  template <class V = T, class = decltype(++target<V>())>
+  counted_value& operator++() {
+    tally(counters, operator_type::pre_increment);
+    ++value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>()++)>
+  counted_value operator++(int) {
+    return counted_value(*this, post_increment_step());
+  }
+  template <class V = T, class = decltype(--target<V>())>
+  counted_value& operator--() {
+    tally(counters, operator_type::pre_decrement);
+    --value;
+    return *this;
+  }
+  template <class V = T, class = decltype(target<V>()--)>
+  counted_value operator--(int) {
+    return counted_value(*this, post_decrement_step());
   }
 
   // The wrapped value. Reading the field directly is not counted.
@@ -69,6 +298,24 @@ class counted_value {
   // Successive copy constructions between this object and the one first
   // constructed from a T.
   int generation;
+
+ private:
+  // The result of a computing operator: counts kind and nothing else.
+  static counted_value result(operator_type kind, T const& t) {
+    tally(counters, kind);
+    return counted_value(t, computed());
+  }
+  counted_value(T const& t, computed) : value(t), generation(0) {}
+
+  // Copies of source that then step source: the bodies of postfix ++ and --.
+  counted_value(counted_value& source, post_increment_step) : counted_value(source) {
+    tally(counters, operator_type::post_increment);
+    source.value++;
+  }
+  counted_value(counted_value& source, post_decrement_step) : counted_value(source) {
+    tally(counters, operator_type::post_decrement);
+    source.value--;
+  }
 };
 
 }  // namespace detail
@@ -80,6 +327,8 @@ using value_counter = detail::counted_value<T, U, detail::value_counter_tag>;
 
 // A counted difference type for iterator_counter; its counts are registered
 // under "difference_counter", and only once one of its operations is used.
+// It offers the operations of value_counter; see iterator_counter.hpp for
+// what a counted iterator does with it.
 template <class T, class U = int>
 using difference_counter = detail::counted_value<T, U, detail::difference_counter_tag>;
 
