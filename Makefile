@@ -5,6 +5,8 @@
 #   make bench                run the benchmarks (counted against plain twins)
 #   make bench-instructions   whole-run instructions and peak memory against
 #                             the uncounted twin program
+#   make consumer             install the library into a scratch prefix and
+#                             build a separate project against it
 #
 # Both install missing Debian packages first (as root), or print the command
 # that would install them and stop.
@@ -17,7 +19,7 @@ PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev
 BENCH_PACKAGES := $(PACKAGES) valgrind time
 CI_PACKAGES := $(BENCH_PACKAGES) clang libclang-rt-14-dev
 
-.PHONY: run test check bench bench-build bench-instructions deps ci-deps bench-deps clean
+.PHONY: run test check bench bench-build bench-instructions consumer deps ci-deps bench-deps clean
 
 run: deps
 	cmake --preset release
@@ -32,6 +34,23 @@ check:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET)
+
+# The package as another project sees it: tests/consumer built once against
+# an install prefix (find_package) and once with the library pulled in by
+# add_subdirectory, and each run.
+CONSUMER_DIR := build/consumer
+consumer: deps
+	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCOUNTERS_BUILD_DRIVER=OFF -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF
+	rm -rf $(CONSUMER_DIR)/prefix
+	cmake --install $(CONSUMER_DIR)/library --prefix $(CURDIR)/$(CONSUMER_DIR)/prefix
+	cmake -S tests/consumer -B $(CONSUMER_DIR)/installed -G Ninja \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix
+	cmake --build $(CONSUMER_DIR)/installed
+	$(CONSUMER_DIR)/installed/consumer
+	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR)
+	cmake --build $(CONSUMER_DIR)/subdirectory
+	$(CONSUMER_DIR)/subdirectory/consumer
 
 bench: bench-build
 	./build/bench/bench/counters_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <list>
 #include <sstream>
+#include <string>
 #include <type_traits>
 #include <vector>
 #if __cplusplus > 201703L
@@ -109,7 +110,21 @@ using sources = ::testing::Types<istream_source, container_source<std::forward_l
                                  container_source<std::list<int>>, const_list_source,
                                  container_source<std::deque<int>>,
                                  container_source<std::vector<int>>, pointer_source>;
-TYPED_TEST_SUITE(IteratorConformance, sources);
+// Names the typed tests by their base iterator.
+struct source_names {
+  template <class Source>
+  static std::string GetName(int) {
+    if constexpr (std::is_same_v<Source, istream_source>) return "istream";
+    if constexpr (std::is_same_v<Source, container_source<std::forward_list<int>>>)
+      return "forward_list";
+    if constexpr (std::is_same_v<Source, container_source<std::list<int>>>) return "list";
+    if constexpr (std::is_same_v<Source, const_list_source>) return "const_list";
+    if constexpr (std::is_same_v<Source, container_source<std::deque<int>>>) return "deque";
+    if constexpr (std::is_same_v<Source, container_source<std::vector<int>>>) return "vector";
+    return "pointer";
+  }
+};
+TYPED_TEST_SUITE(IteratorConformance, sources, source_names);
 
 // Input: a traversal sees what the base sees, one count per operation.
 TYPED_TEST(IteratorConformance, TraversesLikeItsBase) {
