@@ -125,6 +125,17 @@ class recorder {
     return counters::report_table(os, records_, visitor, separator);
   }
 
+  // Writes the header line that goes above report_table and report_totals:
+  // "Type" in the label field, the names of the columns that visitor keeps
+  // (a group's name in place of its leading kind), then "Total".
+  template <class Visitor>
+  static std::ostream& report_header(std::ostream& os, Visitor const& visitor,
+                                     char const* separator) {
+    std::vector<std::string> names(std::begin(counter_tags), std::end(counter_tags));
+    auto const end = visitor.transmute(names.begin(), names.end());
+    return write_table_line(os, "Type", names.begin(), end, separator, total_label);
+  }
+
   // Writes the line "Total" (see counters::report_totals).
   // REQUIRES: at least one record (else std::logic_error).
   template <class Visitor>
