@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#if __cplusplus > 201703L
+#include <concepts>
+#endif
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -66,6 +69,11 @@ static_assert(!std::is_default_constructible_v<counters::value_counter<no_defaul
 static_assert(!std::is_nothrow_move_constructible_v<value>, "moves must be counted copies");
 static_assert(!std::is_convertible_v<int, value> && !std::is_convertible_v<value, int>);
 static_assert(std::is_constructible_v<int, value>, "explicit cast() to T");
+
+#if __cplusplus > 201703L
+// What the constrained algorithms ask of an element type.
+static_assert(std::regular<value> && std::totally_ordered<value> && std::totally_ordered<text>);
+#endif
 
 // One operation on a = 13 and b = 3: what it yields (as an int), what a
 // holds afterwards, and every count it moves. Temporaries die inside act, so
