@@ -3,7 +3,7 @@ include(CMakePackageConfigHelpers)
 
 set(COUNTERS_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/counters)
 
-install(TARGETS counters timer EXPORT counters-targets)
+install(TARGETS counters counters_json timer EXPORT counters-targets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/counters/include/counters
                   ${PROJECT_SOURCE_DIR}/timer/include/timer
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -22,7 +22,6 @@ void refill(sequence& input, std::uint32_t size) {
 namespace {
 
 using counters::operator_type;
-using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
 
 constexpr std::uint32_t largest_size = 1048576;
 constexpr char const* separator = "\t";
@@ -35,9 +34,42 @@ std::vector<operator_type> other_kinds() {
   return kinds;
 }
 
-// Three columns: "Assign", "Other" and "Compare"; destructions, "base" and
-// "gen" are not reported.
-void configure(visitor_type& visitor) {
+void write_header(std::ostream& out, report_visitor const& visitor) {
+  auto const& tags = counters::recorder<int>::counter_tags;
+  std::vector<std::string> names(std::begin(tags), std::end(tags));
+  auto const end = visitor.transmute(names.begin(), names.end());
+  counters::write_table_line(out, "Type", names.begin(), end, separator, "Total");
+}
+
+// The three sequences of one sweep; small keeps its capacity from one size to
+// the next, which the counts of its growth depend on.
+struct workload {
+  sequence input;
+  sequence small;
+  sequence large;
+};
+
+// Records one pass over size elements. Only the pass is recorded: preparing
+// the sequences, and whatever while_paused does, happen while the recorder
+// is paused.
+template <class WhilePaused>
+void record_pass(counters::recorder<int>& recorder, workload& w, std::uint32_t size,
+                 WhilePaused while_paused) {
+  recorder.pause();
+  while_paused();
+  refill(w.input, size);
+  w.small.clear();
+  w.large.clear();
+  recorder.resume();
+
+  distribute(counted_iterator(w.input.begin()), counted_iterator(w.input.end()), w.small, w.large,
+             less_than_n);
+  recorder.record();
+}
+
+}  // namespace
+
+void configure(report_visitor& visitor) {
   visitor.add_group("Compare", {operator_type::less, operator_type::equal});
   visitor.add_group("Assign", {operator_type::default_construct, operator_type::copy_construct,
                                operator_type::convert_construct, operator_type::assign});
@@ -47,40 +79,31 @@ void configure(visitor_type& visitor) {
   visitor.show(std::begin(hidden), std::end(hidden), false);
 }
 
-void write_header(std::ostream& out, visitor_type const& visitor) {
-  auto const& tags = counters::recorder<int>::counter_tags;
-  std::vector<std::string> names(std::begin(tags), std::end(tags));
-  auto const end = visitor.transmute(names.begin(), names.end());
-  counters::write_table_line(out, "Type", names.begin(), end, separator, "Total");
+counters::sweep<int> sweep_distribute(std::uint32_t largest) {
+  report_visitor visitor;
+  configure(visitor);
+  counters::sweep<int> result(visitor);
+  workload w;
+  counters::recorder<int> recorder;
+  for (std::uint32_t size = 1; size != 0 && size <= largest; size *= 2) {
+    record_pass(recorder, w, size, [] {});
+    result.add(size, recorder.records());
+    recorder.clear_records();
+  }
+  return result;
 }
-
-}  // namespace
 
 void test(std::ostream& out) {
   out << "Test 3\nSimple Version of Distribute\nTesting N\n";
   out << "Timing distribute on integers." << std::endl;
 
-  sequence input;
-  sequence small;
-  sequence large;
-  visitor_type visitor;
+  workload w;
+  report_visitor visitor;
   configure(visitor);
   counters::recorder<int> recorder;
 
   for (std::uint32_t size = 1; size <= largest_size; size *= 2) {
-    // Only the pass is recorded: printing the size and preparing the
-    // sequences happen while the recorder is paused.
-    recorder.pause();
-    out << size << std::endl;
-    refill(input, size);
-    small.clear();
-    large.clear();
-    recorder.resume();
-
-    distribute(counted_iterator(input.begin()), counted_iterator(input.end()), small, large,
-               less_than_n);
-    recorder.record();
-
+    record_pass(recorder, w, size, [&] { out << size << std::endl; });
     write_header(out, visitor);
     recorder.report_table(out, visitor, separator);
     recorder.report_totals(out, visitor, separator);

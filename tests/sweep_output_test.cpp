@@ -1,0 +1,206 @@
+// Catches CSV or JSON that loses, misplaces or rounds a figure or a law, and a
+// file writer that leaves half a file behind or fails without naming the path.
+
+#include <counters/detail/replace_file.hpp>
+#include <counters/operator_type.hpp>
+#include <counters/sweep.hpp>
+#include <counters/sweep_json.hpp>
+#include <counters/sweep_report.hpp>
+#include <counters/visitors.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using counters::operator_type;
+using records = std::vector<std::map<std::string, std::vector<int>>>;
+using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
+
+constexpr std::size_t copies = counters::slot(operator_type::copy_construct);
+
+// One column, "x(y)"; tags "a,b" (a comma to quote) and "c".
+counters::sweep<int> copies_sweep(int sizes) {
+  visitor_type visitor;
+  std::vector<operator_type> hidden;
+  for (std::size_t k = 0; k < counters::kind_count; ++k)
+    if (k != copies) hidden.push_back(static_cast<operator_type>(k));
+  visitor.show(hidden.begin(), hidden.end(), false);
+  counters::sweep<int> sweep(visitor);
+  for (int n = 1; n <= sizes; ++n) {
+    std::vector<int> a(counters::kind_count, 0);
+    std::vector<int> c(counters::kind_count, 0);
+    a[copies] = n == 1 ? 3 : 7 * n / 2;
+    c[counters::slot(operator_type::destroy)] = 2 * n;
+    sweep.add(static_cast<std::uint64_t>(2 * n), records{{{"a,b", a}, {"c", c}}});
+  }
+  return sweep;
+}
+
+std::string read(fs::path const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A fresh directory for one test, removed with everything in it.
+class scratch_directory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("counters-") + info->name() + "-" +
+                                        std::to_string(std::random_device()()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST(SweepCsv, OneLinePerSizeRowAndColumnOrKind) {
+  std::ostringstream out;
+  counters::write_csv(out, copies_sweep(1));
+  std::istringstream lines(out.str());
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  // Per row: 2 columns ("x(y)", "Sum"), then 41 kinds.
+  ASSERT_EQ(got.size(), 1 + 3 * (2 + 41));
+  EXPECT_EQ(got[0], "n,row,source,column,count");
+  EXPECT_EQ(got[1], "2,\"a,b\",group,x(y),3");
+  EXPECT_EQ(got[2], "2,\"a,b\",group,Sum,3");
+  EXPECT_EQ(got[3], "2,\"a,b\",kind,x(),0");
+  EXPECT_EQ(got[4], "2,\"a,b\",kind,x(y),3");
+  EXPECT_EQ(got[1 + 43 + 2 + 4], "2,c,kind,~x,2");
+  EXPECT_EQ(got[1 + 86], "2,Total,group,x(y),3");
+  EXPECT_EQ(got[1 + 86 + 2 + 4], "2,Total,kind,~x,2");
+  EXPECT_EQ(got.back(), "2,Total,kind,op^=,0");
+}
+
+TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
+  nlohmann::json const j = copies_sweep(4);
+  EXPECT_EQ(j["rows"], (nlohmann::json{"a,b", "c", "Total"}));
+  EXPECT_EQ(j["columns"], (nlohmann::json{"x(y)", "Sum"}));
+  ASSERT_EQ(j["kinds"].size(), counters::kind_count);
+  EXPECT_EQ(j["kinds"][4], "~x");
+  ASSERT_EQ(j["points"].size(), 4u);
+  auto const& third = j["points"][2];
+  EXPECT_EQ(third["n"], 6);
+  EXPECT_EQ(third["rows"][0]["row"], "a,b");
+  EXPECT_EQ(third["rows"][0]["kinds"][copies], 10);  // 7 * 3 / 2, rounded down
+  EXPECT_EQ(third["rows"][0]["columns"], (nlohmann::json{10, 10}));
+  EXPECT_EQ(third["rows"][2]["kinds"][4], 6);
+
+  ASSERT_EQ(j["laws"].size(), 3u * 2u);
+  auto const& law = j["laws"][4];  // "Total", "x(y)"
+  EXPECT_EQ(law["row"], "Total");
+  EXPECT_EQ(law["column"], "x(y)");
+  EXPECT_EQ(law["exact"], false);  // 3, 7, 10, 14 at n = 2, 4, 6, 8: 7n/4 rounded down
+  EXPECT_EQ(law["from"], 2);
+  EXPECT_FALSE(law.contains("exact_coefficients"));
+
+  nlohmann::json const even = copies_sweep(1);
+  EXPECT_EQ(even["laws"], nlohmann::json::array());  // one size has no law
+
+  counters::law exact;
+  exact.exact = true;
+  exact.from = 2;
+  exact.exact_coefficients = {counters::rational(3), counters::rational(17) / 2, counters::rational(1) / 3};
+  exact.coefficients = {3, 8.5, 1.0 / 3};
+  exact.form = counters::law_form::quadratic;
+  nlohmann::json const exact_json = exact;
+  EXPECT_EQ(exact_json["exact_coefficients"], (nlohmann::json{{"a", "3"}, {"b", "8.5"}, {"c", "1/3"}}));
+  EXPECT_EQ(exact_json["text"], "1/3 n^2 + 8.5 n + 3, exact for n ≥ 2");
+}
+
+TEST(SweepJson, EmptySweepIsRefused) {
+  counters::sweep<int> const empty{visitor_type()};
+  std::ostringstream out;
+  EXPECT_THROW(counters::write_json(out, empty), std::logic_error);
+  EXPECT_THROW(counters::write_csv(out, empty), std::logic_error);
+  EXPECT_EQ(out.str(), "");
+}
+
+using SweepFiles = scratch_directory;
+
+TEST_F(SweepFiles, WrittenFilesHoldWhatTheStreamsGet) {
+  auto const sweep = copies_sweep(3);
+  counters::write_csv(dir_ / "sweep.csv", sweep);
+  counters::write_json(dir_ / "sweep.json", sweep);
+  std::ostringstream csv;
+  std::ostringstream json;
+  counters::write_csv(csv, sweep);
+  counters::write_json(json, sweep);
+  EXPECT_EQ(read(dir_ / "sweep.csv"), csv.str());
+  EXPECT_EQ(read(dir_ / "sweep.json"), json.str());
+  EXPECT_EQ(nlohmann::json::parse(json.str()), nlohmann::json(sweep));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"sweep.csv", "sweep.json"}));
+}
+
+TEST_F(SweepFiles, AnUnwritablePathIsNamedAndNothingIsLeftBehind) {
+  auto const sweep = copies_sweep(3);
+  fs::create_directory(dir_ / "a_directory");
+  struct unwritable {
+    char const* what;
+    fs::path path;
+  };
+  std::vector<unwritable> const cases{
+      {"missing directory", dir_ / "missing" / "sweep.csv"},
+      {"a directory in the way", dir_ / "a_directory"},
+  };
+  std::vector<std::function<void(fs::path const&)>> const writers{
+      [&](fs::path const& p) { counters::write_csv(p, sweep); },
+      [&](fs::path const& p) { counters::write_json(p, sweep); },
+  };
+  for (auto const& c : cases)
+    for (auto const& write : writers) {
+      try {
+        write(c.path);
+        ADD_FAILURE() << c.what << ": no exception";
+      } catch (fs::filesystem_error const& e) {
+        EXPECT_EQ(e.path1(), c.path) << c.what;
+        EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(entries(), std::vector<std::string>{"a_directory"}) << c.what;
+      EXPECT_TRUE(fs::is_empty(dir_ / "a_directory")) << c.what;
+    }
+}
+
+TEST_F(SweepFiles, AWriteThatFailsHalfWayLeavesTheOldFile) {
+  fs::path const path = dir_ / "laws.txt";
+  std::ofstream(path) << "old\n";
+  EXPECT_THROW(counters::detail::replace_file(path, "test",
+                                              [](std::ostream& out) {
+                                                out << "half";
+                                                throw std::runtime_error("stopped");
+                                              }),
+               std::runtime_error);
+  EXPECT_EQ(read(path), "old\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"laws.txt"});
+
+  counters::detail::replace_file(path, "test", [](std::ostream& out) { out << "new\n"; });
+  EXPECT_EQ(read(path), "new\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"laws.txt"});
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// Catches a sweep that keeps other figures than the report tables print, mixes
+// up rows, columns or sizes, finds a wrong law for the distribute pass,
+// scales a cell by the wrong bound, or changes on a refused call.
+
+#include "refusals.hpp"
+
+#include <counters/fit.hpp>
+#include <counters/operator_type.hpp>
+#include <counters/sweep.hpp>
+#include <counters/sweep_report.hpp>
+#include <counters/visitors.hpp>
+#include <experiment.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using counters::operator_type;
+using counters::rational;
+using counters::sample;
+using record = std::map<std::string, std::vector<int>>;
+using records = std::vector<record>;
+using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
+
+// ---------------------------------------------------------------------------
+// The distribute sweep: every figure and every law.
+
+counters::sweep<int> const& distribute_sweep() {
+  static counters::sweep<int> const sweep = driver::sweep_distribute();
+  return sweep;
+}
+
+// Assign, Other, Compare and their sum for one row at size s: the iterator
+// pays s + 2, 2s, s + 1; the value 7s/2, 0, s (3, 0, 1 at size 1, where the
+// first append has nothing to relocate); "Total" both.
+std::vector<std::int64_t> distribute_figures(std::string const& row, std::int64_t s) {
+  std::vector<std::int64_t> const iterator{s + 2, 2 * s, s + 1};
+  std::vector<std::int64_t> const value{s == 1 ? 3 : 7 * s / 2, 0, s};
+  std::vector<std::int64_t> figures;
+  for (std::size_t c = 0; c < 3; ++c)
+    figures.push_back((row != "value_counter" ? iterator[c] : 0) + (row != "iterator_counter" ? value[c] : 0));
+  figures.push_back(figures[0] + figures[1] + figures[2]);
+  return figures;
+}
+
+TEST(DistributeSweep, HoldsTheFiguresOfEveryRowAndColumnAtEverySize) {
+  auto const& sweep = distribute_sweep();
+  ASSERT_EQ(sweep.rows(), (std::vector<std::string>{"iterator_counter", "value_counter", "Total"}));
+  ASSERT_EQ(sweep.columns(), (std::vector<std::string>{"Assign", "Other", "Compare", "Sum"}));
+  ASSERT_EQ(sweep.points().size(), 21u);
+  for (auto const& row : sweep.rows())
+    for (std::size_t c = 0; c < sweep.columns().size(); ++c) {
+      auto const series = sweep.series(row, sweep.columns()[c]);
+      std::uint64_t expected_size = 1;
+      for (sample const& point : series) {
+        EXPECT_EQ(point.size, expected_size);
+        EXPECT_EQ(point.count, distribute_figures(row, static_cast<std::int64_t>(point.size))[c])
+            << row << " " << sweep.columns()[c] << " at n = " << point.size;
+        expected_size *= 2;
+      }
+    }
+}
+
+TEST(DistributeSweep, EveryColumnOfEveryRowHasAnExactLinearLaw) {
+  struct expected_law {
+    char const* row;
+    char const* column;
+    rational a, b;
+    std::uint64_t from;
+    char const* text;
+  };
+  std::vector<expected_law> const laws{
+      {"iterator_counter", "Assign", 2, 1, 1, "n + 2, exact for n ≥ 1"},
+      {"iterator_counter", "Other", 0, 2, 1, "2 n, exact for n ≥ 1"},
+      {"iterator_counter", "Compare", 1, 1, 1, "n + 1, exact for n ≥ 1"},
+      {"iterator_counter", "Sum", 3, 4, 1, "4 n + 3, exact for n ≥ 1"},
+      {"value_counter", "Assign", 0, rational(7) / 2, 2, "3.5 n, exact for n ≥ 2"},
+      {"value_counter", "Other", 0, 0, 1, "0, exact for n ≥ 1"},
+      {"value_counter", "Compare", 0, 1, 1, "n, exact for n ≥ 1"},
+      {"value_counter", "Sum", 0, rational(9) / 2, 2, "4.5 n, exact for n ≥ 2"},
+      {"Total", "Assign", 2, rational(9) / 2, 2, "4.5 n + 2, exact for n ≥ 2"},
+      {"Total", "Other", 0, 2, 1, "2 n, exact for n ≥ 1"},
+      {"Total", "Compare", 1, 2, 1, "2 n + 1, exact for n ≥ 1"},
+      {"Total", "Sum", 3, rational(17) / 2, 2, "8.5 n + 3, exact for n ≥ 2"},
+  };
+  auto const& sweep = distribute_sweep();
+  for (auto const& e : laws) {
+    counters::law const l = sweep.fit(e.row, e.column);
+    std::string const where = std::string(e.row) + " " + e.column;
+    EXPECT_TRUE(l.exact) << where << ": " << l;
+    EXPECT_EQ(l.form, counters::law_form::linear) << where;
+    EXPECT_EQ(l.exact_coefficients[0], e.a) << where;
+    EXPECT_EQ(l.exact_coefficients[1], e.b) << where;
+    EXPECT_EQ(l.exact_coefficients[2], rational(0)) << where;
+    EXPECT_EQ(l.from, e.from) << where;
+    EXPECT_EQ(counters::to_string(l), e.text) << where;
+    // The law gives the measured figure at every size of its range.
+    for (sample const& point : sweep.series(e.row, e.column)) {
+      if (point.size >= l.from) {
+        EXPECT_EQ(rational(e.a + e.b * rational(point.size)), rational(point.count)) << where;
+      }
+    }
+  }
+  EXPECT_EQ(counters::to_string(sweep.fit("iterator_counter", operator_type::dereference)),
+            "n, exact for n ≥ 1");
+}
+
+// ---------------------------------------------------------------------------
+// The sweep on hand-made records.
+
+constexpr std::size_t copies = counters::slot(operator_type::copy_construct);
+constexpr std::size_t converts = counters::slot(operator_type::convert_construct);
+constexpr std::size_t less = counters::slot(operator_type::less);
+constexpr std::size_t gen = counters::slot(operator_type::generation);
+
+std::vector<int> counts(int copy, int convert, int compare, int generation = 0) {
+  std::vector<int> c(counters::kind_count, 0);
+  c[copies] = copy;
+  c[converts] = convert;
+  c[less] = compare;
+  c[gen] = generation;
+  return c;
+}
+
+// Columns "Copies" ("x(y)" + "x(?)") and "op<"; every other kind hidden.
+visitor_type copies_and_compares() {
+  visitor_type visitor;
+  visitor.add_group("Copies", {operator_type::copy_construct, operator_type::convert_construct});
+  std::vector<operator_type> hidden;
+  for (std::size_t k = 0; k < counters::kind_count; ++k)
+    if (k != copies && k != less) hidden.push_back(static_cast<operator_type>(k));
+  visitor.show(hidden.begin(), hidden.end(), false);
+  return visitor;
+}
+
+// Sizes 1, 2, 4, 8: "a" copies 3n and compares n, "b" converts n + 1, one
+// record per size.
+counters::sweep<int> small_sweep() {
+  counters::sweep<int> sweep(copies_and_compares());
+  for (int n = 1; n <= 8; n *= 2) sweep.add(static_cast<std::uint64_t>(n), records{{{"a", counts(3 * n, 0, n)}, {"b", counts(0, n + 1, 0)}}});
+  return sweep;
+}
+
+TEST(Sweep, KeepsTheMediansOfTheRecordsByKindThroughTheVisitorAndTheirSum) {
+  counters::sweep<int> sweep(copies_and_compares());
+  sweep.add(5, records{{{"a", counts(5, 2, 1, 4)}, {"b", counts(10, 0, 0, 7)}},
+                       {{"a", counts(1, 2, 1, 4)}, {"b", counts(10, 0, 0, 7)}},
+                       {{"a", counts(3, 2, 1, 4)}, {"b", counts(30, 0, 0, 7)}}});
+  EXPECT_EQ(sweep.rows(), (std::vector<std::string>{"a", "b", "Total"}));
+  EXPECT_EQ(sweep.columns(), (std::vector<std::string>{"Copies", "op<", "Sum"}));
+  ASSERT_EQ(sweep.points().size(), 1u);
+  struct cell {
+    char const* row;
+    std::function<std::vector<sample>(counters::sweep<int> const&, char const*)> read;
+    std::int64_t expected;
+  };
+  auto const column = [](char const* name) {
+    return [name](counters::sweep<int> const& s, char const* row) { return s.series(row, name); };
+  };
+  auto const kind = [](operator_type k) {
+    return [k](counters::sweep<int> const& s, char const* row) { return s.series(row, k); };
+  };
+  std::vector<cell> const cells{
+      {"a", kind(operator_type::copy_construct), 3},    // median of 5, 1, 3
+      {"a", column("Copies"), 5},                       // 3 + 2
+      {"a", column("op<"), 1},
+      {"a", column("Sum"), 6},
+      {"b", kind(operator_type::copy_construct), 10},   // median of 10, 10, 30
+      {"Total", kind(operator_type::copy_construct), 15},  // median of 15, 11, 33
+      {"Total", column("Copies"), 17},
+      {"Total", kind(operator_type::generation), 7},    // the highest, not the sum
+      {"Total", column("Sum"), 18},
+  };
+  for (auto const& c : cells) {
+    auto const series = c.read(sweep, c.row);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].size, 5u);
+    EXPECT_EQ(series[0].count, c.expected) << c.row;
+  }
+}
+
+TEST(Sweep, RefusedAddLeavesItAsItWas) {
+  struct refusal {
+    char const* what;
+    std::uint64_t size;
+    records rs;
+    char const* message;
+  };
+  std::vector<refusal> const cases{
+      {"size not above the last", 8, records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}},
+       "sweep::add: size 8 must be greater than the last size added, 8"},
+      {"no records", 16, records{}, "sweep::add: there are no records to report"},
+      {"other tags", 16, records{{{"a", counts(1, 0, 0)}}},
+       "sweep::add: the records of size 16 hold other tags than those of the first size"},
+      {"a tag named Total", 16,
+       records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}, {"Total", counts(1, 0, 0)}}},
+       "sweep::add: no tag may be named \"Total\", the label of the row that combines them"},
+      {"a short count vector", 16, records{{{"a", std::vector<int>(3)}, {"b", counts(1, 0, 0)}}},
+       "sweep::add: the count vector of \"a\" holds fewer counts than there are kinds"},
+  };
+  for (auto const& c : cases) {
+    counters::sweep<int> sweep = small_sweep();
+    try {
+      sweep.add(c.size, c.rs);
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (std::logic_error const& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(sweep.points().size(), 4u) << c.what;
+    EXPECT_EQ(sweep.rows().size(), 3u) << c.what;
+  }
+}
+
+TEST(Sweep, ColumnsMustBeNamedApart) {
+  visitor_type sum_group = copies_and_compares();
+  sum_group.add_group("Sum", {operator_type::less});
+  visitor_type twice = copies_and_compares();
+  twice.add_group("Copies", {operator_type::less});
+  for (visitor_type const& visitor : {sum_group, twice})
+    EXPECT_THROW(counters::sweep<int>{visitor}, std::invalid_argument);
+}
+
+TEST(Sweep, ReadingWhatIsNotThereNamesIt) {
+  counters::sweep<int> const empty(copies_and_compares());
+  counters::sweep<int> const sweep = small_sweep();
+  std::vector<test_support::refusal> const cases{
+      {"an empty sweep", [&] { empty.series("a", "Copies"); },
+       "sweep::series: the sweep holds no sizes yet"},
+      {"an empty sweep's law", [&] { empty.fit("a", "Copies"); },
+       "sweep::series: the sweep holds no sizes yet"},
+      {"no such row", [&] { sweep.series("c", "Copies"); }, "sweep::series: there is no row \"c\""},
+      {"no such row for a kind", [&] { sweep.series("c", operator_type::less); },
+       "sweep::series: there is no row \"c\""},
+      {"no such column", [&] { sweep.fit("a", "Moves"); }, "sweep::series: there is no column \"Moves\""},
+      {"a hidden kind is no column", [&] { sweep.series("a", "x(?)"); },
+       "sweep::series: there is no column \"x(?)\""},
+      {"laws of one size", [&] {
+         counters::sweep<int> one(copies_and_compares());
+         one.add(1, records{{{"a", counts(1, 0, 0)}}});
+         std::ostringstream out;
+         counters::write_laws(out, one);
+       },
+       "write_laws: the sweep holds 1 sizes, it needs 2 at least"},
+      {"a table of nothing", [&] {
+         std::ostringstream out;
+         counters::write_sweep_table(out, empty);
+       },
+       "write_sweep_table: the sweep holds 0 sizes, it needs 1 at least"},
+  };
+  test_support::expect_refusals(cases);
+}
+
+TEST(SweepTable, PrintsCountsOrCellsDividedByABoundOfTheSize) {
+  counters::sweep<int> const sweep = small_sweep();
+  auto block = [](char const* label, std::vector<std::string> const& a, std::vector<std::string> const& b,
+                  std::vector<std::string> const& total) {
+    std::string const pad(20 - std::string(label).size(), ' ');
+    auto line = [](std::string const& row, std::vector<std::string> const& cells) {
+      return std::string(20 - row.size(), ' ') + row + "\t" + cells[0] + "\t" + cells[1] + "\t" + cells[2] + "\n";
+    };
+    return pad + label + "\tCopies\top<\tSum\n" + line("a", a) + line("b", b) + line("Total", total);
+  };
+  struct scale_case {
+    counters::cell_scale scale;
+    std::string expected_first_two_sizes;
+  };
+  std::vector<scale_case> const cases{
+      {counters::cell_scale(),
+       "1\n" + block("Type", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) +
+       "2\n" + block("Type", {"6", "2", "8"}, {"3", "0", "3"}, {"9", "2", "11"})},
+      {counters::cell_scale::per_n(),
+       "1\n" + block("per n", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) +
+       "2\n" + block("per n", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
+      {counters::cell_scale::per_n_log2_n(),
+       "1\n" + block("per n log2(n)", {"-", "-", "-"}, {"-", "-", "-"}, {"-", "-", "-"}) +
+       "2\n" + block("per n log2(n)", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
+      {counters::cell_scale::per("n+1", [](std::uint64_t n) { return static_cast<double>(n + 1); }),
+       "1\n" + block("per n+1", {"1.5", "0.5", "2"}, {"1", "0", "1"}, {"2.5", "0.5", "3"}) +
+       "2\n" + block("per n+1", {"2", "0.666667", "2.66667"}, {"1", "0", "1"}, {"3", "0.666667", "3.66667"})},
+  };
+  for (auto const& c : cases) {
+    std::ostringstream out;
+    counters::write_sweep_table(out, sweep, c.scale);
+    std::string const text = out.str();
+    EXPECT_EQ(text.substr(0, c.expected_first_two_sizes.size()), c.expected_first_two_sizes) << c.scale.name();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * 5) << c.scale.name();
+  }
+}
+
+TEST(SweepTable, ABoundUndefinedAtSomeSizeWritesNothing) {
+  counters::sweep<int> sweep(copies_and_compares());
+  sweep.add(0, records{{{"a", counts(1, 0, 0)}}});
+  sweep.add(1, records{{{"a", counts(2, 0, 0)}}});
+  std::ostringstream out;
+  EXPECT_THROW(counters::write_sweep_table(out, sweep, counters::cell_scale::per_n_log2_n()), std::domain_error);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_THROW(counters::cell_scale::per("nothing", nullptr), std::invalid_argument);
+}
+
+TEST(SweepLaws, OneLinePerRowAndColumn) {
+  std::ostringstream out;
+  counters::write_laws(out, small_sweep());
+  EXPECT_EQ(out.str(),
+            "                   a\tCopies\t3 n, exact for n ≥ 1\n"
+            "                   a\top<\tn, exact for n ≥ 1\n"
+            "                   a\tSum\t4 n, exact for n ≥ 1\n"
+            "                   b\tCopies\tn + 1, exact for n ≥ 1\n"
+            "                   b\top<\t0, exact for n ≥ 1\n"
+            "                   b\tSum\tn + 1, exact for n ≥ 1\n"
+            "               Total\tCopies\t4 n + 1, exact for n ≥ 1\n"
+            "               Total\top<\tn, exact for n ≥ 1\n"
+            "               Total\tSum\t5 n + 1, exact for n ≥ 1\n");
+}
+
+}  // namespace
