@@ -7,6 +7,8 @@
 #                             the uncounted twin program
 #   make consumer             install the library into a scratch prefix and
 #                             build a separate project against it
+#   make plot                 run the distribute sweep and draw its CSV as a
+#                             log-log plot (PNG and SVG under build/release/)
 #
 # Both install missing Debian packages first (as root), or print the command
 # that would install them and stop.
@@ -15,11 +17,12 @@ PRESET ?= release
 
 # What building and testing needs; CI also builds with clang++ and its
 # sanitizer runtime.
-PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev
+PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev \
+               nlohmann-json3-dev gnuplot-nox
 BENCH_PACKAGES := $(PACKAGES) valgrind time
 CI_PACKAGES := $(BENCH_PACKAGES) clang libclang-rt-14-dev
 
-.PHONY: run test check bench bench-build bench-instructions consumer deps ci-deps bench-deps clean
+.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps bench-deps clean
 
 run: deps
 	cmake --preset release
@@ -28,6 +31,17 @@ run: deps
 
 test: deps
 	$(MAKE) --no-print-directory check PRESET=release
+
+# The distribute sweep's laws and counts, its CSV drawn by
+# examples/plot_sweep.gp: operations per element against n, one line per
+# column.
+SWEEP_OUT := build/release/examples/distribute_sweep
+plot: deps
+	cmake --preset release
+	cmake --build --preset release --target distribute_sweep
+	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
+	gnuplot -e "csv='$(SWEEP_OUT).csv'; out='$(SWEEP_OUT)'" examples/plot_sweep.gp
+	@echo "Wrote $(SWEEP_OUT).png and $(SWEEP_OUT).svg"
 
 # Configure, build and test one preset: make check PRESET=sanitize
 check:
