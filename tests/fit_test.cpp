@@ -146,7 +146,7 @@ TEST(Fit, LeastSquaresPicksTheFormThatFollowsTheData) {
       series(sizes, [](std::uint64_t n) { return signed_size(n * n) + signed_size(n % 7) - 3; });
   law const quadratic = counters::fit(noisy_quadratic);
   EXPECT_EQ(quadratic.form, law_form::quadratic) << quadratic;
-  EXPECT_NEAR(quadratic.coefficients[2], 1.0, 1e-6) << quadratic;
+  EXPECT_NEAR(quadratic.coefficients[2], 1.0, 0.05) << quadratic;
   EXPECT_GT(quadratic.largest_relative_error, 0) << quadratic;
   EXPECT_LT(quadratic.largest_relative_error, 5.0) << quadratic;
 
@@ -204,7 +204,7 @@ TEST(LawText, ReadsAsAFormulaWithItsRange) {
       {{{3, 7}, {6, 14}, {9, 21}}, "7/3 n, exact for n ≥ 3"},
       {{{1, 0}, {2, 1}, {4, 6}, {8, 28}}, "0.5 n^2 - 0.5 n, exact for n ≥ 1"},
       {{{1, 0}, {2, 2}, {4, 8}, {8, 24}}, "n log2(n), exact for n ≥ 1"},
-      {{{1, 1}, {2, 3}, {4, 2}}, "0.2143 n + 1.5 (least squares, largest relative error 0.71)"},
+      {{{1, 1}, {2, 3}, {4, 2}}, "0.3708 n + 0.7416 (least squares, largest relative error 0.51)"},
   };
   for (auto const& c : cases) EXPECT_EQ(counters::to_string(counters::fit(c.samples)), c.text);
 }

@@ -212,6 +212,13 @@ inline std::optional<law> exact_fit(std::vector<sample> const& samples, law_form
   }
 }
 
+// What an error at a point is relative to: the count, or 1 where the count
+// is 0 (counts are integers, so an error below 1 there is below one count).
+inline long double relative_to(std::int64_t count) {
+  long double const magnitude = std::fabs(static_cast<long double>(count));
+  return magnitude < 1 ? 1.0L : magnitude;
+}
+
 // Largest |value - count| / max(|count|, 1) over the points.
 inline double largest_relative_error(std::vector<sample> const& samples, law_form form,
                                      std::array<long double, 3> const& x) {
@@ -220,13 +227,14 @@ inline double largest_relative_error(std::vector<sample> const& samples, law_for
     auto const terms = rounded_terms(form, point.size);
     long double const value = x[0] * terms[0] + x[1] * terms[1] + x[2] * terms[2];
     auto const count = static_cast<long double>(point.count);
-    long double const scale = std::fabs(count) < 1 ? 1.0L : std::fabs(count);
-    largest = std::max(largest, std::fabs(value - count) / scale);
+    largest = std::max(largest, std::fabs(value - count) / relative_to(point.count));
   }
   return static_cast<double>(largest);
 }
 
-// Least squares over every point by a QR factorisation (modified
+// Least squares over every point, of the errors relative to the counts (a
+// sweep spans decades; plain least squares would fit the largest sizes and
+// leave the small ones far off), by a QR factorisation (modified
 // Gram-Schmidt on columns scaled to at most 1): the normal equations would
 // square a condition number that n^2 up to 2^40 already makes large.
 // REQUIRES: at least k points of distinct sizes, none 0 for n_log_n.
@@ -234,7 +242,13 @@ inline law least_squares(std::vector<sample> const& samples, law_form form) {
   std::size_t const k = coefficient_count(form);
   std::size_t const m = samples.size();
   std::vector<std::array<long double, 3>> q(m);
-  for (std::size_t i = 0; i < m; ++i) q[i] = rounded_terms(form, samples[i].size);
+  std::vector<long double> y(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    long double const weight = 1.0L / relative_to(samples[i].count);
+    q[i] = rounded_terms(form, samples[i].size);
+    for (auto& term : q[i]) term *= weight;
+    y[i] = static_cast<long double>(samples[i].count) * weight;
+  }
   std::array<long double, 3> scale{1, 1, 1};
   for (std::size_t j = 0; j < k; ++j) {
     long double largest = 0;
@@ -262,21 +276,16 @@ inline law least_squares(std::vector<sample> const& samples, law_form form) {
   }
   std::array<long double, 3> z{};
   for (std::size_t j = 0; j < k; ++j)
-    for (std::size_t i = 0; i < m; ++i) z[j] += q[i][j] * static_cast<long double>(samples[i].count);
+    for (std::size_t i = 0; i < m; ++i) z[j] += q[i][j] * y[i];
   std::array<long double, 3> x{};
   for (std::size_t j = k; j-- > 0;) {
     long double value = z[j];
     for (std::size_t i = j + 1; i < k; ++i) value -= r[j][i] * x[i];
     x[j] = r[j][j] > 0 ? value / r[j][j] : 0;
   }
-  for (std::size_t j = 0; j < k; ++j) x[j] /= scale[j];
-  // A term whose share of every point lies below rounding is rounding: drop
-  // it rather than print "3e-19 n^2".
-  long double largest_count = 1;
-  for (sample const& point : samples)
-    largest_count = std::max(largest_count, std::fabs(static_cast<long double>(point.count)));
-  for (std::size_t j = 0; j < k; ++j)
-    if (std::fabs(x[j]) * scale[j] < largest_count * 1e-12L) x[j] = 0;
+  // A term whose share of every (relative) point lies below rounding is
+  // rounding: drop it rather than print "3e-19 n^2".
+  for (std::size_t j = 0; j < k; ++j) x[j] = std::fabs(x[j]) < 1e-12L ? 0 : x[j] / scale[j];
 
   law result;
   result.form = form;
@@ -308,9 +317,11 @@ inline law fit(std::vector<sample> const& samples, law_form form) {
 }
 
 // The simplest form (linear, then n_log_n, then quadratic) that is exact from
-// some size on; when none is, the least-squares fit whose largest relative
-// error is smallest (the simpler form on a tie), among the forms with more
-// points than coefficients (the linear form when there are only two points).
+// some size on; when none is, the least-squares fit with the smallest largest
+// relative error, among the forms with more points than coefficients (the
+// linear form when there are only two points). A later form must halve the
+// error of the one before to be preferred: a third coefficient always buys a
+// little, and few points would otherwise read as a curve.
 // A sweep that includes size 0 skips the form n_log_n.
 // REQUIRES: at least two points, sizes strictly ascending (else
 // std::invalid_argument).
@@ -329,7 +340,7 @@ inline law fit(std::vector<sample> const& samples) {
   for (law_form form : forms) {
     if (samples.size() < detail::coefficient_count(form) + 1 && form != law_form::linear) continue;
     law candidate = detail::least_squares(samples, form);
-    if (!best || candidate.largest_relative_error < best->largest_relative_error)
+    if (!best || candidate.largest_relative_error < best->largest_relative_error / 2)
       best = std::move(candidate);
   }
   return std::move(*best);
