@@ -7,10 +7,13 @@
 // so the tables are the same on every run.
 
 #include <counters/counters.hpp>
+#include <counters/sweep.hpp>
+#include <counters/sweep_report.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -121,6 +124,8 @@ int main() {
   sequence out;
   value pivot(0);
   counters::recorder<int> recorder;
+  // Each algorithm's counts over the sizes, for its laws.
+  std::vector<counters::sweep<int>> sweeps(std::size(algorithms), counters::sweep<int>(columns));
 
   for (std::uint32_t size : {10u, 100u, 1000u, 10000u}) {
     std::vector<int> const input = draw(size);
@@ -141,7 +146,16 @@ int main() {
       recorder.report_header(std::cout, columns, "\t");
       recorder.report_table(std::cout, columns, "\t");
       recorder.report_totals(std::cout, columns, "\t");
+      sweeps[static_cast<std::size_t>(&a - algorithms)].add(size, recorder.records());
       recorder.clear_records();
     }
+  }
+
+  // The law of every column: exact where the counts follow one, else the
+  // closest least-squares law (sizes that are not powers of two have no
+  // exact log2, so an n log n law is never exact here).
+  for (std::size_t i = 0; i < sweeps.size(); ++i) {
+    std::cout << "\nLaws of " << algorithms[i].name << ":\n";
+    counters::write_laws(std::cout, sweeps[i]);
   }
 }
