@@ -3,12 +3,10 @@
 #include "distribute.hpp"
 
 #include <counters/recorder.hpp>
-#include <counters/report.hpp>
 #include <counters/visitors.hpp>
 
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <vector>
 
 namespace driver {
@@ -32,13 +30,6 @@ std::vector<operator_type> other_kinds() {
   for (auto k = counters::slot(operator_type::post_increment); k < counters::kind_count; ++k)
     kinds.push_back(static_cast<operator_type>(k));
   return kinds;
-}
-
-void write_header(std::ostream& out, report_visitor const& visitor) {
-  auto const& tags = counters::recorder<int>::counter_tags;
-  std::vector<std::string> names(std::begin(tags), std::end(tags));
-  auto const end = visitor.transmute(names.begin(), names.end());
-  counters::write_table_line(out, "Type", names.begin(), end, separator, "Total");
 }
 
 // The three sequences of one sweep; small keeps its capacity from one size to
@@ -104,7 +95,7 @@ void test(std::ostream& out) {
 
   for (std::uint32_t size = 1; size <= largest_size; size *= 2) {
     record_pass(recorder, w, size, [&] { out << size << std::endl; });
-    write_header(out, visitor);
+    recorder.report_header(out, visitor, separator);
     recorder.report_table(out, visitor, separator);
     recorder.report_totals(out, visitor, separator);
     recorder.clear_records();
