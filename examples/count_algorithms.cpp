@@ -2,7 +2,7 @@
 // or rearrange and to the iterators they walk, over a sweep of sizes: one
 // table per algorithm and size, in grouped columns.
 //
-// Every input is drawn from a generator with a fixed seed and only its raw
+// Every input is drawn from a generator with a fixed start and only its raw
 // output is used (the standard fixes that sequence, not the distributions),
 // so the tables are the same on every run.
 

@@ -284,7 +284,8 @@ measured measure(algorithm a, std::vector<int> input) {
 }
 
 // The inputs every algorithm runs on: sorted, reversed, random and with many
-// duplicates, from a fixed seed so that every run sees the same figures.
+// duplicates, from a generator with a fixed start so that every run sees the
+// same figures.
 struct input_case {
   char const* name;
   std::vector<int> (*make)(int n);
