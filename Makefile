@@ -10,7 +10,7 @@
 #   make plot                 run the distribute sweep and draw its CSV as a
 #                             log-log plot (PNG and SVG under build/release/)
 #
-# Both install missing Debian packages first (as root), or print the command
+# Each installs missing Debian packages first (as root), or prints the command
 # that would install them and stop.
 
 PRESET ?= release

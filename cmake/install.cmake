@@ -3,13 +3,21 @@ include(CMakePackageConfigHelpers)
 
 set(COUNTERS_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/counters)
 
-install(TARGETS counters counters_json timer EXPORT counters-targets)
+install(TARGETS counters timer EXPORT counters-targets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/counters/include/counters
                   ${PROJECT_SOURCE_DIR}/timer/include/timer
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT counters-targets
         NAMESPACE counters::
         DESTINATION ${COUNTERS_CONFIG_DIR})
+# counters::json goes into a file of its own, which the package loads only
+# where the JSON library is found.
+if(TARGET counters_json)
+  install(TARGETS counters_json EXPORT counters-json-targets)
+  install(EXPORT counters-json-targets
+          NAMESPACE counters::
+          DESTINATION ${COUNTERS_CONFIG_DIR})
+endif()
 
 configure_package_config_file(
   ${PROJECT_SOURCE_DIR}/cmake/counters-config.cmake.in

@@ -2,6 +2,7 @@
 // algorithm: sorts three counted values and checks what the recorder saw.
 
 #include <counters/counters.hpp>
+#include <counters/sweep_json.hpp>  // counters::json: the JSON library is found too
 #include <timer/timer.hpp>
 
 #include <algorithm>
