@@ -131,9 +131,17 @@ class recorder {
   template <class Visitor>
   static std::ostream& report_header(std::ostream& os, Visitor const& visitor,
                                      char const* separator) {
+    std::vector<std::string> const names = column_names(visitor);
+    return write_table_line(os, "Type", names.begin(), names.end(), separator, total_label);
+  }
+
+  // The labels of the columns that visitor keeps, in order: the kind names,
+  // with a group's name in place of its leading kind.
+  template <class Visitor>
+  static std::vector<std::string> column_names(Visitor const& visitor) {
     std::vector<std::string> names(std::begin(counter_tags), std::end(counter_tags));
-    auto const end = visitor.transmute(names.begin(), names.end());
-    return write_table_line(os, "Type", names.begin(), end, separator, total_label);
+    names.erase(visitor.transmute(names.begin(), names.end()), names.end());
+    return names;
   }
 
   // Writes the line "Total" (see counters::report_totals).

@@ -57,9 +57,7 @@ class sweep {
   template <class Visitor>
   explicit sweep(Visitor const& visitor)
       : view_([visitor](std::vector<U>& row) { return detail::transmuted_length(visitor, row); }) {
-    auto const& tags = recorder<U>::counter_tags;
-    std::vector<std::string> names(std::begin(tags), std::end(tags));
-    names.erase(visitor.transmute(names.begin(), names.end()), names.end());
+    std::vector<std::string> names = recorder<U>::column_names(visitor);
     names.emplace_back(sum_column);
     for (auto name = names.begin(); name != names.end(); ++name)
       if (std::find(std::next(name), names.end(), *name) != names.end())
