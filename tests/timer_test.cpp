@@ -1,4 +1,7 @@
-// Catches miscounted clock seconds, a wrong selected count, baseline or ratio, or a garbled line.
+// Catches miscounted clock seconds, a wrong selected count, baseline or ratio, a garbled line, or
+// a repetition count no run can collect taken silently.
+
+#include "refusals.hpp"
 
 #include <timer/timer.hpp>
 
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -190,7 +194,16 @@ TEST(Check, OneCountPerChangeOfSecondThatAPassSees) {
        {1000, 1005, 1006},
        {true, true, false},
        "2 1 "},
-      {"a clock stepping back begins no second", 1, {999, 1000, 1001}, {true, true, false}, "3 "},
+      {"a clock stepping back begins a new second",
+       2,
+       {1000, 999, 999, 1000},
+       {true, true, true, false},
+       "2 2 "},
+      {"so does a step back after a step forward",
+       3,
+       {1001, 1001, 1000, 1005},
+       {true, true, true, false},
+       "1 2 1 "},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +217,13 @@ TEST(Check, OneCountPerChangeOfSecondThatAPassSees) {
     EXPECT_EQ(s.take_lines().at(0), c.counts);
   }
 }
+
+// A loop of a few passes per nanosecond, or a clock that stands still, must
+// not run the count of one second past its type into a negative or wrapped
+// "Selected count".
+static_assert(std::numeric_limits<test_timer::count_type>::digits >= 64 &&
+                  !std::numeric_limits<test_timer::count_type>::is_signed,
+              "passes are counted in 64 unsigned bits");
 
 struct sweep_case {
   char const* name;
@@ -327,7 +347,6 @@ struct incomplete_case {
 
 TEST(Report, WithoutACountAtHalfTheRepetitionsThrowsAndChangesNothing) {
   incomplete_case const cases[] = {
-      {"repetitions 0", false, 0, {1000}},
       {"no count yet", false, 1, {1000, 1000}},
       {"two counts of five", false, 5, {1001, 1002}},
       {"a baseline run with no count yet", true, 3, {1000}},
@@ -358,6 +377,13 @@ TEST(Report, WithoutACountAtHalfTheRepetitionsThrowsAndChangesNothing) {
   }
 }
 
+TEST(Report, BeforeAnyRunThrows) {
+  session s;
+  EXPECT_THROW(s.bench.report(true), std::logic_error);
+  EXPECT_EQ(s.buffer.str(), "");
+  EXPECT_TRUE(s.bench.results().empty());
+}
+
 TEST(Report, AfterARefusedReportTheRunCarriesOn) {
   session s;
   scripted_clock::script({first_second, first_second + 1});
@@ -370,6 +396,44 @@ TEST(Report, AfterARefusedReportTheRunCarriesOn) {
   EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"1 2 1 ", "Sorted counts:", "1 1 2 ",
                                                       "Selected count: 1", "Baseline time: 1000"}));
   EXPECT_TRUE(s.bench.results().empty());
+}
+
+TEST(Start, RefusesRepetitionsNoRunCanCollectAndTheRunUnderWayCarriesOn) {
+  session s;
+  s.measure(1, {500});
+  s.take_lines();
+  scripted_clock::script({first_second, first_second + 1});
+  s.bench.start(3, 2);
+  check_to_end_of_script(s.bench);
+
+  std::uint32_t const minus_one = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t const just_above = test_timer::max_repetitions + 1u;
+  test_support::expect_refusals({
+      {"start with 0", [&] { s.bench.start(0, 4); },
+       "timer::start: repetitions is 0; a run collects at least one count"},
+      {"start with -1", [&] { s.bench.start(minus_one, 4); },
+       "timer::start: repetitions 4294967295 is above 2147483647 (a negative number passed as "
+       "unsigned?)"},
+      {"start just above the limit", [&] { s.bench.start(just_above, 4); },
+       "timer::start: repetitions 2147483648 is above 2147483647 (a negative number passed as "
+       "unsigned?)"},
+      {"start_baseline with 0", [&] { s.bench.start_baseline(0); },
+       "timer::start_baseline: repetitions is 0; a run collects at least one count"},
+      {"start_baseline with -1", [&] { s.bench.start_baseline(minus_one); },
+       "timer::start_baseline: repetitions 4294967295 is above 2147483647 (a negative number "
+       "passed as unsigned?)"},
+  });
+  EXPECT_TRUE(scripted_clock::used_up()) << "a refused start read the clock";
+  EXPECT_EQ(s.buffer.str(), "");
+
+  // Still a measured run of size 2 that wants three counts and holds one.
+  scripted_clock::script({first_second + 1, first_second + 2, first_second + 3});
+  EXPECT_EQ(check_to_end_of_script(s.bench), (std::vector<bool>{true, true, false}));
+  s.bench.report(true);
+  EXPECT_EQ(s.take_lines(),
+            (std::vector<std::string>{"1 2 1 ", "Sorted counts:", "1 1 2 ", "Selected count: 1",
+                                      size_line("2", "1000.0000", "500.0000")}));
+  EXPECT_EQ(s.bench.results(), (results_type{{1, 2.0}, {2, 1000.0}}));
 }
 
 }  // namespace

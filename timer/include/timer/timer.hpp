@@ -14,9 +14,11 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +38,15 @@ class basic_timer {
   // Milliseconds per pass, net of the baseline, by problem size.
   using timings_type = std::map<std::uint32_t, double>;
 
+  // Passes per clock second. 64 bits: a loop of one pass per nanosecond
+  // would need centuries to overflow it, where 32 bits last two seconds.
+  using count_type = std::uint64_t;
+
+  // The most counts a run collects. A larger repetition count is what a
+  // negative int becomes on its way to the unsigned parameter (start(-1, n)
+  // asks for 4,294,967,295), and a run that long would last 68 years.
+  static constexpr std::uint32_t max_repetitions = std::numeric_limits<std::int32_t>::max();
+
   // An idle timer that writes to standard output.
   basic_timer() noexcept : basic_timer(std::cout) {}
 
@@ -45,33 +56,28 @@ class basic_timer {
   // Begins a run that collects r per-second counts for the problem size n.
   // A run begun after start_baseline and before its report stays a baseline
   // run.
-  void start(std::uint32_t r, std::uint32_t n) {
-    repetitions = r;
-    iterations = 0;
-    problem_size = n;
-    per_second.clear();
-    // Room for every count now, so that check never allocates mid-run.
-    per_second.reserve(r);
-    // Last, so that the set-up above is not part of the first count.
-    second_start = Clock::now();
-  }
+  // REQUIRES: 1 <= r <= max_repetitions (else std::invalid_argument, and the
+  // timer is unchanged: a run under way carries on).
+  void start(std::uint32_t r, std::uint32_t n) { begin(r, n, baseline, "start"); }
 
   // Begins a baseline run of r counts: its report sets the time that is
   // subtracted from every later measured run.
-  void start_baseline(std::uint32_t r) {
-    baseline = true;
-    start(r, 0);
-  }
+  // REQUIRES: 1 <= r <= max_repetitions (else std::invalid_argument, and the
+  // timer is unchanged).
+  void start_baseline(std::uint32_t r) { begin(r, 0, true, "start_baseline"); }
 
   // Counts one pass; answers whether the run wants more passes. Called once
   // per pass of the timed loop, so it stays one increment, one clock read,
   // one comparison and at most one append per clock second. The pass that
   // sees a new second closes the count it belongs to, and a pass spanning
-  // several seconds closes only one count.
+  // several seconds closes only one count. A clock that steps back (a date
+  // set by hand, a time server) begins a new second too: waiting for it to
+  // pass second_start again would pile the passes of the whole step into
+  // one count.
   bool check() {
     ++iterations;
     now = Clock::now();
-    if (second_start < now) {
+    if (now != second_start) {
       per_second.push_back(iterations);
       iterations = 0;
       second_start = now;
@@ -84,14 +90,14 @@ class basic_timer {
   // writes its time; a measured run stores its result under its size and
   // writes the size line, leaving the stream in fixed notation with four
   // digits. verbose adds the counts as collected, sorted, and the selection.
-  // REQUIRES: a count exists at index repetitions / 2: repetitions is at
-  // least 1 and, once check has returned false, there always is one (else
-  // std::logic_error; nothing is written and the timer is unchanged).
+  // REQUIRES: a count exists at index repetitions / 2: a run was started
+  // and check has returned false (else std::logic_error; nothing is written
+  // and the timer is unchanged).
   void report(bool verbose) {
     std::size_t const middle = repetitions / 2;
     if (per_second.size() <= middle)
       throw std::logic_error(
-          "timer::report: no count at index repetitions / 2 (repetitions is 0, or check has "
+          "timer::report: no count at index repetitions / 2 (no run was started, or check has "
           "not yet returned false)");
     if (verbose) write_counts();
     std::sort(per_second.begin(), per_second.end());
@@ -99,17 +105,21 @@ class basic_timer {
       *out_ << "Sorted counts:" << std::endl;
       write_counts();
     }
-    std::int32_t const selected = per_second[middle];
+    count_type const selected = per_second[middle];
     if (verbose) *out_ << "Selected count: " << selected << std::endl;
+    // Passes per second into milliseconds per pass.
+    double const pass_ms = 1000.0 / static_cast<double>(selected);
     if (baseline) {
-      baseline_ms = 1000.0 / selected;
+      baseline_ms = pass_ms;
       // In whatever format the stream has: general until a size line is
       // written, fixed with four digits after.
       *out_ << "Baseline time: " << baseline_ms << std::endl;
       baseline = false;
       return;
     }
-    double const t = 1000.0 / selected - baseline_ms;
+    // Negative when a pass of this run was faster than one of the baseline:
+    // kept, since it is what was measured.
+    double const t = pass_ms - baseline_ms;
     timings[problem_size] = t;
     *out_ << std::fixed << std::setprecision(4) << std::setw(35) << problem_size << std::setw(12)
           << t << " ms ";
@@ -122,11 +132,37 @@ class basic_timer {
   timings_type const& results() const noexcept { return timings; }
 
  private:
+  // Checks r before anything changes, then makes room for every count, so
+  // that check never allocates mid-run; a failed allocation also leaves the
+  // timer as it was.
+  void begin(std::uint32_t r, std::uint32_t n, bool baseline_run, char const* operation) {
+    if (r == 0)
+      throw std::invalid_argument(std::string("timer::") + operation +
+                                  ": repetitions is 0; a run collects at least one count");
+    if (r > max_repetitions)
+      throw std::invalid_argument(std::string("timer::") + operation + ": repetitions " +
+                                  std::to_string(r) + " is above " +
+                                  std::to_string(max_repetitions) +
+                                  " (a negative number passed as unsigned?)");
+    if (per_second.capacity() < r) {
+      std::vector<count_type> room;
+      room.reserve(r);
+      per_second.swap(room);
+    }
+    per_second.clear();
+    repetitions = r;
+    iterations = 0;
+    problem_size = n;
+    baseline = baseline_run;
+    // Last, so that the set-up above is not part of the first count.
+    second_start = Clock::now();
+  }
+
   // Each count followed by a space, a newline after every tenth and one more
   // after the last: ten counts end with an empty line.
   void write_counts() const {
     std::size_t written = 0;
-    for (std::int32_t const count : per_second) {
+    for (count_type const count : per_second) {
       *out_ << count << ' ';
       if (++written % 10 == 0) *out_ << std::endl;
     }
@@ -134,10 +170,10 @@ class basic_timer {
   }
 
   std::uint32_t repetitions = 0;
-  std::vector<std::int32_t> per_second;
+  std::vector<count_type> per_second;
   std::time_t second_start = 0;
   std::time_t now = 0;
-  std::int32_t iterations = 0;
+  count_type iterations = 0;
   std::uint32_t problem_size = 0;
   timings_type timings;
   bool baseline = false;
