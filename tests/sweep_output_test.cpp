@@ -1,5 +1,7 @@
 // Catches CSV or JSON that loses, misplaces or rounds a figure or a law, and a
-// file writer that leaves half a file behind or fails without naming the path.
+// file writer that leaves half a file behind or fails without naming what stood in the way.
+
+#include "scratch_directory.hpp"
 
 #include <counters/detail/replace_file.hpp>
 #include <counters/operator_type.hpp>
@@ -49,34 +51,6 @@ counters::sweep<int> copies_sweep(int sizes) {
   }
   return sweep;
 }
-
-std::string read(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// A fresh directory for one test, removed with everything in it.
-class scratch_directory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("counters-") + info->name() + "-" +
-                                        std::to_string(std::random_device()()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (auto const& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
 
 TEST(SweepCsv, OneLinePerSizeRowAndColumnOrKind) {
   std::ostringstream out;
@@ -141,7 +115,8 @@ TEST(SweepJson, EmptySweepIsRefused) {
   EXPECT_EQ(out.str(), "");
 }
 
-using SweepFiles = scratch_directory;
+using SweepFiles = test_support::scratch_directory;
+using test_support::read;
 
 TEST_F(SweepFiles, WrittenFilesHoldWhatTheStreamsGet) {
   auto const sweep = copies_sweep(3);
@@ -163,10 +138,11 @@ TEST_F(SweepFiles, AnUnwritablePathIsNamedAndNothingIsLeftBehind) {
   struct unwritable {
     char const* what;
     fs::path path;
+    fs::path obstacle;  // what the error names
   };
   std::vector<unwritable> const cases{
-      {"missing directory", dir_ / "missing" / "sweep.csv"},
-      {"a directory in the way", dir_ / "a_directory"},
+      {"missing directory", dir_ / "missing" / "sweep.csv", dir_ / "missing"},
+      {"a directory in the way", dir_ / "a_directory", dir_ / "a_directory"},
   };
   std::vector<std::function<void(fs::path const&)>> const writers{
       [&](fs::path const& p) { counters::write_csv(p, sweep); },
@@ -178,8 +154,8 @@ TEST_F(SweepFiles, AnUnwritablePathIsNamedAndNothingIsLeftBehind) {
         write(c.path);
         ADD_FAILURE() << c.what << ": no exception";
       } catch (fs::filesystem_error const& e) {
-        EXPECT_EQ(e.path1(), c.path) << c.what;
-        EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << e.what();
+        EXPECT_EQ(e.path1(), c.obstacle) << c.what;
+        EXPECT_NE(std::string(e.what()).find(c.obstacle.string()), std::string::npos) << e.what();
       }
       EXPECT_EQ(entries(), std::vector<std::string>{"a_directory"}) << c.what;
       EXPECT_TRUE(fs::is_empty(dir_ / "a_directory")) << c.what;
