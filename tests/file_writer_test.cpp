@@ -57,10 +57,8 @@ std::map<std::string, std::string> snapshot(fs::path const& root) {
   for (auto const& entry : fs::recursive_directory_iterator(root)) {
     struct stat const s = lstat_of(entry.path());
     std::string what = std::to_string(s.st_mode);
-    if (S_ISLNK(s.st_mode))
-      what += " -> " + fs::read_symlink(entry.path()).string();
-    else if (S_ISREG(s.st_mode))
-      what += " " + read(entry.path());
+    if (S_ISLNK(s.st_mode)) what.append(" -> ").append(fs::read_symlink(entry.path()).string());
+    if (S_ISREG(s.st_mode)) what.append(" ").append(read(entry.path()));
     seen[entry.path().lexically_relative(root).string()] = what;
   }
   return seen;
