@@ -93,10 +93,12 @@ std::ostream& write_json(std::ostream& os, sweep<U> const& s) {
   return os << j.dump(2) << '\n';
 }
 
-// Writes the JSON to path, whole or not at all (nothing is left under path
-// when writing fails).
-// REQUIRES: a size was added (else std::logic_error).
-// Throws std::filesystem::filesystem_error naming path when it cannot be
+// Writes the JSON to path: a regular file whole or not at all, keeping its
+// mode (nothing is left under path when writing fails); a link's target; a
+// FIFO, a device or standard output ("-") straight through.
+// REQUIRES: a size was added, path is not empty (else std::logic_error).
+// Throws std::filesystem::filesystem_error naming the obstacle (the file, or
+// the directory that cannot take a temporary file) when path cannot be
 // written.
 template <class U>
 void write_json(std::filesystem::path const& path, sweep<U> const& s) {
