@@ -56,6 +56,7 @@ CONSUMER_DIR := build/consumer
 consumer: deps
 	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCOUNTERS_BUILD_DRIVER=OFF -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF
+	cmake --build $(CONSUMER_DIR)/library
 	rm -rf $(CONSUMER_DIR)/prefix
 	cmake --install $(CONSUMER_DIR)/library --prefix $(CURDIR)/$(CONSUMER_DIR)/prefix
 	cmake -S tests/consumer -B $(CONSUMER_DIR)/installed -G Ninja \

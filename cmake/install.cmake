@@ -25,8 +25,7 @@ configure_package_config_file(
   INSTALL_DESTINATION ${COUNTERS_CONFIG_DIR})
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/counters-config-version.cmake
-  COMPATIBILITY SameMajorVersion
-  ARCH_INDEPENDENT)
+  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/counters-config.cmake
               ${PROJECT_BINARY_DIR}/counters-config-version.cmake
         DESTINATION ${COUNTERS_CONFIG_DIR})

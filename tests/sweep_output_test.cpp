@@ -92,18 +92,26 @@ TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
   EXPECT_EQ(law["exact"], false);  // 3, 7, 10, 14 at n = 2, 4, 6, 8: 7n/4 rounded down
   EXPECT_EQ(law["from"], 2);
   EXPECT_FALSE(law.contains("exact_coefficients"));
+  EXPECT_EQ(law["terms"].size(), law["coefficients"].size());
+  EXPECT_EQ(law["verdict"], law["largest_relative_error"] <= law["tolerance"] ? "least_squares" : "no_law_fits");
 
   nlohmann::json const even = copies_sweep(1);
   EXPECT_EQ(even["laws"], nlohmann::json::array());  // one size has no law
 
   counters::law exact;
-  exact.exact = true;
+  exact.verdict = counters::law_verdict::exact;
   exact.from = 2;
-  exact.exact_coefficients = {counters::rational(3), counters::rational(17) / 2, counters::rational(1) / 3};
-  exact.coefficients = {3, 8.5, 1.0 / 3};
-  exact.form = counters::law_form::quadratic;
+  exact.terms = {counters::term::n_squared(), counters::term::n(), counters::term::one()};
+  exact.exact_coefficients = {counters::fraction(1, 3), counters::fraction(17, 2), counters::fraction(3)};
+  exact.coefficients = {1.0 / 3, 8.5, 3};
+  exact.tolerance = 0.05;
   nlohmann::json const exact_json = exact;
-  EXPECT_EQ(exact_json["exact_coefficients"], (nlohmann::json{{"a", "3"}, {"b", "8.5"}, {"c", "1/3"}}));
+  EXPECT_EQ(exact_json["verdict"], "exact");
+  EXPECT_EQ(exact_json["exact"], true);
+  EXPECT_EQ(exact_json["terms"], (nlohmann::json{"n^2", "n", "1"}));
+  EXPECT_EQ(exact_json["coefficients"], (nlohmann::json{1.0 / 3, 8.5, 3.0}));
+  EXPECT_EQ(exact_json["exact_coefficients"], (nlohmann::json{"1/3", "8.5", "3"}));
+  EXPECT_EQ(exact_json["tolerance"], 0.05);
   EXPECT_EQ(exact_json["text"], "1/3 n^2 + 8.5 n + 3, exact for n ≥ 2");
 }
 

@@ -2,6 +2,7 @@
 // up rows, columns or sizes, finds a wrong law for the distribute pass,
 // scales a cell by the wrong bound, or changes on a refused call.
 
+#include "law_value.hpp"
 #include "refusals.hpp"
 
 #include <counters/fit.hpp>
@@ -25,7 +26,6 @@
 namespace {
 
 using counters::operator_type;
-using counters::rational;
 using counters::sample;
 using record = std::map<std::string, std::vector<int>>;
 using records = std::vector<record>;
@@ -74,39 +74,34 @@ TEST(DistributeSweep, EveryColumnOfEveryRowHasAnExactLinearLaw) {
   struct expected_law {
     char const* row;
     char const* column;
-    rational a, b;
     std::uint64_t from;
     char const* text;
   };
   std::vector<expected_law> const laws{
-      {"iterator_counter", "Assign", 2, 1, 1, "n + 2, exact for n ≥ 1"},
-      {"iterator_counter", "Other", 0, 2, 1, "2 n, exact for n ≥ 1"},
-      {"iterator_counter", "Compare", 1, 1, 1, "n + 1, exact for n ≥ 1"},
-      {"iterator_counter", "Sum", 3, 4, 1, "4 n + 3, exact for n ≥ 1"},
-      {"value_counter", "Assign", 0, rational(7) / 2, 2, "3.5 n, exact for n ≥ 2"},
-      {"value_counter", "Other", 0, 0, 1, "0, exact for n ≥ 1"},
-      {"value_counter", "Compare", 0, 1, 1, "n, exact for n ≥ 1"},
-      {"value_counter", "Sum", 0, rational(9) / 2, 2, "4.5 n, exact for n ≥ 2"},
-      {"Total", "Assign", 2, rational(9) / 2, 2, "4.5 n + 2, exact for n ≥ 2"},
-      {"Total", "Other", 0, 2, 1, "2 n, exact for n ≥ 1"},
-      {"Total", "Compare", 1, 2, 1, "2 n + 1, exact for n ≥ 1"},
-      {"Total", "Sum", 3, rational(17) / 2, 2, "8.5 n + 3, exact for n ≥ 2"},
+      {"iterator_counter", "Assign", 1, "n + 2, exact for n ≥ 1"},
+      {"iterator_counter", "Other", 1, "2 n, exact for n ≥ 1"},
+      {"iterator_counter", "Compare", 1, "n + 1, exact for n ≥ 1"},
+      {"iterator_counter", "Sum", 1, "4 n + 3, exact for n ≥ 1"},
+      {"value_counter", "Assign", 2, "3.5 n, exact for n ≥ 2"},
+      {"value_counter", "Other", 1, "0, exact for n ≥ 1"},
+      {"value_counter", "Compare", 1, "n, exact for n ≥ 1"},
+      {"value_counter", "Sum", 2, "4.5 n, exact for n ≥ 2"},
+      {"Total", "Assign", 2, "4.5 n + 2, exact for n ≥ 2"},
+      {"Total", "Other", 1, "2 n, exact for n ≥ 1"},
+      {"Total", "Compare", 1, "2 n + 1, exact for n ≥ 1"},
+      {"Total", "Sum", 2, "8.5 n + 3, exact for n ≥ 2"},
   };
   auto const& sweep = distribute_sweep();
   for (auto const& e : laws) {
     counters::law const l = sweep.fit(e.row, e.column);
     std::string const where = std::string(e.row) + " " + e.column;
-    EXPECT_TRUE(l.exact) << where << ": " << l;
-    EXPECT_EQ(l.form, counters::law_form::linear) << where;
-    EXPECT_EQ(l.exact_coefficients[0], e.a) << where;
-    EXPECT_EQ(l.exact_coefficients[1], e.b) << where;
-    EXPECT_EQ(l.exact_coefficients[2], rational(0)) << where;
+    EXPECT_TRUE(l.exact()) << where << ": " << l;
     EXPECT_EQ(l.from, e.from) << where;
     EXPECT_EQ(counters::to_string(l), e.text) << where;
     // The law gives the measured figure at every size of its range.
     for (sample const& point : sweep.series(e.row, e.column)) {
       if (point.size >= l.from) {
-        EXPECT_EQ(rational(e.a + e.b * rational(point.size)), rational(point.count)) << where;
+        EXPECT_EQ(test_support::exact_value(l, point.size), test_support::exact_number(point.count)) << where;
       }
     }
   }

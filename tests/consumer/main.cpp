@@ -1,13 +1,16 @@
 // Fails when the installed headers or targets cannot count a standard
-// algorithm: sorts three counted values and checks what the recorder saw.
+// algorithm (sorts three counted values and checks what the recorder saw) or
+// the compiled library does not link (fits a law).
 
 #include <counters/counters.hpp>
+#include <counters/fit.hpp>
 #include <counters/sweep_json.hpp>  // counters::json: the JSON library is found too
 #include <timer/timer.hpp>
 
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 int main() {
@@ -34,6 +37,11 @@ int main() {
     std::cerr << "consumer: the installed library did not count the sort\n";
     return 1;
   }
-  std::cout << "consumer: " << comparisons << " comparisons\n";
+  std::string const law = counters::to_string(counters::fit({{1, 3}, {2, 5}, {4, 9}, {8, 17}}));
+  if (law != "2 n + 1, exact for n ≥ 1") {
+    std::cerr << "consumer: the installed library fitted " << law << '\n';
+    return 1;
+  }
+  std::cout << "consumer: " << comparisons << " comparisons; " << law << '\n';
   return 0;
 }

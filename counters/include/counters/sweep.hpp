@@ -144,10 +144,10 @@ class sweep {
   }
 
   // The law of one column (or kind) of one row: see counters::fit.
-  // REQUIRES: as series, and two sizes at least (else std::invalid_argument).
+  // REQUIRES: as series; options as counters::fit.
   template <class Column>
-  law fit(std::string const& row, Column const& column) const {
-    return counters::fit(series(row, column));
+  law fit(std::string const& row, Column const& column, fit_options const& options = {}) const {
+    return counters::fit(series(row, column), options);
   }
 
  private:

@@ -11,15 +11,17 @@
 //     "rows":    [the tags, then "Total"],
 //     "points":  [{"n": size,
 //                  "rows": [{"row": name, "kinds": [41 counts], "columns": [counts]}]}],
-//     "laws":    [{"row": name, "column": name, "form": "linear" | "n_log_n" | "quadratic",
-//                  "exact": bool, "from": size,
-//                  "coefficients": {"a": number, "b": number, "c": number},
-//                  "exact_coefficients": {"a": "17/2", ...}   (only when exact),
-//                  "largest_relative_error": number, "text": "8.5 n + 3, exact for n ≥ 2"}]
+//     "laws":    [{"row": name, "column": name,
+//                  "verdict": "exact" | "least_squares" | "no_law_fits" | "too_few_points",
+//                  "exact": bool, "from": size, "terms": ["n", "1"],
+//                  "coefficients": [8.5, 3.0],  (one per term; none when too few points)
+//                  "exact_coefficients": ["8.5", "3"]  (only when exact),
+//                  "largest_relative_error": number, "tolerance": number,
+//                  "text": "8.5 n + 3, exact for n ≥ 2"}]
 //   }
-// A law is a + b n + c t(n), t(n) being n log2(n) or n^2 after its form (c
-// is 0 for a linear law). Exact coefficients are strings ("8.5", "7/3") so
-// that no reader rounds them. "laws" is empty for a sweep of one size.
+// A law is the sum of its terms times their coefficients. Exact coefficients
+// are strings ("8.5", "7/3") so that no reader rounds them. "laws" is empty
+// for a sweep of one size.
 
 #include <counters/detail/replace_file.hpp>
 #include <counters/fit.hpp>
@@ -41,17 +43,21 @@ namespace counters {
 
 // Found by argument-dependent lookup: nlohmann::json j = some_law;
 inline void to_json(nlohmann::json& j, law const& l) {
-  j = nlohmann::json{{"form", to_string(l.form)},
-                     {"exact", l.exact},
+  std::vector<std::string> terms;
+  for (term const& t : l.terms) terms.push_back(t.name());
+  j = nlohmann::json{{"verdict", to_string(l.verdict)},
+                     {"exact", l.exact()},
                      {"from", l.from},
-                     {"coefficients",
-                      {{"a", l.coefficients[0]}, {"b", l.coefficients[1]}, {"c", l.coefficients[2]}}},
+                     {"terms", std::move(terms)},
+                     {"coefficients", l.coefficients},
                      {"largest_relative_error", l.largest_relative_error},
+                     {"tolerance", l.tolerance},
                      {"text", to_string(l)}};
-  if (l.exact)
-    j["exact_coefficients"] = {{"a", detail::to_decimal(l.exact_coefficients[0])},
-                               {"b", detail::to_decimal(l.exact_coefficients[1])},
-                               {"c", detail::to_decimal(l.exact_coefficients[2])}};
+  if (l.exact()) {
+    std::vector<std::string> exact;
+    for (fraction const& coefficient : l.exact_coefficients) exact.push_back(to_string(coefficient));
+    j["exact_coefficients"] = std::move(exact);
+  }
 }
 
 // Found by argument-dependent lookup: nlohmann::json j = some_sweep;
