@@ -408,7 +408,8 @@ TEST(Fit, BadInputIsRefusedWithItsReason) {
   };
   test_support::expect_refusals(cases);
   EXPECT_THROW(counters::fit({{0, 1}, {1, 2}, {2, 3}, {4, 5}}, {term::log2_n()}), std::domain_error);
-  EXPECT_THROW(fraction(std::numeric_limits<std::int64_t>::min()), std::out_of_range);
+  EXPECT_THROW(fraction(std::numeric_limits<std::int64_t>::min(), 1), std::out_of_range);
+  EXPECT_THROW(fraction(1, std::numeric_limits<std::int64_t>::min()), std::out_of_range);
 }
 
 TEST(Fit, ASizeZeroLeavesOutTheLogTermsOnly) {
