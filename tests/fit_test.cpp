@@ -391,6 +391,8 @@ TEST(Fit, BadInputIsRefusedWithItsReason) {
        "fit: two terms are named \"n\""},
       {"two caller's terms of one name", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {square_root(), square_root()}}); },
        "fit: two terms are named \"sqrt(n)\""},
+      {"a built-in term as the caller's", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {term::n()}}); },
+       "fit: \"n\" is a built-in term, tried already"},
       {"exact and rounded values that disagree",
        [] {
          fit_options wrong;

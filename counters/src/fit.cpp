@@ -40,18 +40,17 @@ using exact_number = boost::multiprecision::cpp_rational;
 
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-std::optional<unsigned> exact_log2(std::uint64_t n) {
-  if (n == 0 || (n & (n - 1)) != 0) return std::nullopt;
-  unsigned power = 0;
-  for (; n > 1; n >>= 1) ++power;
-  return power;
-}
-
 // REQUIRES: n > 0.
 unsigned floor_log2(std::uint64_t n) {
   unsigned power = 0;
   for (; n > 1; n >>= 1) ++power;
   return power;
+}
+
+// log2(n) when n is a power of two; no other size has an exact log2.
+std::optional<unsigned> exact_log2(std::uint64_t n) {
+  if (n == 0 || (n & (n - 1)) != 0) return std::nullopt;
+  return floor_log2(n);
 }
 
 // REQUIRES: n > 0.
@@ -115,6 +114,7 @@ std::optional<big> builtin_exact(term_id id, std::uint64_t n) {
   return std::nullopt;
 }
 
+// Within 64 bits and not the smallest value, which has no negation there.
 bool fits_64_bits(big const& value) {
   return value > std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
 }
@@ -244,7 +244,7 @@ struct column {
   std::vector<long double> rounded;
   std::vector<std::optional<big>> exact;
   std::vector<residue> residues;  // meaningful where exact
-  bool defined;                         // rounded is finite at every point
+  bool defined;                   // rounded is finite at every point
 };
 
 // A form: indices of columns, highest term first.
@@ -709,6 +709,9 @@ char const* to_string(law_verdict verdict) {
 
 law fit(std::vector<sample> const& samples, fit_options const& options) {
   require_samples(samples, options.tolerance);
+  for (term const& t : options.terms)
+    if (detail::term_access::id(t) != term_id::named)
+      throw std::invalid_argument("fit: \"" + t.name() + "\" is a built-in term, tried already");
   require_distinct_names(options.terms);
   if (samples.size() < 2) return too_few_points_law(samples, {}, options.tolerance);
 

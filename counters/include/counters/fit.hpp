@@ -8,13 +8,15 @@
 // Counts are exact integers, so a law can be stated exactly: the coefficients
 // are solved in rationals and every point is checked against them. A law is
 // called exact only when it reproduces every point from some size on, and
-// only when that range holds at least one point more than the law has terms
-// (through as many points as terms any such curve passes) and at least half
-// of the points (a curve that only the last few points of a long sweep follow
-// is more likely chance than law). Otherwise the law is a least-squares fit,
-// presented only when its largest relative error is within a tolerance; when
-// no form comes that close the result says that no law fits and shows the
-// closest candidate.
+// only when that range holds two points per term (through as many points as
+// terms any curve passes, and with one to spare one of the many forms would
+// match small counts by chance), half of the points (a curve that only the
+// last few points of a long sweep follow is more likely chance than law),
+// and pins every coefficient down even with any one point left out (a step
+// of floor(log2 n) at one size only would absorb whatever was counted
+// there). Otherwise the law is a least-squares fit, presented only when its
+// largest relative error is within a tolerance; when no form comes that
+// close the result says that no law fits and shows the closest candidate.
 //
 // The fitting itself is compiled into the library: this header declares.
 
@@ -169,23 +171,28 @@ struct fit_options {
   std::vector<term> terms;
 };
 
-// The simplest law that is exact from some size on: fewest terms first, then
-// slowest growth; log2 n before floor(log2 n) before ceil(log2 n) where they
-// agree; the built-in terms before the caller's. When none is exact, the
-// least-squares law with the smallest largest relative error among the forms
-// of fewest terms within the tolerance, unless more terms halve that error
-// (a term more always buys a little, and few points would otherwise read as
-// a curve). Only forms with fewer terms than sizes are tried. When no form is
-// within the tolerance: no_law_fits, with the closest candidate; one size
-// only: too_few_points. Forms with a term undefined at some size (the log
-// terms at size 0) are left out.
+// Every form is tried: each built-in term with any slower ones (at most one
+// of the three log terms), and each caller's term with any built-in ones.
+// The exact law of the longest range wins; among equals the one of fewest
+// terms, then of built-in terms only, then smooth before steps (log2 n or no
+// log term, then floor(log2 n), then ceil(log2 n)), then of the slowest
+// growth. When none is exact: among forms with two sizes per term at least,
+// and whose highest term has the sign of the last count (else the law bends
+// to the sizes measured rather than telling how the count grows), the
+// least-squares law of fewest terms within the tolerance, the closest of
+// those. When none is within it: no_law_fits, with the closest candidate
+// (the one of fewest terms unless more terms halve its error). One size:
+// too_few_points. Forms with a term undefined at some size (the log terms at
+// size 0) are left out.
 // REQUIRES: at least one point, sizes strictly ascending, a tolerance of 0 or
-// more, caller's terms with distinct names (else std::invalid_argument).
+// more, caller's terms that are not built in, with distinct names (else
+// std::invalid_argument).
 law fit(std::vector<sample> const& samples, fit_options const& options = {});
 
-// The law of one form: exact from the smallest size it can be, else the
-// least-squares fit of that form (no_law_fits when outside the tolerance);
-// too_few_points when there are not more sizes than terms.
+// The law of one form, its terms in the order given: exact from the smallest
+// size it can be, else the least-squares fit of that form (no_law_fits when
+// outside the tolerance); too_few_points when it is not exact and there are
+// fewer than two sizes per term.
 // REQUIRES: as above, and a form of at least one term, with distinct names
 // (else std::invalid_argument); every term defined at every size (else
 // std::domain_error naming it).
@@ -194,8 +201,8 @@ law fit(std::vector<sample> const& samples, std::vector<term> const& form,
 
 // "8.5 n + 3, exact for n ≥ 2";
 // "0.5002 n^2 + 3 n - 7 (least squares, largest relative error 0.013)";
-// "no law fits (best: 413.3 n - 5953, largest relative error 1)";
-// "too few points for n^2 + n + 1: 3 sizes, 4 needed at least".
+// "no law fits (best: 9.83 n log2 n, largest relative error 0.063)";
+// "too few points for n^2 + n + 1: 3 sizes for 3 terms"; "too few points: 1 size".
 std::string to_string(law const& l);
 std::ostream& operator<<(std::ostream& os, law const& l);
 
