@@ -292,6 +292,17 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   EXPECT_EQ(strict.verdict, law_verdict::no_law_fits) << strict;
   EXPECT_EQ(strict.tolerance, 0.0001);
 
+  // The steps of std::sort over random inputs at four sizes: a negative n^2
+  // bending n log2 n to them would come within 2.3%, but says nothing of how
+  // the count grows.
+  auto const steps = series({10, 100, 1000, 10000}, [](std::int64_t n) {
+    return n == 10 ? 49 : n == 100 ? 969 : n == 1000 ? 13886 : 165252;
+  });
+  law const bending = counters::fit(steps);
+  expect_honest(bending, steps, "sort's steps");
+  EXPECT_EQ(bending.verdict, law_verdict::no_law_fits) << bending;
+  EXPECT_GT(bending.coefficients.front(), 0) << bending;
+
   // A line through the first and last of three points, far from the middle
   // one: the line must not be presented.
   law const bent = counters::fit({{1, 1}, {2, 3}, {4, 2}});
@@ -462,6 +473,9 @@ TEST(LawText, ReadsAsAFormulaWithItsRange) {
       {{{1, 0}, {2, 2}, {4, 8}, {8, 24}}, "n log2 n, exact for n ≥ 1"},
       {{{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 4}}, "floor(log2 n) + 1, exact for n ≥ 1"},
       {{{10, 101}, {20, 198}, {30, 302}, {40, 399}}, "10.01 n (least squares, largest relative error 0.011)"},
+      // 7 n / 4 rounded down: among the forms of two terms, n^2 and log2 n
+      // come closer (2.8%), but a line is simpler.
+      {{{2, 3}, {4, 7}, {6, 10}, {8, 14}}, "1.826 n - 0.6238 (least squares, largest relative error 0.045)"},
       {{{1, 1}, {2, 3}, {4, 2}}, "no law fits (best: 1.347, largest relative error 0.55)"},
   };
   for (auto const& c : cases) EXPECT_EQ(counters::to_string(counters::fit(c.samples)), c.text);

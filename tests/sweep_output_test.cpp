@@ -92,8 +92,11 @@ TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
   EXPECT_EQ(law["exact"], false);  // 3, 7, 10, 14 at n = 2, 4, 6, 8: 7n/4 rounded down
   EXPECT_EQ(law["from"], 2);
   EXPECT_FALSE(law.contains("exact_coefficients"));
-  EXPECT_EQ(law["terms"].size(), law["coefficients"].size());
-  EXPECT_EQ(law["verdict"], law["largest_relative_error"] <= law["tolerance"] ? "least_squares" : "no_law_fits");
+  EXPECT_EQ(law["verdict"], "least_squares");
+  EXPECT_EQ(law["terms"], (nlohmann::json{"n", "1"}));
+  EXPECT_EQ(law["coefficients"].size(), 2u);
+  EXPECT_EQ(law["tolerance"], 0.05);
+  EXPECT_EQ(law["text"], "1.826 n - 0.6238 (least squares, largest relative error 0.045)");
 
   nlohmann::json const even = copies_sweep(1);
   EXPECT_EQ(even["laws"], nlohmann::json::array());  // one size has no law

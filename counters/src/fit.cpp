@@ -738,36 +738,48 @@ law fit(std::vector<sample> const& samples, fit_options const& options) {
     return std::move(*exact);
   }
 
-  // The closest law of each number of terms; the fewest terms within the
-  // tolerance win. With none within it, the closest candidate is the one of
-  // fewest terms unless more terms halve its error.
+  // The simplest form within the tolerance; failing that, the closest
+  // candidate: the closest form of fewest terms unless more terms halve its
+  // error. Of the forms of one number of terms the closest is not taken
+  // first: with few sizes to spare, an odd one ("0.09 n^2 + 2.7 log2 n" for
+  // 3, 7, 10, 14 at n = 2, 4, 6, 8) always comes closest.
   struct candidate {
     form terms;
     least_squares_fit fitted;
   };
-  std::vector<std::optional<candidate>> closest;  // by number of terms
+  // By number of terms: the closest of the forms that keep the sign of the
+  // counts, and of all forms, for when none does.
+  std::vector<std::optional<candidate>> closest;
+  std::vector<std::optional<candidate>> closest_of_all;
+  auto const keep = [](std::vector<std::optional<candidate>>& slots, form const& tried,
+                        least_squares_fit const& fitted) {
+    if (slots.size() < tried.size()) slots.resize(tried.size());
+    auto& slot = slots[tried.size() - 1];
+    if (!slot || fitted.error < slot->fitted.error) slot = candidate{tried, fitted};
+  };
+  auto const last = static_cast<long double>(samples.back().count);
   for (form const& tried : forms) {
     if (!least_squares_testable(tried.size(), samples.size())) continue;
-    least_squares_fit fitted = f.least_squares(tried);
+    least_squares_fit const fitted = f.least_squares(tried);
+    keep(closest_of_all, tried, fitted);
     // A highest term of the other sign than the last count takes the law
     // across zero beyond the sweep: it bends the curve to the sizes measured
     // ("-0.0003 n^2 + 1.5 n log2 n") rather than telling how the count grows.
-    auto const last = static_cast<long double>(samples.back().count);
     if (fitted.coefficients.front() * last < 0) continue;
-    if (closest.size() < tried.size()) closest.resize(tried.size());
-    auto& slot = closest[tried.size() - 1];
-    if (!slot || fitted.error < slot->fitted.error) slot = candidate{tried, std::move(fitted)};
+    if (fitted.error <= options.tolerance) {
+      law result = f.least_squares_law(tried, fitted, options.tolerance);
+      result.tolerance = options.tolerance;
+      return result;
+    }
+    keep(closest, tried, fitted);
   }
-  std::size_t chosen = closest.size();  // none
-  for (std::size_t k = 0; k < closest.size() && chosen == closest.size(); ++k)
-    if (closest[k] && closest[k]->fitted.error <= options.tolerance) chosen = k;
-  if (chosen == closest.size())
-    for (std::size_t k = 0; k < closest.size(); ++k)
-      if (closest[k] && (chosen == closest.size() || closest[k]->fitted.error < closest[chosen]->fitted.error / 2))
-        chosen = k;
   // The constant alone is defined everywhere and has fewer terms than the
-  // two sizes at least: there is always a candidate.
-  candidate const& best = closest.at(chosen).value();
+  // two sizes at least: there is always a candidate among all forms.
+  auto const& slots = closest.empty() ? closest_of_all : closest;
+  std::size_t chosen = slots.size();
+  for (std::size_t k = 0; k < slots.size(); ++k)
+    if (slots[k] && (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2)) chosen = k;
+  candidate const& best = slots.at(chosen).value();
   law result = f.least_squares_law(best.terms, best.fitted, options.tolerance);
   result.tolerance = options.tolerance;
   return result;

@@ -179,9 +179,9 @@ struct fit_options {
 // growth. When none is exact: among forms with two sizes per term at least,
 // and whose highest term has the sign of the last count (else the law bends
 // to the sizes measured rather than telling how the count grows), the
-// least-squares law of fewest terms within the tolerance, the closest of
-// those. When none is within it: no_law_fits, with the closest candidate
-// (the one of fewest terms unless more terms halve its error). One size:
+// least-squares law of the simplest form (in the order above) within the
+// tolerance. When none is within it: no_law_fits, with the closest candidate
+// (the closest of fewest terms unless more terms halve its error). One size:
 // too_few_points. Forms with a term undefined at some size (the log terms at
 // size 0) are left out.
 // REQUIRES: at least one point, sizes strictly ascending, a tolerance of 0 or
