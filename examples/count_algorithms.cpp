@@ -123,9 +123,9 @@ int main() {
   sequence data;
   sequence out;
   value pivot(0);
-  counters::recorder<int> recorder;
+  counters::recorder<> recorder;
   // Each algorithm's counts over the sizes, for its laws.
-  std::vector<counters::sweep<int>> sweeps(std::size(algorithms), counters::sweep<int>(columns));
+  std::vector<counters::sweep<>> sweeps(std::size(algorithms), counters::sweep<>(columns));
 
   for (std::uint32_t size : {10u, 100u, 1000u, 10000u}) {
     std::vector<int> const input = draw(size);

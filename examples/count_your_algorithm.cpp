@@ -11,7 +11,7 @@ int main() {
   counters::filter_recorder_visitor<counters::default_recorder_visitor> columns;
   counters::operator_type const not_a_count[] = {counters::operator_type::generation};
   columns.show(not_a_count, not_a_count + 1, false);  // "gen" is a running maximum
-  counters::recorder<int> recorder;                   // counting starts here
+  counters::recorder<> recorder;                     // counting starts here
   std::sort(iterator(v.begin()), iterator(v.end()));  // your algorithm
   recorder.record();                                  // what it did
   recorder.report_header(std::cout, columns, "\t");

@@ -179,21 +179,23 @@ TEST(CountedIterator, TraversalCountsPerElement) {
 
 TEST(Registry, EveryInstantiationHasItsOwnEntryUnderItsTag) {
   using other = counters::value_counter<long, int>;
+  using counts = std::vector<counters::raw_count>;
   auto const& registry = *counters::recorder<int>::registry;
   auto const [first, last] = registry.equal_range("value_counter");
-  std::vector<std::vector<int>*> entries;
+  std::vector<counters::count_span> entries;
   for (auto it = first; it != last; ++it) entries.push_back(it->second);
 
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_NE(entries[0], entries[1]);
   EXPECT_NE(std::find(entries.begin(), entries.end(), value::counters), entries.end());
   EXPECT_NE(std::find(entries.begin(), entries.end(), other::counters), entries.end());
-  EXPECT_EQ(*other::counters, std::vector<int>(counters::kind_count, 0));
+  EXPECT_EQ(counts(other::counters.begin(), other::counters.end()),
+            counts(counters::basic_kind_count, 0));
 
-  std::vector<int> const before = *value::counters;
+  counts const before(value::counters.begin(), value::counters.end());
   other const touched(1L);
-  EXPECT_EQ((*other::counters)[counters::slot(operator_type::convert_construct)], 1);
-  EXPECT_EQ(*value::counters, before);
+  EXPECT_EQ(other::counters[operator_type::convert_construct], 1u);
+  EXPECT_EQ(counts(value::counters.begin(), value::counters.end()), before);
 }
 
 TEST(Registry, RegistrationAppendsAfterEqualNames) {
@@ -202,10 +204,11 @@ TEST(Registry, RegistrationAppendsAfterEqualNames) {
   auto* const b = registry::register_counters("same");
   auto* const c = registry::register_counters("earlier");
   auto const& map = *registry::registry;
-  std::vector<std::vector<long long>*> order;
-  for (auto const& entry : map) order.push_back(entry.second);
-  EXPECT_EQ(order, (std::vector<std::vector<long long>*>{c, a, b}));
-  EXPECT_EQ(*b, std::vector<long long>(counters::kind_count, 0));
+  std::vector<counters::raw_count*> order;
+  for (auto const& entry : map)
+    if (entry.first == "same" || entry.first == "earlier") order.push_back(entry.second.data());
+  EXPECT_EQ(order, (std::vector<counters::raw_count*>{c, a, b}));
+  EXPECT_TRUE(std::all_of(b, b + counters::basic_kind_count, [](auto n) { return n == 0; }));
 }
 
 }  // namespace

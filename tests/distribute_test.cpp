@@ -26,8 +26,8 @@ using test_support::watch;
 
 // The registry as main would find it: captured before any test runs.
 struct start_up {
-  std::vector<std::pair<std::string, std::vector<int>*>> entries;
-  std::vector<std::vector<int>> counts;
+  std::vector<std::pair<std::string, counters::count_span>> entries;
+  std::vector<std::vector<counters::raw_count>> counts;
 };
 start_up& captured() {
   static start_up state;
@@ -37,7 +37,7 @@ class capture_start_up : public ::testing::Environment {
   void SetUp() override {
     for (auto const& [name, counts] : *counters::recorder<int>::registry) {
       captured().entries.emplace_back(name, counts);
-      captured().counts.push_back(*counts);
+      captured().counts.emplace_back(counts.begin(), counts.end());
     }
   }
 };
@@ -49,7 +49,8 @@ TEST(StartUp, RegistryHoldsTheIteratorThenTheValueZeroed) {
   ASSERT_EQ(state.entries.size(), 2u);
   EXPECT_EQ(state.entries[0], std::make_pair(std::string("iterator_counter"), counted_iterator::counters));
   EXPECT_EQ(state.entries[1], std::make_pair(std::string("value_counter"), value_type::counters));
-  for (auto const& counts : state.counts) EXPECT_EQ(counts, std::vector<int>(41, 0));
+  for (auto const& counts : state.counts)
+    EXPECT_EQ(counts, std::vector<counters::raw_count>(41, 0));
 }
 
 struct pass_counts {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using counters::kind_count;
+using counters::basic_kind_count;
 using counters::slot;
 using counters::operator_type;
 using recorder = counters::recorder<long long>;
@@ -21,21 +21,25 @@ using counts = std::vector<long long>;
 
 // Count vectors of three counted types, two of them under one tag. The tests
 // count by raising these directly.
-counts* const alpha = recorder::register_counters("alpha");
-counts* const beta_first = recorder::register_counters("beta");
-counts* const beta_second = recorder::register_counters("beta");
+counters::raw_count* const alpha = recorder::register_counters("alpha");
+counters::raw_count* const beta_first = recorder::register_counters("beta");
+counters::raw_count* const beta_second = recorder::register_counters("beta");
+
+std::vector<counters::raw_count> stored(counters::raw_count const* c) {
+  return {c, c + basic_kind_count};
+}
 
 constexpr std::size_t copies = slot(operator_type::copy_construct);
 constexpr std::size_t gen = slot(operator_type::generation);
 
 // A vector of 41 zeros but for the given slots.
 counts with(std::initializer_list<std::pair<std::size_t, long long>> slots) {
-  counts c(kind_count, 0);
+  counts c(basic_kind_count, 0);
   for (auto const& [k, v] : slots) c[k] = v;
   return c;
 }
 
-void raise_gen(counts* c, long long by) { (*c)[gen] += by; }
+void raise_gen(counters::raw_count* c, long long by) { c[gen] += static_cast<counters::raw_count>(by); }
 
 TEST(Recorder, StartsWithOneSnapshotOfEveryEntryInTagOrder) {
   recorder const r;
@@ -52,15 +56,15 @@ TEST(Recorder, RecordWithNothingCountedIsAllZeros) {
   ASSERT_EQ(r.records().size(), 1u);
   auto const& record = r.records().front();
   ASSERT_EQ(record.size(), 2u);
-  EXPECT_EQ(record.at("alpha"), counts(kind_count, 0));
-  EXPECT_EQ(record.at("beta"), counts(kind_count, 0));
+  EXPECT_EQ(record.at("alpha"), counts(basic_kind_count, 0));
+  EXPECT_EQ(record.at("beta"), counts(basic_kind_count, 0));
 }
 
 TEST(Recorder, EachRecordCoversOnlyWhatFollowedThePrevious) {
   recorder r;
-  (*alpha)[copies] += 3;
+  alpha[copies] += 3;
   r.record();
-  (*alpha)[copies] += 2;
+  alpha[copies] += 2;
   r.record();
   EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 3}}));
   EXPECT_EQ(r.records()[1].at("alpha"), with({{copies, 2}}));
@@ -68,24 +72,24 @@ TEST(Recorder, EachRecordCoversOnlyWhatFollowedThePrevious) {
 
 TEST(Recorder, EqualTagsAreSummedInRecordsButKeptApartInSnapshots) {
   recorder r;
-  (*beta_first)[copies] += 4;
-  (*beta_second)[copies] += 5;
+  beta_first[copies] += 4;
+  beta_second[copies] += 5;
   r.record();
   EXPECT_EQ(r.records()[0].at("beta"), with({{copies, 9}}));
   auto const& snapshot = r.marks().back();
   auto const [first, last] = snapshot.equal_range("beta");
   ASSERT_EQ(std::distance(first, last), 2);
-  EXPECT_EQ(first->second, *beta_first);
-  EXPECT_EQ(std::next(first)->second, *beta_second);
+  EXPECT_EQ(first->second, stored(beta_first));
+  EXPECT_EQ(std::next(first)->second, stored(beta_second));
 }
 
 TEST(Recorder, PausedStretchIsLeftOut) {
   recorder r;
-  (*alpha)[copies] += 1;  // measured
+  alpha[copies] += 1;  // measured
   r.pause();
-  (*alpha)[copies] += 10;  // left out
+  alpha[copies] += 10;  // left out
   r.resume();
-  (*alpha)[copies] += 100;  // measured
+  alpha[copies] += 100;  // measured
   r.record();
   EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 101}}));
   EXPECT_EQ(r.marks().size(), 1u);
@@ -93,24 +97,24 @@ TEST(Recorder, PausedStretchIsLeftOut) {
 
 TEST(Recorder, NestedStretchesCountTheInnerOneAgain) {
   recorder r;
-  (*alpha)[copies] += 1;  // before moment 1: measured
+  alpha[copies] += 1;  // before moment 1: measured
   r.pause();              // moment 1
-  (*alpha)[copies] += 10;
+  alpha[copies] += 10;
   r.pause();              // moment 2
-  (*alpha)[copies] += 100;
+  alpha[copies] += 100;
   r.resume();             // moment 3
-  (*alpha)[copies] += 1000;
+  alpha[copies] += 1000;
   r.resume();             // moment 4
-  (*alpha)[copies] += 10000;
+  alpha[copies] += 10000;
   r.record();             // moment 5
   EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 1 + 100 + 10000}}));
 }
 
 TEST(Recorder, RecordDuringAPauseMeasuresFromThePausePoint) {
   recorder r;
-  (*alpha)[copies] += 1;
+  alpha[copies] += 1;
   r.pause();
-  (*alpha)[copies] += 10;
+  alpha[copies] += 10;
   r.record();
   EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 10}}));
   EXPECT_EQ(r.marks().size(), 2u);
@@ -118,9 +122,9 @@ TEST(Recorder, RecordDuringAPauseMeasuresFromThePausePoint) {
 
 TEST(Recorder, ClearingRecordsLeavesTheSnapshots) {
   recorder r;
-  (*alpha)[copies] += 1;
+  alpha[copies] += 1;
   r.record();
-  (*alpha)[copies] += 7;
+  alpha[copies] += 7;
   auto const marks = r.marks();
   r.clear_records();
   EXPECT_TRUE(r.records().empty());
@@ -146,7 +150,7 @@ TEST(Recorder, GenCountsOnlyItsRiseOutsidePauses) {
 
 TEST(Recorder, ResumeWithoutPauseIsRefusedAndChangesNothing) {
   recorder r;
-  (*alpha)[copies] += 5;
+  alpha[copies] += 5;
   r.record();
   auto const marks = r.marks();
   auto const records = r.records();

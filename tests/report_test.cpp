@@ -27,7 +27,7 @@ constexpr std::size_t copies = counters::slot(operator_type::copy_construct);
 constexpr std::size_t gen = counters::slot(operator_type::generation);
 
 std::vector<int> counts(int copy_count, int generation = 0) {
-  std::vector<int> c(counters::kind_count, 0);
+  std::vector<int> c(counters::basic_kind_count, 0);
   c[copies] = copy_count;
   c[gen] = generation;
   return c;
@@ -37,7 +37,7 @@ std::vector<int> counts(int copy_count, int generation = 0) {
 visitor_type two_columns() {
   visitor_type visitor;
   std::vector<operator_type> hidden;
-  for (std::size_t k = 0; k < counters::kind_count; ++k)
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
     if (k != copies && k != gen) hidden.push_back(static_cast<operator_type>(k));
   visitor.show(hidden.begin(), hidden.end(), false);
   return visitor;
@@ -99,7 +99,7 @@ TEST(ReportTable, TagOfALaterRecordOnlyEntersTheTotals) {
 TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
   visitor_type none;
   std::vector<operator_type> all;
-  for (std::size_t k = 0; k < counters::kind_count; ++k) all.push_back(static_cast<operator_type>(k));
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k) all.push_back(static_cast<operator_type>(k));
   none.show(all.begin(), all.end(), false);
   records const rs{{{"a", counts(4)}}};
   EXPECT_EQ(table(rs, none), "                   a\t0\n");

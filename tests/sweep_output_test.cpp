@@ -38,13 +38,13 @@ constexpr std::size_t copies = counters::slot(operator_type::copy_construct);
 counters::sweep<int> copies_sweep(int sizes) {
   visitor_type visitor;
   std::vector<operator_type> hidden;
-  for (std::size_t k = 0; k < counters::kind_count; ++k)
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
     if (k != copies) hidden.push_back(static_cast<operator_type>(k));
   visitor.show(hidden.begin(), hidden.end(), false);
   counters::sweep<int> sweep(visitor);
   for (int n = 1; n <= sizes; ++n) {
-    std::vector<int> a(counters::kind_count, 0);
-    std::vector<int> c(counters::kind_count, 0);
+    std::vector<int> a(counters::basic_kind_count, 0);
+    std::vector<int> c(counters::basic_kind_count, 0);
     a[copies] = n == 1 ? 3 : 7 * n / 2;
     c[counters::slot(operator_type::destroy)] = 2 * n;
     sweep.add(static_cast<std::uint64_t>(2 * n), records{{{"a,b", a}, {"c", c}}});

@@ -118,7 +118,7 @@ constexpr std::size_t less = counters::slot(operator_type::less);
 constexpr std::size_t gen = counters::slot(operator_type::generation);
 
 std::vector<int> counts(int copy, int convert, int compare, int generation = 0) {
-  std::vector<int> c(counters::kind_count, 0);
+  std::vector<int> c(counters::basic_kind_count, 0);
   c[copies] = copy;
   c[converts] = convert;
   c[less] = compare;
@@ -131,7 +131,7 @@ visitor_type copies_and_compares() {
   visitor_type visitor;
   visitor.add_group("Copies", {operator_type::copy_construct, operator_type::convert_construct});
   std::vector<operator_type> hidden;
-  for (std::size_t k = 0; k < counters::kind_count; ++k)
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
     if (k != copies && k != less) hidden.push_back(static_cast<operator_type>(k));
   visitor.show(hidden.begin(), hidden.end(), false);
   return visitor;

@@ -67,7 +67,9 @@ struct no_default {
 static_assert(std::is_default_constructible_v<value> && std::is_default_constructible_v<text>);
 static_assert(!std::is_default_constructible_v<counters::value_counter<no_default>>);
 static_assert(!std::is_nothrow_move_constructible_v<value>, "moves must be counted copies");
-static_assert(!std::is_convertible_v<int, value> && !std::is_convertible_v<value, int>);
+// No construction from a T unasked. The conversion to T exists only to fail
+// with a message that says what to do, so no conversion to another type does.
+static_assert(!std::is_convertible_v<int, value> && !std::is_convertible_v<value, long>);
 static_assert(std::is_constructible_v<int, value>, "explicit cast() to T");
 
 #if __cplusplus > 201703L

@@ -1,36 +1,42 @@
 // Catches visitors that drop, duplicate or misplace columns, merge groups in
 // the wrong order, or accept a kind or row they cannot handle.
 
+#include "refusals.hpp"
+
+#include <counters/columns.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
 #include <counters/visitors.hpp>
 
+#include <boost/iterator/transform_iterator.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <numeric>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using counters::kind_count;
+using counters::basic_kind_count;
 using counters::operator_type;
 using group_visitor = counters::group_recorder_visitor<counters::default_recorder_visitor>;
 
 operator_type kind(int k) { return static_cast<operator_type>(k); }
 
-std::vector<std::string> name_row() {
+// Rows of the 41 kinds of a type without moves, unless asked for more.
+std::vector<std::string> name_row(std::size_t width = basic_kind_count) {
   auto const& tags = counters::recorder<int>::counter_tags;
-  return {std::begin(tags), std::end(tags)};
+  return {std::begin(tags), std::begin(tags) + static_cast<std::ptrdiff_t>(width)};
 }
 
 // Element k holds 100 + k, so every sum names its members.
-std::vector<int> value_row() {
-  std::vector<int> row(kind_count);
+std::vector<int> value_row(std::size_t width = basic_kind_count) {
+  std::vector<int> row(width);
   std::iota(row.begin(), row.end(), 100);
   return row;
 }
@@ -179,16 +185,18 @@ TEST(GroupVisitor, HiddenLeadStaysHiddenWhenItLeadsAGroup) {
 TEST(GroupVisitor, RejectsMistakesAndStaysUnchanged) {
   group_visitor visitor;
   visitor.add_group("Compare", {kind(8), kind(9)});
-  operator_type const outside[] = {kind(2), kind(41)};
+  operator_type const outside[] = {kind(2), kind(43)};
   operator_type const negative[] = {kind(-1)};
   EXPECT_THROW(visitor.show(std::begin(outside), std::end(outside), false), std::out_of_range);
   EXPECT_THROW(visitor.show(std::begin(negative), std::end(negative), false), std::out_of_range);
-  EXPECT_THROW(visitor.add_group("Bad", {kind(1), kind(41)}), std::out_of_range);
+  EXPECT_THROW(visitor.add_group("Bad", {kind(1), kind(43)}), std::out_of_range);
   EXPECT_THROW(visitor.add_group("Empty", {}), std::invalid_argument);
+  EXPECT_THROW(visitor.add_group("Twice", {kind(1), kind(1), kind(2)}), std::invalid_argument);
+  EXPECT_THROW(visitor.add_group("Twice", {kind(1), kind(2), kind(2)}), std::invalid_argument);
   EXPECT_TRUE(visitor.is_shown(kind(1)));
   EXPECT_TRUE(visitor.is_shown(kind(2)));
-  EXPECT_EQ(visitor.names(), std::vector<std::string>{"Compare"});
-  EXPECT_EQ(visitor.members().size(), 1u);
+  EXPECT_EQ(visitor.group_names(), std::vector<std::string>{"Compare"});
+  EXPECT_EQ(visitor.groups().size(), 1u);
 
   std::vector<int> short_row(40);
   std::vector<std::string> long_names(42);
@@ -211,8 +219,131 @@ TEST(GroupVisitor, ErrorMessagesNameTheMistake) {
     visitor.add_group("Bad", {kind(50)});
     FAIL() << "no exception";
   } catch (std::out_of_range const& e) {
-    EXPECT_STREQ(e.what(), "add_group: kind 50 is outside 0 to 40");
+    EXPECT_STREQ(e.what(), "add_group: kind 50 is outside 0 to 42");
   }
+  try {
+    visitor.add_group("Compare", {kind(8), kind(8), kind(9)});
+    FAIL() << "no exception";
+  } catch (std::invalid_argument const& e) {
+    EXPECT_STREQ(e.what(), "add_group: the group \"Compare\" lists the kind \"op<\" twice");
+  }
+}
+
+TEST(FilterVisitor, ShowReadsItsRangeOnceSoSinglePassRangesServe) {
+  // Kinds 3, 4 and 5 read from a stream: a second pass would find nothing.
+  std::istringstream text("3 4 5");
+  struct read_kind {
+    operator_type operator()(int k) const { return kind(k); }
+  };
+  std::istream_iterator<int> first(text), last;
+  group_visitor visitor;
+  visitor.show(boost::make_transform_iterator(first, read_kind()),
+               boost::make_transform_iterator(last, read_kind()), false);
+  for (int k : {3, 4, 5}) EXPECT_FALSE(visitor.is_shown(kind(k))) << k;
+  EXPECT_TRUE(visitor.is_shown(kind(6)));
+
+  std::istringstream bad("3 99");
+  std::istream_iterator<int> bad_first(bad);
+  group_visitor unchanged;
+  EXPECT_THROW(unchanged.show(boost::make_transform_iterator(bad_first, read_kind()),
+                              boost::make_transform_iterator(last, read_kind()), false),
+               std::out_of_range);
+  EXPECT_TRUE(unchanged.is_shown(kind(3)));
+}
+
+TEST(GroupVisitor, RowsWithTheMoveKindsKeepThemAsColumnsOfTheirOwn) {
+  group_visitor visitor;
+  visitor.add_group("Copies", {kind(1), kind(41)});  // "x(y)" and "x(&&)"
+  auto names = name_row(counters::kind_count);
+  auto values = value_row(counters::kind_count);
+  auto const kept_names = kept(visitor, names);
+  EXPECT_EQ(kept_names.size(), 42u);
+  EXPECT_EQ(kept_names[1], "Copies");
+  EXPECT_EQ(kept_names.back(), "op=(&&)");
+  EXPECT_EQ(kept(visitor, values)[1], 101 + 141);
+  // A row without the move kinds: the group adds only what the row has.
+  EXPECT_EQ(kept(visitor, value_row())[1], 101);
+  EXPECT_EQ(kept(visitor, value_row()).size(), 41u);
+}
+
+// A caller's own count type: anything with +=.
+struct tally {
+  long n = 0;
+  tally& operator+=(tally const& other) {
+    n += other.n;
+    return *this;
+  }
+  friend bool operator==(tally a, tally b) { return a.n == b.n; }
+};
+
+TEST(GroupVisitor, SumsAnyCountTypeWithPlusAssign) {
+  group_visitor visitor;
+  visitor.add_group("Compare", {kind(8), kind(9)});
+  std::vector<tally> row(basic_kind_count);
+  for (std::size_t k = 0; k < row.size(); ++k) row[k].n = static_cast<long>(k);
+  auto const end = visitor.transmute(row.begin(), row.end());
+  EXPECT_EQ(end - row.begin(), 40);
+  EXPECT_EQ(row[8].n, 8 + 9);
+}
+
+TEST(GroupVisitor, ASumBeyondTheCountTypeIsRefusedNamingTheGroup) {
+  group_visitor visitor;
+  visitor.add_group("Compare", {kind(8), kind(9)});
+  std::vector<short> row(basic_kind_count, 0);
+  row[8] = 30000;
+  row[9] = 30000;
+  try {
+    visitor.transmute(row.begin(), row.end());
+    FAIL() << "no exception";
+  } catch (std::overflow_error const& e) {
+    EXPECT_STREQ(e.what(), "the group \"Compare\" does not fit the count type short");
+  }
+}
+
+TEST(Columns, ShowExactlyWhatWasAddedInThatOrder) {
+  counters::columns view;
+  view.add(counters::comparisons).add(counters::copies).add("Moved", {kind(41), kind(42)});
+  view.add(operator_type::generation);
+  EXPECT_EQ(kept(view, name_row(counters::kind_count)),
+            (std::vector<std::string>{"Compare", "Copy", "Moved", "gen"}));
+  EXPECT_EQ(kept(view, value_row(counters::kind_count)),
+            (std::vector<int>{108 + 109, 101, 141 + 142, 105}));
+  EXPECT_EQ(kept(view, value_row()), (std::vector<int>{108 + 109, 101, 0, 105}));
+  auto row = value_row();
+  auto const end = view.transmute(row.begin(), row.end());
+  EXPECT_EQ(view.total(row.begin(), end), 108 + 109 + 101) << "gen is never summed";
+}
+
+TEST(Columns, TheReadyMadeColumnsShareNoKind) {
+  auto const everyday = counters::columns::everyday();
+  std::vector<int> seen(counters::kind_count, 0);
+  for (auto const& kinds : everyday.kinds())
+    for (operator_type k : kinds) ++seen[counters::slot(k)];
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), 0);
+  EXPECT_EQ(everyday.names(),
+            (std::vector<std::string>{"Construct", "Copy", "Move", "Assign", "Compare", "Call",
+                                      "Step", "Access", "Destroy"}));
+}
+
+TEST(Columns, RefuseMistakesAndStayUnchanged) {
+  counters::columns view;
+  view.add(counters::copies);
+  using test_support::refusal;
+  test_support::expect_refusals({
+      {"empty name", [&] { view.add("", {kind(1)}); }, "columns::add: a column needs a name"},
+      {"name twice", [&] { view.add(counters::copies); },
+       "columns::add: the column \"Copy\" is there already"},
+      {"no kinds", [&] { view.add("None", std::vector<operator_type>{}); },
+       "columns::add: the column \"None\" has no kinds"},
+      {"kind twice", [&] { view.add("Twice", {kind(8), kind(8)}); },
+       "columns::add: the column \"Twice\" lists \"op<\" twice"},
+      {"gen in a sum", [&] { view.add("Mixed", {kind(1), kind(5)}); },
+       "columns::add: the column \"Mixed\" adds \"gen\" to counts; \"gen\" is the highest copy "
+       "generation, not a count: give it a column of its own"},
+      {"no such kind", [&] { view.add("Far", {kind(43)}); },
+       "columns::add: the column \"Far\" lists kind 43, outside 0 to 42"},
+  });
+  EXPECT_EQ(view.names(), std::vector<std::string>{"Copy"});
 }
 
 }  // namespace

@@ -25,24 +25,18 @@
 // difference (halving it, comparing it) counts on the difference's own count
 // vector.
 
-#include <counters/detail/tally.hpp>
+#include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
-#include <counters/recorder.hpp>
+#include <counters/registry.hpp>
 #include <counters/value_counter.hpp>
 
 #include <iterator>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 namespace counters {
 
 namespace detail {
-
-template <class T>
-struct is_counted_value : std::false_type {};
-template <class T, class U, class Tag>
-struct is_counted_value<counted_value<T, U, Tag>> : std::true_type {};
 
 // The plain value of a step n, as the base iterator's difference type.
 template <class BaseDifference, class Difference>
@@ -84,7 +78,7 @@ inline constexpr bool has_category = std::is_base_of_v<
 // There are deliberately no move operations, as for value_counter.
 template <class Iterator,
           class Difference = typename std::iterator_traits<Iterator>::difference_type,
-          class U = int>
+          class U = long long>
 class iterator_counter {
   using base_traits = std::iterator_traits<Iterator>;
   using base_difference = typename base_traits::difference_type;
@@ -103,53 +97,66 @@ class iterator_counter {
   static_assert(std::is_base_of_v<std::input_iterator_tag, iterator_category>,
                 "iterator_counter wraps input, forward, bidirectional or random-access iterators");
 
-  // This instantiation's count vector, registered before main runs.
-  static inline std::vector<U>* const counters = recorder<U>::register_counters("iterator_counter");
+  // This instantiation's counts: zero before any code runs, so that
+  // iterators made during static initialisation count too.
+  static inline raw_count storage[basic_kind_count]{};
+  // Where they are, as entered in recorder<U>::registry.
+  static constexpr count_span counters{&storage[0], basic_kind_count};
 
   // "x()": a value-initialised base iterator, as singular as the base's own.
   template <class I = Iterator, class = std::enable_if_t<std::is_default_constructible_v<I>>>
   iterator_counter() : current(), generation(0) {
-    detail::tally(counters, operator_type::default_construct);
+    count(operator_type::default_construct);
   }
 
   // "x(?)"
   explicit iterator_counter(Iterator base) : current(base), generation(0) {
-    detail::tally(counters, operator_type::convert_construct);
+    count(operator_type::convert_construct);
+  }
+
+  // A base iterator does not convert to a counted one unseen. This
+  // constructor exists only to say so where the compiler would otherwise
+  // report a missing conversion.
+  template <class I, class = std::enable_if_t<std::is_same_v<I, Iterator>>>
+  iterator_counter(I const& base) : current(base), generation(0) {
+    static_assert(detail::dependent_false<I>,
+                  "a plain iterator was given where a counted iterator is expected: construct "
+                  "it explicitly, counters::iterator_counter<It>(it), for both ends of a range");
   }
 
   // "x(y)", and "gen" raised to the copy's generation.
   iterator_counter(iterator_counter const& source)
-      : current(source.current), generation(detail::copy_generation(counters, source.generation)) {
-    detail::tally(counters, operator_type::copy_construct);
+      : current(source.current), generation(detail::copy_generation(storage, source.generation)) {
+    count(operator_type::copy_construct);
   }
 
   // "op="; the generation is taken over unchanged, as for value_counter.
   iterator_counter& operator=(iterator_counter const& source) {
-    detail::tally(counters, operator_type::assign);
+    count(operator_type::assign);
     current = source.current;
     generation = source.generation;
     return *this;
   }
 
   // "~x"
-  ~iterator_counter() { detail::tally(counters, operator_type::destroy); }
+  ~iterator_counter() { count(operator_type::destroy); }
 
   // "*op": a reference to the element, not a copy.
   reference operator*() const {
-    detail::tally(counters, operator_type::dereference);
+    count(operator_type::dereference);
     return *current;
   }
 
   // "op->": what the base iterator's -> gives.
   template <class I = Iterator, class = decltype(detail::arrow(std::declval<I const&>()))>
   auto operator->() const {
-    detail::tally(counters, operator_type::arrow);
+    count(operator_type::arrow);
     return detail::arrow(current);
   }
 
   // "++op"
   iterator_counter& operator++() {
-    detail::tally(counters, operator_type::pre_increment);
+    count(operator_type::pre_increment);
     ++current;
     return *this;
   }
@@ -161,11 +168,11 @@ class iterator_counter {
 
   // "op==", for == and != alike; generations play no part.
   friend bool operator==(iterator_counter const& a, iterator_counter const& b) {
-    detail::tally(counters, operator_type::equal);
+    count(operator_type::equal);
     return a.current == b.current;
   }
   friend bool operator!=(iterator_counter const& a, iterator_counter const& b) {
-    detail::tally(counters, operator_type::equal);
+    count(operator_type::equal);
     return a.current != b.current;
   }
 
@@ -174,7 +181,7 @@ class iterator_counter {
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::bidirectional_iterator_tag>>>
   iterator_counter& operator--() {
-    detail::tally(counters, operator_type::pre_decrement);
+    count(operator_type::pre_decrement);
     --current;
     return *this;
   }
@@ -190,14 +197,14 @@ class iterator_counter {
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   iterator_counter& operator+=(difference_type const& n) {
-    detail::tally(counters, operator_type::plus_assign);
+    count(operator_type::plus_assign);
     current += detail::plain_difference<base_difference>(n);
     return *this;
   }
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   iterator_counter& operator-=(difference_type const& n) {
-    detail::tally(counters, operator_type::minus_assign);
+    count(operator_type::minus_assign);
     current -= detail::plain_difference<base_difference>(n);
     return *this;
   }
@@ -220,21 +227,21 @@ class iterator_counter {
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   friend difference_type operator-(iterator_counter const& a, iterator_counter const& b) {
-    detail::tally(counters, operator_type::minus);
+    count(operator_type::minus);
     return detail::make_difference<difference_type>(a.current - b.current);
   }
 
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   reference operator[](difference_type const& n) const {
-    detail::tally(counters, operator_type::subscript);
+    count(operator_type::subscript);
     return current[detail::plain_difference<base_difference>(n)];
   }
 
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   friend bool operator<(iterator_counter const& a, iterator_counter const& b) {
-    detail::tally(counters, operator_type::less);
+    count(operator_type::less);
     return a.current < b.current;
   }
   template <class I = Iterator,
@@ -260,20 +267,30 @@ class iterator_counter {
   int generation;
 
  private:
+  // One count of kind; taking the address of registered makes every
+  // instantiation that counts also register.
+  static void count(operator_type kind) noexcept {
+    static_cast<void>(&registered);
+    detail::tally(storage, kind);
+  }
+
+  static inline bool const registered = detail::registry_holder<U>::register_counters(
+                                            "iterator_counter", storage, basic_kind_count) != nullptr;
+
   // The result of it + n, n + it or it - n: counts kind and nothing else.
   static iterator_counter result(operator_type kind, Iterator const& position) {
-    detail::tally(counters, kind);
+    count(kind);
     return iterator_counter(position, computed());
   }
   iterator_counter(Iterator const& position, computed) : current(position), generation(0) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   iterator_counter(iterator_counter& source, post_increment_step) : iterator_counter(source) {
-    detail::tally(counters, operator_type::post_increment);
+    count(operator_type::post_increment);
     ++source.current;
   }
   iterator_counter(iterator_counter& source, post_decrement_step) : iterator_counter(source) {
-    detail::tally(counters, operator_type::post_decrement);
+    count(operator_type::post_decrement);
     --source.current;
   }
 };

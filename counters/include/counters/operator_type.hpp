@@ -49,18 +49,38 @@ enum class operator_type : int {
   bit_or_assign,       // "op|="
   bit_xor,             // "op^"
   bit_xor_assign,      // "op^="
+  move_construct,      // "x(&&)" counted only by types that can move
+  move_assign,         // "op=(&&)"
 };
 
-// Number of kinds, and so the length of every count vector and row.
-inline constexpr std::size_t kind_count = 41;
+// Number of kinds: the length of the count vector of a type that can move,
+// and of a row that holds the move kinds.
+inline constexpr std::size_t kind_count = 43;
+
+// The kinds of a type that relocates by copies alone ("x()" to "op^="): the
+// length of its count vector and of the rows made from it. Such rows keep
+// the 41 columns they always had.
+inline constexpr std::size_t basic_kind_count = 41;
+
+// Display name of each kind, by slot.
+inline constexpr char const* kind_names[kind_count] = {
+    "x()",   "x(y)",  "x(?)",  "base",  "~x",    "gen",   "op=",   "cast()", "op<",
+    "op==",  "op++",  "++op",  "op--",  "--op",  "op+()", "op-()", "op+",    "op-",
+    "op*",   "op/",   "op%",   "op<<",  "op>>",  "op+=",  "op-=",  "op*=",   "op/=",
+    "op%=",  "op<<=", "op>>=", "*op",   "op->",  "op[]",  "op()",  "op~",    "op&",
+    "op&=",  "op|",   "op|=",  "op^",   "op^=",  "x(&&)", "op=(&&)"};
 
 // The slot of a kind, for indexing count vectors and rows.
 constexpr std::size_t slot(operator_type kind) noexcept {
   return static_cast<std::size_t>(kind);
 }
 
-static_assert(slot(operator_type::bit_xor_assign) + 1 == kind_count,
-              "one enumerator per kind");
+// The display name of a kind. REQUIRES: kind is one of the enumerators.
+constexpr char const* kind_name(operator_type kind) noexcept { return kind_names[slot(kind)]; }
+
+static_assert(slot(operator_type::move_assign) + 1 == kind_count, "one enumerator per kind");
+static_assert(slot(operator_type::bit_xor_assign) + 1 == basic_kind_count,
+              "the move kinds come after every other kind");
 
 }  // namespace counters
 

@@ -9,6 +9,7 @@
 // such records; recorder<U>::report_table and report_totals call them on the
 // recorder's own records.
 
+#include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
 
 #include <boost/iterator/transform_iterator.hpp>
@@ -123,18 +124,54 @@ struct report_line {
   std::string label;
   std::vector<T> row;
   std::size_t printed;
+  T total;
 };
+
+// Whether a visitor says itself what a line's total is (by a member
+// total(first, last) over the printed part), as one that shows "gen", a
+// running maximum, without adding it up does.
+template <class Visitor, class RandomIt, class = void>
+struct has_total : std::false_type {};
+template <class Visitor, class RandomIt>
+struct has_total<Visitor, RandomIt,
+                 std::void_t<decltype(std::declval<Visitor const&>().total(
+                     std::declval<RandomIt>(), std::declval<RandomIt>()))>> : std::true_type {};
+
+// The total of a line: what the visitor says, else the sum of the printed
+// values, refusing one that does not fit the count type.
+template <class Visitor, class T>
+T line_total(Visitor const& visitor, std::vector<T> const& row, std::size_t printed,
+             std::string const& label) {
+  auto const end = row.begin() + static_cast<std::ptrdiff_t>(printed);
+  if constexpr (has_total<Visitor, typename std::vector<T>::const_iterator>::value) {
+    return visitor.total(row.begin(), end);
+  } else {
+    T total = 0;
+    for (auto it = row.begin(); it != end; ++it)
+      add_count(total, *it, [&] { return "the total of \"" + label + "\""; });
+    return total;
+  }
+}
 
 template <class T>
 std::ostream& write_report_lines(std::ostream& os, std::vector<report_line<T>> const& lines,
                                  char const* separator) {
   for (auto const& line : lines) {
     auto const end = line.row.begin() + static_cast<std::ptrdiff_t>(line.printed);
-    T total = 0;
-    for (auto it = line.row.begin(); it != end; ++it) total += *it;
-    write_table_line(os, line.label, line.row.begin(), end, separator, total);
+    write_table_line(os, line.label, line.row.begin(), end, separator, line.total);
   }
   return os;
+}
+
+// The widest count vector in any record: how many kinds every row of a table
+// holds, so that all its lines have the same columns. Rows of narrower
+// vectors (types without moves, among types with) are filled with zeros.
+template <class Records>
+std::size_t table_width(Records const& records) {
+  std::size_t width = 0;
+  for (auto const& record : records)
+    for (auto const& entry : record) width = std::max(width, entry.second.size());
+  return width;
 }
 
 }  // namespace detail
@@ -160,6 +197,7 @@ std::vector<median_row<count_t<Records>>> tag_medians(Records const& records,
   using count_type = count_t<Records>;
   require_records(records, operation);
 
+  std::size_t const width = table_width(records);
   std::vector<median_row<count_type>> rows;
   for (auto const& line : records.front()) {
     std::string const& tag = line.first;
@@ -184,18 +222,21 @@ std::vector<median_row<count_t<Records>>> tag_medians(Records const& records,
           boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind)));
     };
     std::vector<count_type> row;
-    row.reserve(first_counts.size());
+    row.reserve(width);
     for (std::size_t kind = 0; kind < first_counts.size(); ++kind)
       row.push_back(median(per_record(kind)));
+    row.resize(std::max(width, row.size()), count_type(0));
     rows.push_back({tag, std::move(row)});
   }
   return rows;
 }
 
-// The row "Total": for each of the kind_count kinds, the median over all
-// records of that record's total, which is the sum of the kind's counts over
-// the record's tags, or for "gen" their maximum (a highest generation is not
-// additive).
+// The row "Total": for each kind (basic_kind_count of them, or kind_count
+// when a record holds a type that can move), the median over all records of
+// that record's total, which is the sum of the kind's counts over the
+// record's tags, or for "gen" their maximum (a highest generation is not
+// additive). A sum that does not fit the count type is refused
+// (std::overflow_error).
 // REQUIRES: as report_totals.
 template <class Records>
 median_row<count_t<Records>> total_medians(Records const& records, char const* operation) {
@@ -207,15 +248,16 @@ median_row<count_t<Records>> total_medians(Records const& records, char const* o
     if (record.empty())
       throw std::invalid_argument(std::string(operation) + ": a record holds no tags");
     for (auto const& entry : record)
-      if (entry.second.size() < kind_count)
+      if (entry.second.size() < basic_kind_count)
         throw std::invalid_argument(std::string(operation) + ": the count vector of \"" +
                                     entry.first + "\" holds fewer counts than there are kinds");
   }
 
   using entry_type = typename record_type::value_type;
+  std::size_t const width = table_width(records);
   std::vector<count_type> row;
-  row.reserve(kind_count);
-  for (std::size_t kind = 0; kind < kind_count; ++kind) {
+  row.reserve(width);
+  for (std::size_t kind = 0; kind < width; ++kind) {
     std::vector<count_type> per_record;
     per_record.reserve(records.size());
     for (auto const& record : records) {
@@ -223,14 +265,21 @@ median_row<count_t<Records>> total_medians(Records const& records, char const* o
           boost::make_transform_iterator(record.begin(), myselect2nd<entry_type>());
       auto const vectors_end =
           boost::make_transform_iterator(record.end(), myselect2nd<entry_type>());
-      auto first = boost::make_transform_iterator(vectors_begin, subscript<counts_type>(kind));
-      auto const last = boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind));
+      // A vector without the move kinds has none of them to add.
+      auto const at = [kind](counts_type const& counts) {
+        return kind < counts.size() ? counts[kind] : count_type(0);
+      };
+      auto first = boost::make_transform_iterator(vectors_begin, at);
+      auto const last = boost::make_transform_iterator(vectors_end, at);
       count_type value = 0;
       if (kind == slot(operator_type::generation)) {
         value = *first;
         for (++first; first != last; ++first) value = std::max(value, *first);
       } else {
-        for (; first != last; ++first) value += *first;
+        for (; first != last; ++first)
+          add_count(value, *first, [kind] {
+            return std::string("the sum of \"") + kind_names[kind] + "\" over the tags";
+          });
       }
       per_record.push_back(value);
     }
@@ -240,14 +289,22 @@ median_row<count_t<Records>> total_medians(Records const& records, char const* o
 }
 
 // Passes each row through the visitor, keeping the length of the part to
-// print. Every row is transmuted before the caller writes anything.
+// print and the line's total. Every row is transmuted before the caller
+// writes anything. A sum that does not fit the count type is refused with
+// std::overflow_error naming the row.
 template <class T, class Visitor>
-std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor const& visitor) {
+std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor const& visitor,
+                                       char const* operation) {
   std::vector<report_line<T>> lines;
   lines.reserve(rows.size());
   for (auto& row : rows) {
-    std::size_t const printed = transmuted_length(visitor, row.counts);
-    lines.push_back({std::move(row.label), std::move(row.counts), printed});
+    try {
+      std::size_t const printed = transmuted_length(visitor, row.counts);
+      T const total = line_total(visitor, row.counts, printed, row.label);
+      lines.push_back({std::move(row.label), std::move(row.counts), printed, total});
+    } catch (std::overflow_error const& e) {
+      throw std::overflow_error(std::string(operation) + ": row \"" + row.label + "\": " + e.what());
+    }
   }
   return lines;
 }
@@ -256,33 +313,42 @@ std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor 
 
 // Writes one line per tag of the first record, in its key order: each cell is
 // the median over all records of that tag's count of one kind, and the row
-// goes through visitor.transmute before it is printed with its sum.
+// goes through visitor.transmute before it is printed with its sum (or the
+// total the visitor gives, see detail::line_total). Rows are as wide as the
+// widest count vector in the records.
 // REQUIRES: records is not empty (else std::logic_error); every record holds
 // every tag of the first record with a count vector at least as long as the
-// first record's (else std::invalid_argument). Nothing is written when a
+// first record's (else std::invalid_argument); every sum fits the count type
+// (else std::overflow_error naming the row). Nothing is written when a
 // requirement fails or the visitor rejects a row.
 template <class Records, class Visitor>
 std::ostream& report_table(std::ostream& os, Records const& records, Visitor const& visitor,
                            char const* separator) {
   return detail::write_report_lines(
-      os, detail::visit_rows(detail::tag_medians(records, "report_table"), visitor), separator);
+      os, detail::visit_rows(detail::tag_medians(records, "report_table"), visitor, "report_table"),
+      separator);
 }
 
-// Writes the line "Total": for each of the kind_count kinds, the median over
-// all records of that record's total, which is the sum of the kind's counts
-// over the record's tags, or for "gen" their maximum (a highest generation is
-// not additive). The row goes through visitor.transmute and is printed with
-// its sum.
+// Writes the line "Total": for each kind, the median over all records of that
+// record's total, which is the sum of the kind's counts over the record's
+// tags, or for "gen" their maximum (a highest generation is not additive).
+// The row goes through visitor.transmute and is printed with its sum.
 // REQUIRES: records is not empty (else std::logic_error); every record holds
-// at least one tag and every count vector at least kind_count counts (else
-// std::invalid_argument). Nothing is written when a requirement fails or the
-// visitor rejects the row.
+// at least one tag and every count vector at least basic_kind_count counts
+// (else std::invalid_argument); every sum fits the count type (else
+// std::overflow_error naming the kind). Nothing is written when a
+// requirement fails or the visitor rejects the row.
 template <class Records, class Visitor>
 std::ostream& report_totals(std::ostream& os, Records const& records, Visitor const& visitor,
                             char const* separator) {
   std::vector<detail::median_row<detail::count_t<Records>>> rows;
-  rows.push_back(detail::total_medians(records, "report_totals"));
-  return detail::write_report_lines(os, detail::visit_rows(std::move(rows), visitor), separator);
+  try {
+    rows.push_back(detail::total_medians(records, "report_totals"));
+  } catch (std::overflow_error const& e) {
+    throw std::overflow_error(std::string("report_totals: row \"") + total_label + "\": " + e.what());
+  }
+  return detail::write_report_lines(
+      os, detail::visit_rows(std::move(rows), visitor, "report_totals"), separator);
 }
 
 }  // namespace counters

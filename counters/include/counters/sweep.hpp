@@ -33,7 +33,7 @@ namespace counters {
 // Label of the column that holds the sum of a visitor's columns.
 inline constexpr char const* sum_column = "Sum";
 
-template <class U = int>
+template <class U = long long>
 class sweep {
  public:
   using count_type = U;
@@ -80,6 +80,10 @@ class sweep {
       throw std::invalid_argument("sweep::add: size " + std::to_string(size) +
                                   " must be greater than the last size added, " +
                                   std::to_string(points_.back().size));
+    if (!records.empty() && records.front().empty())
+      throw std::logic_error(
+          "sweep::add: the records hold no tags: no counted type of the recorder's count type had "
+          "registered when it was constructed");
     auto medians = detail::tag_medians(records, "sweep::add");
     medians.push_back(detail::total_medians(records, "sweep::add"));
     std::vector<std::string> labels;
@@ -94,15 +98,24 @@ class sweep {
     point added{size, {}};
     for (auto& row : medians) {
       std::vector<U> view = row.counts;
-      if (view.size() != kind_count)
+      if (view.size() != basic_kind_count && view.size() != kind_count)
         throw std::invalid_argument("sweep::add: the count vector of \"" + row.label +
                                     "\" does not hold one count per kind");
+      // "Sum" adds up counts: "gen", the highest copy generation, is taken
+      // out of the row before the visitor sums it into any column.
+      std::vector<U> counted = view;
+      counted[slot(operator_type::generation)] = U(0);
       view.resize(view_(view));
+      counted.resize(view_(counted));
       if (view.size() + 1 != columns_.size())
         throw std::invalid_argument("sweep::add: the visitor's view of \"" + row.label +
                                     "\" has another number of columns than its labels");
       U sum = 0;
-      for (U const count : view) sum += count;
+      for (U const count : counted)
+        detail::add_count(sum, count, [&] {
+          return "sweep::add: the \"" + std::string(sum_column) + "\" of \"" + row.label +
+                 "\" at size " + std::to_string(size);
+        });
       view.push_back(sum);
       added.rows.push_back({std::move(row.counts), std::move(view)});
     }
@@ -140,7 +153,9 @@ class sweep {
     std::size_t const r = row_index(row, "sweep::series");
     std::size_t const k = slot(kind);
     if (k >= kind_count) throw std::out_of_range("sweep::series: no such kind");
-    return collect(r, [k](row_counts const& counts) { return counts.kinds[k]; });
+    return collect(r, [k](row_counts const& counts) {
+      return k < counts.kinds.size() ? counts.kinds[k] : U(0);
+    });
   }
 
   // The law of one column (or kind) of one row: see counters::fit.

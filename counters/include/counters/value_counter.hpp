@@ -23,13 +23,14 @@
 // - Reading the public fields value and generation is never counted; base()
 //   is the counted read.
 
-#include <counters/detail/tally.hpp>
+#include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
-#include <counters/recorder.hpp>
+#include <counters/registry.hpp>
 
+#include <cstddef>
+#include <iosfwd>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace counters {
 
@@ -38,8 +39,20 @@ namespace detail {
 struct value_counter_tag {
   static constexpr char const* name = "value_counter";
 };
+struct movable_value_counter_tag {
+  static constexpr char const* name = "movable_value_counter";
+};
 struct difference_counter_tag {
   static constexpr char const* name = "difference_counter";
+};
+
+template <class>
+inline constexpr bool dependent_false = false;
+
+// Stands in for the parameter of a move operation that a type without moves
+// does not have: no argument ever converts to it.
+struct no_moves {
+  no_moves() = delete;
 };
 
 // Operands in unevaluated expressions that test whether T has an operator:
@@ -49,13 +62,18 @@ T const& operand() noexcept;
 template <class T>
 T& target() noexcept;
 
-// One implementation for the counted value and the counted difference; Tag
-// names the registry entry their counts go to.
+// One implementation for the counted value, the movable counted value and
+// the counted difference; Tag::name names the registry entry their counts go
+// to.
 //
-// There are deliberately no move operations: a sequence must relocate its
-// elements by counted copies, so an rvalue binds to the copy constructor.
-template <class T, class U, class Tag>
+// Without Movable there are deliberately no move operations: a sequence
+// must relocate its elements by counted copies, so an rvalue binds to the
+// copy constructor. With Movable, moves are counted as kinds of their own.
+template <class T, class U, class Tag, bool Movable = false>
 class counted_value {
+  static constexpr std::size_t width = Movable ? kind_count : basic_kind_count;
+  using move_source = std::conditional_t<Movable, counted_value, no_moves>;
+
   // Marks the constructor that builds the result of a computing operator:
   // the operator's own kind is then the only count.
   struct computed {};
@@ -65,49 +83,94 @@ class counted_value {
  public:
   using value_type = T;
 
-  // This instantiation's count vector, registered before main runs.
-  static inline std::vector<U>* const counters = recorder<U>::register_counters(Tag::name);
+  // This instantiation's counts: zero before any code runs, so that objects
+  // made during static initialisation count too.
+  static inline raw_count storage[width]{};
+  // Where they are, as entered in recorder<U>::registry.
+  static constexpr count_span counters{&storage[0], width};
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
   counted_value() : value(), generation(0) {
-    tally(counters, operator_type::default_construct);
+    count(operator_type::default_construct);
   }
 
   // "x(?)". Explicit, so that no construction is counted unseen.
   explicit counted_value(T const& t) : value(t), generation(0) {
-    tally(counters, operator_type::convert_construct);
+    count(operator_type::convert_construct);
   }
 
   // "x(y)"; the copy is one generation further from the original and may
   // raise "gen".
   counted_value(counted_value const& source)
-      : value(source.value), generation(copy_generation(counters, source.generation)) {
-    tally(counters, operator_type::copy_construct);
+      : value(source.value), generation(copy_generation(storage, source.generation)) {
+    count(operator_type::copy_construct);
+  }
+
+  // "x(&&)", for a movable counted value only. A move relocates: the new
+  // object takes the source's generation, and "gen" is not raised.
+  counted_value(move_source&& source) noexcept(std::is_nothrow_move_constructible_v<T>)
+      : value(std::move(source.value)), generation(source.generation) {
+    count(operator_type::move_construct);
   }
 
   // "op=", counted before the value changes. The generation is taken over
   // unchanged: it came from a copy that already raised "gen".
   counted_value& operator=(counted_value const& source) {
-    tally(counters, operator_type::assign);
+    count(operator_type::assign);
     value = source.value;
     generation = source.generation;
     return *this;
   }
 
+  // "op=(&&)", for a movable counted value only; the generation is taken
+  // over as by a copy assignment.
+  counted_value& operator=(move_source&& source) noexcept(std::is_nothrow_move_assignable_v<T>) {
+    count(operator_type::move_assign);
+    value = std::move(source.value);
+    generation = source.generation;
+    return *this;
+  }
+
   // "~x", also during exception unwinding.
-  ~counted_value() { tally(counters, operator_type::destroy); }
+  ~counted_value() { count(operator_type::destroy); }
 
   // "base": the counted read of the wrapped value.
   T const& base() const {
-    tally(counters, operator_type::base);
+    count(operator_type::base);
     return value;
   }
 
-  // "cast()": a copy of the wrapped value.
-  explicit operator T() const {
-    tally(counters, operator_type::cast);
+  // "cast()": static_cast<T>(v) copies the wrapped value through this. It
+  // yields a reference, as the conversion below does, so that an explicit
+  // cast always chooses this one (a template loses a tie).
+  explicit operator T const&() const {
+    count(operator_type::cast);
     return value;
+  }
+
+  // A counted value does not convert to T, so that no read goes uncounted.
+  // This conversion exists only to say so where the compiler would otherwise
+  // report a missing conversion deep inside an algorithm.
+  template <class V, class = std::enable_if_t<std::is_same_v<V, T>>>
+  operator V const&() const {
+    static_assert(dependent_false<V>,
+                  "a counted value does not convert to the type it wraps: hand a callable "
+                  "written for T to an algorithm as counters::count_calls(f), which passes it "
+                  "the wrapped values, or read them with .base() (counted) or .value");
+    return value;
+  }
+
+  // Stream output writes the wrapped value; reading it counts "base". It is
+  // there for diagnostics (a test framework printing a value), and keeps
+  // them from reaching for the conversion above.
+  template <class Stream,
+            class = std::enable_if_t<std::is_base_of_v<
+                std::basic_ostream<typename Stream::char_type, typename Stream::traits_type>, Stream>>,
+            class = decltype(std::declval<Stream&>() << std::declval<T const&>())>
+  friend Stream& operator<<(Stream& os, counted_value const& v) {
+    os << v.base();
+    return os;
   }
 
   // Comparisons. < counts "op<"; >, <= and >= are each built on one counted
@@ -115,7 +178,7 @@ class counted_value {
 
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
   friend bool operator<(counted_value const& a, counted_value const& b) {
-    tally(counters, operator_type::less);
+    count(operator_type::less);
     return a.value < b.value;
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
@@ -133,7 +196,7 @@ class counted_value {
 
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
   friend bool operator==(counted_value const& a, counted_value const& b) {
-    tally(counters, operator_type::equal);
+    count(operator_type::equal);
     return a.value == b.value;
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
@@ -208,61 +271,61 @@ class counted_value {
 
   template <class V = T, class = decltype(target<V>() += operand<V>())>
   counted_value& operator+=(counted_value const& b) {
-    tally(counters, operator_type::plus_assign);
+    count(operator_type::plus_assign);
     value += b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() -= operand<V>())>
   counted_value& operator-=(counted_value const& b) {
-    tally(counters, operator_type::minus_assign);
+    count(operator_type::minus_assign);
     value -= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() *= operand<V>())>
   counted_value& operator*=(counted_value const& b) {
-    tally(counters, operator_type::multiplies_assign);
+    count(operator_type::multiplies_assign);
     value *= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() /= operand<V>())>
   counted_value& operator/=(counted_value const& b) {
-    tally(counters, operator_type::divides_assign);
+    count(operator_type::divides_assign);
     value /= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() %= operand<V>())>
   counted_value& operator%=(counted_value const& b) {
-    tally(counters, operator_type::modulus_assign);
+    count(operator_type::modulus_assign);
     value %= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() <<= operand<V>())>
   counted_value& operator<<=(counted_value const& b) {
-    tally(counters, operator_type::shift_left_assign);
+    count(operator_type::shift_left_assign);
     value <<= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() >>= operand<V>())>
   counted_value& operator>>=(counted_value const& b) {
-    tally(counters, operator_type::shift_right_assign);
+    count(operator_type::shift_right_assign);
     value >>= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() &= operand<V>())>
   counted_value& operator&=(counted_value const& b) {
-    tally(counters, operator_type::bit_and_assign);
+    count(operator_type::bit_and_assign);
     value &= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() |= operand<V>())>
   counted_value& operator|=(counted_value const& b) {
-    tally(counters, operator_type::bit_or_assign);
+    count(operator_type::bit_or_assign);
     value |= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() ^= operand<V>())>
   counted_value& operator^=(counted_value const& b) {
-    tally(counters, operator_type::bit_xor_assign);
+    count(operator_type::bit_xor_assign);
     value ^= b.value;
     return *this;
   }
@@ -274,7 +337,7 @@ class counted_value {
 
   template <class V = T, class = decltype(++target<V>())>
   counted_value& operator++() {
-    tally(counters, operator_type::pre_increment);
+    count(operator_type::pre_increment);
     ++value;
     return *this;
   }
@@ -284,7 +347,7 @@ class counted_value {
   }
   template <class V = T, class = decltype(--target<V>())>
   counted_value& operator--() {
-    tally(counters, operator_type::pre_decrement);
+    count(operator_type::pre_decrement);
     --value;
     return *this;
   }
@@ -300,36 +363,61 @@ class counted_value {
   int generation;
 
  private:
+  // One count of kind; taking the address of registered makes every
+  // instantiation that counts also register.
+  static void count(operator_type kind) noexcept {
+    static_cast<void>(&registered);
+    tally(storage, kind);
+  }
+
+  static inline bool const registered =
+      registry_holder<U>::register_counters(Tag::name, storage, width) != nullptr;
+
   // The result of a computing operator: counts kind and nothing else.
   static counted_value result(operator_type kind, T const& t) {
-    tally(counters, kind);
+    count(kind);
     return counted_value(t, computed());
   }
   counted_value(T const& t, computed) : value(t), generation(0) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   counted_value(counted_value& source, post_increment_step) : counted_value(source) {
-    tally(counters, operator_type::post_increment);
+    count(operator_type::post_increment);
     source.value++;
   }
   counted_value(counted_value& source, post_decrement_step) : counted_value(source) {
-    tally(counters, operator_type::post_decrement);
+    count(operator_type::post_decrement);
     source.value--;
   }
 };
 
+template <class T>
+struct is_counted_value : std::false_type {};
+template <class T, class U, class Tag, bool Movable>
+struct is_counted_value<counted_value<T, U, Tag, Movable>> : std::true_type {};
+
 }  // namespace detail
 
-// A counted T whose counts are registered under "value_counter" in
-// recorder<U>::registry. U is the type of the counts.
-template <class T, class U = int>
-using value_counter = detail::counted_value<T, U, detail::value_counter_tag>;
+// A counted T whose counts are registered under "value_counter" (or Name::name)
+// in recorder<U>::registry. U is the type the counts are reported in; Name,
+// a type with a static member name (a string), gives the type a row of its
+// own, for example struct key { static constexpr char const* name = "key"; }.
+// It has no move operations: see movable_value_counter for a type that moves.
+template <class T, class U = long long, class Name = detail::value_counter_tag>
+using value_counter = detail::counted_value<T, U, Name>;
+
+// A counted T that also moves: everything value_counter offers, plus move
+// construction "x(&&)" and move assignment "op=(&&)", each counted as its own
+// kind (noexcept where T's are). Counts are registered under
+// "movable_value_counter" (or Name::name).
+template <class T, class U = long long, class Name = detail::movable_value_counter_tag>
+using movable_value_counter = detail::counted_value<T, U, Name, true>;
 
 // A counted difference type for iterator_counter; its counts are registered
 // under "difference_counter", and only once one of its operations is used.
 // It offers the operations of value_counter; see iterator_counter.hpp for
 // what a counted iterator does with it.
-template <class T, class U = int>
+template <class T, class U = long long>
 using difference_counter = detail::counted_value<T, U, detail::difference_counter_tag>;
 
 }  // namespace counters

@@ -1,0 +1,200 @@
+#ifndef COUNTERS_COLUMNS_HPP
+#define COUNTERS_COLUMNS_HPP
+
+// The everyday report visitor: it shows exactly the columns the caller adds,
+// in the order added, each the sum of the kinds it names.
+//
+//   counters::columns view;
+//   view.add(counters::comparisons).add(counters::copies).add(counters::moves);
+//   recorder.report_table(std::cout, view, "\t");
+//
+// "gen" is a running maximum, not a count: it can be a column of its own,
+// but it is never added into another column or into a line's total.
+//
+// The ready-made columns below share no kind, so any selection of them adds
+// up to a meaningful total.
+
+#include <counters/detail/counts.hpp>
+#include <counters/operator_type.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace counters {
+
+// A ready-made column: its label and the kinds it adds up.
+struct column_kinds {
+  char const* name;
+  std::array<operator_type, 8> kinds;
+  std::size_t size;
+
+  constexpr operator_type const* begin() const noexcept { return kinds.data(); }
+  constexpr operator_type const* end() const noexcept { return kinds.data() + size; }
+};
+
+// Objects made from scratch: "x()" and "x(?)".
+inline constexpr column_kinds constructions{
+    "Construct", {operator_type::default_construct, operator_type::convert_construct}, 2};
+// Copy constructions, "x(y)".
+inline constexpr column_kinds copies{"Copy", {operator_type::copy_construct}, 1};
+// Move constructions, "x(&&)".
+inline constexpr column_kinds moves{"Move", {operator_type::move_construct}, 1};
+// Copy and move assignments, "op=" and "op=(&&)".
+inline constexpr column_kinds assignments{
+    "Assign", {operator_type::assign, operator_type::move_assign}, 2};
+// "op<" (also >, <= and >=) and "op==" (also !=).
+inline constexpr column_kinds comparisons{"Compare", {operator_type::less, operator_type::equal}, 2};
+// Calls of a counted function object, "op()".
+inline constexpr column_kinds calls{"Call", {operator_type::call}, 1};
+// Moving an iterator (or stepping a value): ++ and -- in both forms, += and
+// -=, + and -.
+inline constexpr column_kinds steps{"Step",
+                                    {operator_type::post_increment, operator_type::pre_increment,
+                                     operator_type::post_decrement, operator_type::pre_decrement,
+                                     operator_type::plus_assign, operator_type::minus_assign,
+                                     operator_type::plus, operator_type::minus},
+                                    8};
+// Reading through an iterator or of a wrapped value: "*op", "op->", "op[]",
+// "base" and "cast()".
+inline constexpr column_kinds accesses{"Access",
+                                       {operator_type::dereference, operator_type::arrow,
+                                        operator_type::subscript, operator_type::base,
+                                        operator_type::cast},
+                                       5};
+// Destructions, "~x".
+inline constexpr column_kinds destructions{"Destroy", {operator_type::destroy}, 1};
+
+class columns {
+ public:
+  // A visitor that shows no column yet.
+  columns() = default;
+
+  // The everyday selection: constructions, copies, moves, assignments,
+  // comparisons, calls, steps, accesses and destructions, in that order.
+  static columns everyday() {
+    columns view;
+    for (column_kinds const* c : {&constructions, &copies, &moves, &assignments, &comparisons,
+                                  &calls, &steps, &accesses, &destructions})
+      view.add(*c);
+    return view;
+  }
+
+  // Appends a column named name that adds up kinds.
+  // REQUIRES: name is not empty and not the name of a column already added;
+  // kinds is not empty, lists no kind twice, and holds "gen" only alone (it
+  // is a maximum, not a count); at most 41 columns (else
+  // std::invalid_argument); every kind is one of the kinds (else
+  // std::out_of_range). The visitor is unchanged when a requirement fails.
+  template <class Kinds>
+  columns& add(std::string name, Kinds const& kinds) {
+    using std::begin;
+    using std::end;
+    std::vector<operator_type> list(begin(kinds), end(kinds));
+    require_column(name, list);
+    names_.reserve(names_.size() + 1);
+    names_.push_back(std::move(name));
+    kinds_.push_back(std::move(list));
+    return *this;
+  }
+  columns& add(std::string name, std::initializer_list<operator_type> kinds) {
+    return add<std::initializer_list<operator_type>>(std::move(name), kinds);
+  }
+  // A ready-made column.
+  columns& add(column_kinds const& c) { return add(c.name, c); }
+  // One kind, under its display name.
+  columns& add(operator_type kind) {
+    if (static_cast<int>(kind) < 0 || slot(kind) >= kind_count)
+      throw std::out_of_range("columns::add: kind " + std::to_string(static_cast<int>(kind)) +
+                              " is outside 0 to " + std::to_string(kind_count - 1));
+    return add(kind_name(kind), {kind});
+  }
+
+  // Row of names (strings): the column names, in the order added. Row of
+  // counts: each column's sum, in the same order. Returns the end of the
+  // columns. Kinds beyond a row of 41 (the move kinds) add nothing.
+  // REQUIRES: the row holds 41 or 43 elements (else std::invalid_argument);
+  // an integer sum fits its type (else std::overflow_error naming the
+  // column).
+  template <class RandomIt>
+  RandomIt transmute(RandomIt first, RandomIt last) const {
+    using value_type = typename std::iterator_traits<RandomIt>::value_type;
+    auto const length = last - first;
+    if (length != static_cast<std::ptrdiff_t>(basic_kind_count) &&
+        length != static_cast<std::ptrdiff_t>(kind_count))
+      throw std::invalid_argument(
+          "columns::transmute: a row must hold exactly one element per kind (41, or 43 with the "
+          "move kinds)");
+    std::vector<value_type> out;
+    out.reserve(names_.size());
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      if constexpr (std::is_same_v<value_type, std::string>) {
+        out.push_back(names_[c]);
+      } else {
+        value_type sum{};
+        for (operator_type kind : kinds_[c])
+          if (static_cast<std::ptrdiff_t>(slot(kind)) < length)
+            detail::add_count(sum, first[static_cast<std::ptrdiff_t>(slot(kind))],
+                              [&] { return "the column \"" + names_[c] + "\""; });
+        out.push_back(std::move(sum));
+      }
+    }
+    return std::move(out.begin(), out.end(), first);
+  }
+
+  // A line's total: the sum of its columns but a column of "gen".
+  // REQUIRES: [first, last) is what transmute returned for a row of counts.
+  template <class RandomIt>
+  typename std::iterator_traits<RandomIt>::value_type total(RandomIt first, RandomIt last) const {
+    typename std::iterator_traits<RandomIt>::value_type sum{};
+    for (std::size_t c = 0; first != last && c < names_.size(); ++first, ++c)
+      if (!is_gen(c)) detail::add_count(sum, *first, [] { return std::string("a line's total"); });
+    return sum;
+  }
+
+  // The column names and their kinds, in the order added.
+  std::vector<std::string> const& names() const noexcept { return names_; }
+  std::vector<std::vector<operator_type>> const& kinds() const noexcept { return kinds_; }
+
+ private:
+  bool is_gen(std::size_t c) const {
+    return kinds_[c].size() == 1 && kinds_[c].front() == operator_type::generation;
+  }
+
+  void require_column(std::string const& name, std::vector<operator_type> const& list) const {
+    std::string const where = "columns::add: the column \"" + name + "\"";
+    if (name.empty()) throw std::invalid_argument("columns::add: a column needs a name");
+    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+      throw std::invalid_argument(where + " is there already");
+    if (names_.size() == basic_kind_count)
+      throw std::invalid_argument(where + " would be one more than the 41 a row can hold");
+    if (list.empty()) throw std::invalid_argument(where + " has no kinds");
+    std::array<bool, kind_count> listed{};
+    for (operator_type kind : list) {
+      if (static_cast<int>(kind) < 0 || slot(kind) >= kind_count)
+        throw std::out_of_range(where + " lists kind " + std::to_string(static_cast<int>(kind)) +
+                                ", outside 0 to " + std::to_string(kind_count - 1));
+      if (listed[slot(kind)])
+        throw std::invalid_argument(where + " lists \"" + kind_name(kind) + "\" twice");
+      listed[slot(kind)] = true;
+    }
+    if (listed[slot(operator_type::generation)] && list.size() > 1)
+      throw std::invalid_argument(where +
+                                  " adds \"gen\" to counts; \"gen\" is the highest copy "
+                                  "generation, not a count: give it a column of its own");
+  }
+
+  std::vector<std::string> names_;
+  std::vector<std::vector<operator_type>> kinds_;
+};
+
+}  // namespace counters
+
+#endif  // COUNTERS_COLUMNS_HPP

@@ -1,0 +1,122 @@
+#ifndef COUNTERS_DETAIL_COUNTS_HPP
+#define COUNTERS_DETAIL_COUNTS_HPP
+
+// How counts are kept. Every counted-type instantiation owns a static array
+// of unsigned 64-bit counts:
+// - constant-initialised (zero before any code runs), so an object made
+//   during static initialisation, in any translation unit and any order,
+//   counts into valid storage;
+// - unsigned, so that an increment past the top wraps instead of being
+//   undefined, and 64 bits wide, so that the difference between two
+//   readings is exact for any stretch a program can run (2^64 operations
+//   take centuries). A record converts each difference to the caller's
+//   count type and refuses one that does not fit.
+
+#include <counters/operator_type.hpp>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+namespace counters {
+
+// One count as stored: only ever incremented (or raised, for "gen").
+using raw_count = std::uint64_t;
+
+// A counted type's live counts: where they are and how many kinds they hold
+// (basic_kind_count, or kind_count for a type that can move).
+class count_span {
+ public:
+  constexpr count_span() noexcept = default;
+  constexpr count_span(raw_count* data, std::size_t size) noexcept : data_(data), size_(size) {}
+
+  constexpr raw_count* data() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr raw_count* begin() const noexcept { return data_; }
+  constexpr raw_count* end() const noexcept { return data_ + size_; }
+  // REQUIRES: k < size().
+  constexpr raw_count& operator[](std::size_t k) const noexcept { return data_[k]; }
+  constexpr raw_count& operator[](operator_type kind) const noexcept { return data_[slot(kind)]; }
+
+  friend constexpr bool operator==(count_span a, count_span b) noexcept {
+    return a.data_ == b.data_ && a.size_ == b.size_;
+  }
+  friend constexpr bool operator!=(count_span a, count_span b) noexcept { return !(a == b); }
+
+ private:
+  raw_count* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+namespace detail {
+
+// One increment into a type's static counts: the whole cost of counting.
+inline void tally(raw_count* counts, operator_type kind) noexcept { ++counts[slot(kind)]; }
+
+// The generation of a copy of an object of generation source, raising the
+// type's running maximum "gen" to it (a tie leaves "gen" as it is). It
+// stops at the largest int rather than overflow: no program copies a copy
+// 2^31 times on purpose, but one that does must not be undefined.
+inline int copy_generation(raw_count* counts, int source) noexcept {
+  int const generation = source + static_cast<int>(source != INT_MAX);
+  raw_count& highest = counts[slot(operator_type::generation)];
+  auto const raised = static_cast<raw_count>(generation);
+  if (highest < raised) highest = raised;
+  return generation;
+}
+
+// A readable name of a count type, for messages.
+template <class U>
+std::string count_type_name() {
+  if constexpr (std::is_same_v<U, int>) return "int";
+  else if constexpr (std::is_same_v<U, long>) return "long";
+  else if constexpr (std::is_same_v<U, long long>) return "long long";
+  else if constexpr (std::is_same_v<U, short>) return "short";
+  else if constexpr (std::is_same_v<U, signed char>) return "signed char";
+  else if constexpr (std::is_same_v<U, unsigned>) return "unsigned";
+  else if constexpr (std::is_same_v<U, unsigned long>) return "unsigned long";
+  else if constexpr (std::is_same_v<U, unsigned long long>) return "unsigned long long";
+  else if constexpr (std::is_same_v<U, unsigned short>) return "unsigned short";
+  else if constexpr (std::is_same_v<U, unsigned char>) return "unsigned char";
+  else return typeid(U).name();
+}
+
+// The exact value of a count as a U. REQUIRES: it fits (else
+// std::overflow_error; what() says which count it is, and runs only then).
+template <class U, class What>
+U narrow_count(raw_count value, What what) {
+  static_assert(std::is_integral_v<U> && !std::is_same_v<U, bool>,
+                "the count type must be an integer type, such as long long");
+  using limits = std::numeric_limits<U>;
+  if (value > static_cast<std::make_unsigned_t<U>>(limits::max()))
+    throw std::overflow_error(what() + " is " + std::to_string(value) +
+                              ", beyond the count type " + count_type_name<U>() +
+                              " (largest " + std::to_string(limits::max()) + ")");
+  return static_cast<U>(value);
+}
+
+// a += b for counts, refusing a sum that does not fit T (what() says which
+// sum it is; it runs only then). Other element types, such as a user's own
+// count type, add with their own +=.
+template <class T, class What>
+void add_count(T& a, T const& b, What what) {
+  if constexpr (std::is_integral_v<T>) {
+    using limits = std::numeric_limits<T>;
+    bool const overflows = b > T(0) ? a > limits::max() - b : a < limits::min() - b;
+    if (overflows)
+      throw std::overflow_error(what() + " does not fit the count type " + count_type_name<T>());
+    a = static_cast<T>(a + b);
+  } else {
+    a += b;
+  }
+}
+
+}  // namespace detail
+}  // namespace counters
+
+#endif  // COUNTERS_DETAIL_COUNTS_HPP

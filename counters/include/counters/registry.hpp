@@ -1,0 +1,114 @@
+#ifndef COUNTERS_REGISTRY_HPP
+#define COUNTERS_REGISTRY_HPP
+
+// The registry of count vectors: where every counted-type instantiation's
+// live counts are, by tag name, for each count type U. recorder<U> reads it
+// (and offers these members as its own: recorder<U>::registry,
+// recorder<U>::counter_tags, recorder<U>::register_counters).
+
+#include <counters/detail/counts.hpp>
+#include <counters/operator_type.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace counters {
+namespace detail {
+
+// Which tag registered with which count type, over all count types: what a
+// recorder that finds none of its own count type names in its refusal.
+struct registration {
+  std::string count_type;
+  std::string tag;
+};
+
+inline std::vector<registration>& registrations() {
+  static std::vector<registration> all;
+  return all;
+}
+
+// The members of recorder<U> that the counted types need, apart from the
+// recorder itself so that counting pulls in nothing of the reports.
+template <class U>
+class registry_holder {
+ public:
+  // Tag name to the live counts of one counted-type instantiation.
+  using registry_type = std::multimap<std::string, count_span>;
+
+  // Display name of each kind, by slot.
+  static constexpr auto const& counter_tags = kind_names;
+
+  // Every count vector registered for the count type U. Null until the
+  // first registration; constant-initialised, so registrations may run in
+  // any order during static initialisation. Neither the map nor any count
+  // vector is ever released.
+  static inline registry_type* registry = nullptr;
+
+  // Enters the counts at storage, of width kinds, in the registry under name
+  // (after any entries already there under that name) and returns storage.
+  // Called once per counted-type instantiation, by the initialiser of its
+  // static member that registers it.
+  // REQUIRES: width is basic_kind_count or kind_count.
+  static raw_count* register_counters(char const* name, raw_count* storage, std::size_t width) {
+    if (registry == nullptr) registry = new registry_type;
+    registry->emplace(name, count_span(storage, width));
+    registrations().push_back({count_type_name<U>(), name});
+    return storage;
+  }
+
+  // Creates a zeroed count vector of width kinds, enters it under name, and
+  // returns it: for counts kept by hand rather than by a counted type.
+  static raw_count* register_counters(char const* name, std::size_t width = basic_kind_count) {
+    auto counts = std::make_unique<raw_count[]>(width);
+    register_counters(name, counts.get(), width);
+    return counts.release();
+  }
+
+  // The widest count vector registered for U: kind_count once a type that can
+  // move has registered, else basic_kind_count. Rows of a report are this
+  // wide, so that every line of a table has the same columns.
+  static std::size_t registered_width() noexcept {
+    std::size_t width = basic_kind_count;
+    if (registry != nullptr)
+      for (auto const& entry : *registry) width = std::max(width, entry.second.size());
+    return width;
+  }
+};
+
+// Whether Name can name a row: it has a static member name convertible to
+// char const*.
+template <class Name, class = void>
+inline constexpr bool is_row_name = false;
+template <class Name>
+inline constexpr bool is_row_name<
+    Name, std::enable_if_t<std::is_convertible_v<decltype(Name::name), char const*>>> = true;
+
+}  // namespace detail
+
+#if defined(__cpp_nontype_template_args) && __cpp_nontype_template_args >= 201911L
+// A row name written in place, under C++20:
+// counters::value_counter<int, long long, counters::named<"key">>.
+template <std::size_t N>
+struct row_name {
+  // REQUIRES: text is a string literal.
+  constexpr row_name(char const (&text)[N]) noexcept {  // NOLINT: implicit by design
+    for (std::size_t i = 0; i < N; ++i) chars[i] = text[i];
+  }
+  char chars[N]{};
+};
+
+template <row_name Text>
+struct named {
+  static constexpr char const* name = Text.chars;
+};
+#endif
+
+}  // namespace counters
+
+#endif  // COUNTERS_REGISTRY_HPP
