@@ -20,9 +20,10 @@ using counted_iterator =
 
 // Copies every element of [first, last) to satisfying when pred holds for it,
 // else to others. The element is copied once into a local, which both the
-// predicate and the append read.
+// predicate and the append read. Declared inline so that the compiler may
+// place the loop inside its caller's, where the iterators stay in registers.
 template <class InputIterator, class Sequence, class Predicate>
-void distribute(InputIterator first, InputIterator last, Sequence& satisfying, Sequence& others,
+inline void distribute(InputIterator first, InputIterator last, Sequence& satisfying, Sequence& others,
                 Predicate pred) {
   while (first != last) {
     typename std::iterator_traits<InputIterator>::value_type x = *first++;

@@ -4,6 +4,7 @@
 
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
+#include <counters/value_counter.hpp>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,55 @@ TEST(Recorder, ResumeWithoutPauseIsRefusedAndChangesNothing) {
   }
   EXPECT_EQ(r.marks(), marks);
   EXPECT_EQ(r.records(), records);
+}
+
+TEST(Recorder, ACountBeyondTheCountTypeIsRefusedAndChangesNothing) {
+  // Stored counts are 64 bits wide; a record converts each difference to
+  // the recorder's count type.
+  using narrow = counters::recorder<int>;
+  static counters::raw_count* const wide = narrow::register_counters("wide");
+  narrow r;
+  wide[copies] += 3'000'000'000u;
+  auto const marks = r.marks();
+  try {
+    r.record();
+    FAIL() << "no exception";
+  } catch (std::overflow_error const& e) {
+    EXPECT_STREQ(e.what(),
+                 "recorder::record: the count of \"x(y)\" of \"wide\" is 3000000000, beyond the "
+                 "count type int (largest 2147483647)");
+  }
+  EXPECT_TRUE(r.records().empty());
+  EXPECT_EQ(r.marks(), marks);
+
+  // A count that wrapped past the top of its storage a long time ago still
+  // differences exactly.
+  wide[copies] = ~counters::raw_count{0} - 1;
+  narrow fresh;
+  wide[copies] += 5;
+  fresh.record();
+  EXPECT_EQ(fresh.records()[0].at("wide")[copies], 5);
+}
+
+TEST(Recorder, RealOperationsPastTheIntRangeAreRefusedNotWrapped) {
+  // 2^31 + 7 comparisons of counted ints: beyond int, exact in 64 bits.
+  using value = counters::value_counter<int, int>;
+  using wide_value = counters::value_counter<int, unsigned long long>;
+  counters::recorder<int> r;
+  counters::recorder<unsigned long long> w;
+  value const a(1), b(2);
+  wide_value const c(1), d(2);
+  long long const n = (1LL << 31) + 7;
+  bool any = false;
+  for (long long i = 0; i < n; ++i) {
+    any = (a < b) != any;
+    any = (c < d) != any;
+  }
+  EXPECT_FALSE(any);
+  EXPECT_THROW(r.record(), std::overflow_error);
+  w.record();
+  EXPECT_EQ(w.records()[0].at("value_counter")[counters::slot(operator_type::less)],
+            static_cast<unsigned long long>(n));
 }
 
 TEST(Recorder, NothingRegisteredGivesEmptySnapshotsAndRecords) {

@@ -165,6 +165,48 @@ TEST(ReportTable, RowsOfOtherLengthsAreRefusedByTheVisitor) {
   EXPECT_EQ(out.str(), "");
 }
 
+TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
+  struct overflow_case {
+    char const* what;
+    records rs;
+    bool table;  // else totals
+    char const* message;
+  };
+  int const big = 2'000'000'000;
+  std::vector<overflow_case> const cases{
+      {"line total", {{{"a", counts(big, big)}}}, true,
+       "report_table: row \"a\": the total of \"a\" does not fit the count type int"},
+      {"total over the tags", {{{"a", counts(big)}, {"b", counts(big)}}}, false,
+       "report_totals: row \"Total\": the sum of \"x(y)\" over the tags does not fit the count "
+       "type int"},
+      {"line total of the totals", {{{"a", counts(big, big)}}}, false,
+       "report_totals: row \"Total\": the total of \"Total\" does not fit the count type int"},
+  };
+  for (auto const& c : cases) {
+    std::ostringstream out;
+    try {
+      if (c.table)
+        counters::report_table(out, c.rs, two_columns(), "\t");
+      else
+        counters::report_totals(out, c.rs, two_columns(), "\t");
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (std::overflow_error const& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(out.str(), "") << c.what;
+  }
+
+  // The same near the top of a 64-bit count type.
+  using wide = std::map<std::string, std::vector<long long>>;
+  std::vector<long long> near_top(counters::basic_kind_count, 0);
+  near_top[copies] = 3LL << 61;
+  std::ostringstream out;
+  EXPECT_THROW(counters::report_totals(out, std::vector<wide>{{{"a", near_top}, {"b", near_top}}},
+                                       two_columns(), "\t"),
+               std::overflow_error);
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
   using value = counters::value_counter<int, int>;
   counters::recorder<int> recorder;

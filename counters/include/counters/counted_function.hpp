@@ -135,7 +135,7 @@ class counted_function {
   // "x(y)", raising "gen" as a copy of a value does.
   counted_function(counted_function const& source)
       : function(source.function),
-        generation(detail::copy_generation(storage, source.generation)) {
+        generation(detail::copy_generation(live, source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -182,8 +182,11 @@ class counted_function {
  private:
   static void count(operator_type kind) noexcept {
     static_cast<void>(&registered);
-    detail::tally(storage, kind);
+    detail::tally(live, kind);
   }
+
+  // Counting goes through this pointer, as for the counted value.
+  static inline raw_count* live = &storage[0];
 
   static inline bool const registered =
       detail::registry_holder<U>::register_counters(Name::name, storage, kind_count) != nullptr;

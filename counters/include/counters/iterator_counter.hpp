@@ -126,7 +126,7 @@ class iterator_counter {
 
   // "x(y)", and "gen" raised to the copy's generation.
   iterator_counter(iterator_counter const& source)
-      : current(source.current), generation(detail::copy_generation(storage, source.generation)) {
+      : current(source.current), generation(detail::copy_generation(live, source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -271,8 +271,15 @@ class iterator_counter {
   // instantiation that counts also register.
   static void count(operator_type kind) noexcept {
     static_cast<void>(&registered);
-    detail::tally(storage, kind);
+    detail::tally(live, kind);
   }
+
+  // Counting goes through this pointer rather than to storage by name: with
+  // the address in plain sight the compiler keeps counts in registers and
+  // writes them back on every path, which measured more instructions per
+  // operation than one increment through a pointer. It is constant-
+  // initialised, so it is valid before any code runs.
+  static inline raw_count* live = &storage[0];
 
   static inline bool const registered = detail::registry_holder<U>::register_counters(
                                             "iterator_counter", storage, basic_kind_count) != nullptr;

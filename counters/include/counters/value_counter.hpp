@@ -103,7 +103,7 @@ class counted_value {
   // "x(y)"; the copy is one generation further from the original and may
   // raise "gen".
   counted_value(counted_value const& source)
-      : value(source.value), generation(copy_generation(storage, source.generation)) {
+      : value(source.value), generation(copy_generation(live, source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -367,8 +367,15 @@ class counted_value {
   // instantiation that counts also register.
   static void count(operator_type kind) noexcept {
     static_cast<void>(&registered);
-    tally(storage, kind);
+    tally(live, kind);
   }
+
+  // Counting goes through this pointer rather than to storage by name: with
+  // the address in plain sight the compiler keeps counts in registers and
+  // writes them back on every path, which measured more instructions per
+  // operation than one increment through a pointer. It is constant-
+  // initialised, so it is valid before any code runs.
+  static inline raw_count* live = &storage[0];
 
   static inline bool const registered =
       registry_holder<U>::register_counters(Tag::name, storage, width) != nullptr;

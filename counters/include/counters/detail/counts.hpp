@@ -14,7 +14,6 @@
 
 #include <counters/operator_type.hpp>
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -59,15 +58,15 @@ namespace detail {
 inline void tally(raw_count* counts, operator_type kind) noexcept { ++counts[slot(kind)]; }
 
 // The generation of a copy of an object of generation source, raising the
-// type's running maximum "gen" to it (a tie leaves "gen" as it is). It
-// stops at the largest int rather than overflow: no program copies a copy
-// 2^31 times on purpose, but one that does must not be undefined.
+// type's running maximum "gen" to it (a tie leaves "gen" as it is). The
+// step is taken in unsigned arithmetic: a chain of 2^31 copies (which no
+// program makes on purpose) wraps instead of being undefined, and costs
+// nothing on the path every copy takes.
 inline int copy_generation(raw_count* counts, int source) noexcept {
-  int const generation = source + static_cast<int>(source != INT_MAX);
+  auto const next = static_cast<unsigned>(source) + 1u;
   raw_count& highest = counts[slot(operator_type::generation)];
-  auto const raised = static_cast<raw_count>(generation);
-  if (highest < raised) highest = raised;
-  return generation;
+  if (highest < next) highest = next;
+  return static_cast<int>(next);
 }
 
 // A readable name of a count type, for messages.
