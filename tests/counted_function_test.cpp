@@ -18,6 +18,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if __cplusplus >= 202002L
+#include <ranges>
+#endif
 
 namespace {
 
@@ -272,9 +275,10 @@ TEST(CountedFunction, ItsOwnRowInTheRecordsUnderItsNameIfGiven) {
 TEST(CountedFunction, AssignmentCountsOnlyWhereTheCallableHasOne) {
   using assignable = counters::counted_function<std::less<int>>;
   static_assert(std::is_copy_assignable_v<assignable> && std::is_move_assignable_v<assignable>);
-  auto lambda = [](int a, int b) { return a < b; };
+  int const offset = 0;
+  auto lambda = [offset](int a, int b) { return a + offset < b; };
   using closure = counters::counted_function<decltype(lambda)>;
-  static_assert(!std::is_copy_assignable_v<closure>, "a closure type has no assignment");
+  static_assert(!std::is_copy_assignable_v<closure>, "a capturing closure has no assignment");
   static_assert(std::is_nothrow_move_constructible_v<closure>);
 
   assignable a(std::less<int>{});

@@ -193,22 +193,31 @@ TEST(Recorder, ACountBeyondTheCountTypeIsRefusedAndChangesNothing) {
   EXPECT_EQ(fresh.records()[0].at("wide")[copies], 5);
 }
 
-TEST(Recorder, RealOperationsPastTheIntRangeAreRefusedNotWrapped) {
-  // 2^31 + 7 comparisons of counted ints: beyond int, exact in 64 bits.
-  using value = counters::value_counter<int, int>;
+TEST(Recorder, RealOperationsPastTheCountTypeAreRefusedNotWrapped) {
+  // 2^15 + 7 comparisons: beyond a count type of short, exact in a wider one.
+  // (The storage is the same 64 bits for every count type, so int behaves
+  // alike at 2^31 + 7.)
+  using value = counters::value_counter<int, short>;
   using wide_value = counters::value_counter<int, unsigned long long>;
-  counters::recorder<int> r;
+  counters::recorder<short> r;
   counters::recorder<unsigned long long> w;
   value const a(1), b(2);
   wide_value const c(1), d(2);
-  long long const n = (1LL << 31) + 7;
+  long long const n = (1LL << 15) + 7;
   bool any = false;
   for (long long i = 0; i < n; ++i) {
     any = (a < b) != any;
     any = (c < d) != any;
   }
   EXPECT_FALSE(any);
-  EXPECT_THROW(r.record(), std::overflow_error);
+  try {
+    r.record();
+    FAIL() << "no exception";
+  } catch (std::overflow_error const& e) {
+    EXPECT_STREQ(e.what(),
+                 "recorder::record: the count of \"op<\" of \"value_counter\" is 32775, beyond the "
+                 "count type short (largest 32767)");
+  }
   w.record();
   EXPECT_EQ(w.records()[0].at("value_counter")[counters::slot(operator_type::less)],
             static_cast<unsigned long long>(n));

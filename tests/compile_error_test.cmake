@@ -1,0 +1,17 @@
+# Compiles SOURCE, which must fail, and checks that the compiler's first
+# error line carries EXPECT: the library's own message that says what is
+# missing and what to do, not a note deep in an algorithm.
+#   cmake -DCOMPILER=... -DSTANDARD=17 -DINCLUDE=... -DSOURCE=... -DEXPECT=... -P compile_error_test.cmake
+execute_process(
+  COMMAND ${COMPILER} -std=c++${STANDARD} -I${INCLUDE} -fsyntax-only ${SOURCE}
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+if(result EQUAL 0)
+  message(FATAL_ERROR "${SOURCE} compiled, but must not")
+endif()
+string(REGEX MATCH "[^\n]* error: [^\n]*" first_error "${output}")
+string(FIND "${first_error}" "${EXPECT}" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "the first error does not say \"${EXPECT}\":\n${first_error}")
+endif()
