@@ -7,6 +7,7 @@
 # Each ```cpp block must follow a line naming the file it is, word for word:
 # <!-- recipe: examples/count_your_algorithm.cpp -->
 
+cmake_minimum_required(VERSION 3.21)
 file(READ "${README}" readme)
 set(rest "${readme}")
 set(checked 0)
