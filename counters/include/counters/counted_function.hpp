@@ -107,7 +107,11 @@ struct no_assignment {
 // Counts are registered under "counted_function" (or Name::name, a type with
 // a static member name) in recorder<U>::registry, with the move kinds.
 template <class F, class U = long long, class Name = detail::counted_function_tag>
-class counted_function {
+class counted_function
+    : public detail::counter_storage<counted_function<F, U, Name>, U, kind_count, Name> {
+  using storage_type = detail::counter_storage<counted_function, U, kind_count, Name>;
+  using storage_type::count;
+  using storage_type::copy_of;
   using copy_source = std::conditional_t<std::is_copy_assignable_v<F>, counted_function,
                                          detail::no_assignment>;
   using move_source = std::conditional_t<std::is_move_assignable_v<F>, counted_function,
@@ -115,11 +119,6 @@ class counted_function {
 
  public:
   using function_type = F;
-
-  // This instantiation's counts: zero before any code runs.
-  static inline raw_count storage[kind_count]{};
-  // Where they are, as entered in recorder<U>::registry.
-  static constexpr count_span counters{&storage[0], kind_count};
 
   // "x()": a value-initialised F, where F has one.
   template <class G = F, class = std::enable_if_t<std::is_default_constructible_v<G>>>
@@ -135,7 +134,7 @@ class counted_function {
   // "x(y)", raising "gen" as a copy of a value does.
   counted_function(counted_function const& source)
       : function(source.function),
-        generation(detail::copy_generation(live, source.generation)) {
+        generation(copy_of(source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -179,17 +178,6 @@ class counted_function {
   // Successive copy constructions since the object made from F.
   int generation;
 
- private:
-  static void count(operator_type kind) noexcept {
-    static_cast<void>(&registered);
-    detail::tally(live, kind);
-  }
-
-  // Counting goes through this pointer, as for the counted value.
-  static inline raw_count* live = &storage[0];
-
-  static inline bool const registered =
-      detail::registry_holder<U>::register_counters(Name::name, storage, kind_count) != nullptr;
 };
 
 // f as a counted function object: std::sort(first, last, count_calls(less)),

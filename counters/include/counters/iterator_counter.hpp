@@ -76,10 +76,22 @@ inline constexpr bool has_category = std::is_base_of_v<
 // Difference is the difference type the iterator reports.
 //
 // There are deliberately no move operations, as for value_counter.
+namespace detail {
+struct iterator_counter_tag {
+  static constexpr char const* name = "iterator_counter";
+};
+}  // namespace detail
+
 template <class Iterator,
           class Difference = typename std::iterator_traits<Iterator>::difference_type,
           class U = long long>
-class iterator_counter {
+class iterator_counter
+    : public detail::counter_storage<iterator_counter<Iterator, Difference, U>, U, basic_kind_count,
+                                     detail::iterator_counter_tag> {
+  using storage_type =
+      detail::counter_storage<iterator_counter, U, basic_kind_count, detail::iterator_counter_tag>;
+  using storage_type::count;
+  using storage_type::copy_of;
   using base_traits = std::iterator_traits<Iterator>;
   using base_difference = typename base_traits::difference_type;
 
@@ -97,11 +109,8 @@ class iterator_counter {
   static_assert(std::is_base_of_v<std::input_iterator_tag, iterator_category>,
                 "iterator_counter wraps input, forward, bidirectional or random-access iterators");
 
-  // This instantiation's counts: zero before any code runs, so that
-  // iterators made during static initialisation count too.
-  static inline raw_count storage[basic_kind_count]{};
-  // Where they are, as entered in recorder<U>::registry.
-  static constexpr count_span counters{&storage[0], basic_kind_count};
+  // This instantiation's counts are storage_type::storage, and
+  // storage_type::counters says where they are.
 
   // "x()": a value-initialised base iterator, as singular as the base's own.
   template <class I = Iterator, class = std::enable_if_t<std::is_default_constructible_v<I>>>
@@ -126,7 +135,7 @@ class iterator_counter {
 
   // "x(y)", and "gen" raised to the copy's generation.
   iterator_counter(iterator_counter const& source)
-      : current(source.current), generation(detail::copy_generation(live, source.generation)) {
+      : current(source.current), generation(copy_of(source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -267,23 +276,6 @@ class iterator_counter {
   int generation;
 
  private:
-  // One count of kind; taking the address of registered makes every
-  // instantiation that counts also register.
-  static void count(operator_type kind) noexcept {
-    static_cast<void>(&registered);
-    detail::tally(live, kind);
-  }
-
-  // Counting goes through this pointer rather than to storage by name: with
-  // the address in plain sight the compiler keeps counts in registers and
-  // writes them back on every path, which measured more instructions per
-  // operation than one increment through a pointer. It is constant-
-  // initialised, so it is valid before any code runs.
-  static inline raw_count* live = &storage[0];
-
-  static inline bool const registered = detail::registry_holder<U>::register_counters(
-                                            "iterator_counter", storage, basic_kind_count) != nullptr;
-
   // The result of it + n, n + it or it - n: counts kind and nothing else.
   static iterator_counter result(operator_type kind, Iterator const& position) {
     count(kind);

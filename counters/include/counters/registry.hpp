@@ -81,6 +81,42 @@ class registry_holder {
   }
 };
 
+// The counts of one counted-type instantiation, Owner, registered under
+// Name::name with count type U: Width kinds (basic_kind_count, or kind_count
+// for a type that can move). The counted types derive from it.
+template <class Owner, class U, std::size_t Width, class Name>
+class counter_storage {
+ public:
+  // The counts: zero before any code runs, so that objects made during
+  // static initialisation count too.
+  static inline raw_count storage[Width]{};
+  // Where they are, as entered in recorder<U>::registry.
+  static constexpr count_span counters{&storage[0], Width};
+
+ protected:
+  // One count of kind. Taking the address of registered makes every
+  // instantiation that counts also register.
+  static void count(operator_type kind) noexcept {
+    static_cast<void>(&registered);
+    tally(live, kind);
+  }
+
+  // The generation of a copy of an object of generation source; may raise
+  // "gen".
+  static int copy_of(int source) noexcept { return copy_generation(live, source); }
+
+ private:
+  // Counting goes through this pointer rather than to storage by name: with
+  // the address in plain sight the compiler keeps counts in registers and
+  // writes them back on every path, which measured more instructions per
+  // operation than one increment through a pointer. It is constant-
+  // initialised, so it is valid before any code runs.
+  static inline raw_count* live = &storage[0];
+
+  static inline bool const registered =
+      registry_holder<U>::register_counters(Name::name, storage, Width) != nullptr;
+};
+
 // Whether Name can name a row: it has a static member name convertible to
 // char const*.
 template <class Name, class = void>

@@ -70,8 +70,12 @@ T& target() noexcept;
 // must relocate its elements by counted copies, so an rvalue binds to the
 // copy constructor. With Movable, moves are counted as kinds of their own.
 template <class T, class U, class Tag, bool Movable = false>
-class counted_value {
-  static constexpr std::size_t width = Movable ? kind_count : basic_kind_count;
+class counted_value
+    : public counter_storage<counted_value<T, U, Tag, Movable>, U,
+                             Movable ? kind_count : basic_kind_count, Tag> {
+  using storage_type = counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Tag>;
+  using storage_type::count;
+  using storage_type::copy_of;
   using move_source = std::conditional_t<Movable, counted_value, no_moves>;
 
   // Marks the constructor that builds the result of a computing operator:
@@ -83,11 +87,8 @@ class counted_value {
  public:
   using value_type = T;
 
-  // This instantiation's counts: zero before any code runs, so that objects
-  // made during static initialisation count too.
-  static inline raw_count storage[width]{};
-  // Where they are, as entered in recorder<U>::registry.
-  static constexpr count_span counters{&storage[0], width};
+  // This instantiation's counts are storage_type::storage, and
+  // storage_type::counters says where they are.
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
@@ -103,7 +104,7 @@ class counted_value {
   // "x(y)"; the copy is one generation further from the original and may
   // raise "gen".
   counted_value(counted_value const& source)
-      : value(source.value), generation(copy_generation(live, source.generation)) {
+      : value(source.value), generation(copy_of(source.generation)) {
     count(operator_type::copy_construct);
   }
 
@@ -363,23 +364,6 @@ class counted_value {
   int generation;
 
  private:
-  // One count of kind; taking the address of registered makes every
-  // instantiation that counts also register.
-  static void count(operator_type kind) noexcept {
-    static_cast<void>(&registered);
-    tally(live, kind);
-  }
-
-  // Counting goes through this pointer rather than to storage by name: with
-  // the address in plain sight the compiler keeps counts in registers and
-  // writes them back on every path, which measured more instructions per
-  // operation than one increment through a pointer. It is constant-
-  // initialised, so it is valid before any code runs.
-  static inline raw_count* live = &storage[0];
-
-  static inline bool const registered =
-      registry_holder<U>::register_counters(Tag::name, storage, width) != nullptr;
-
   // The result of a computing operator: counts kind and nothing else.
   static counted_value result(operator_type kind, T const& t) {
     count(kind);
