@@ -273,7 +273,6 @@ struct tally {
     n += other.n;
     return *this;
   }
-  friend bool operator==(tally a, tally b) { return a.n == b.n; }
 };
 
 TEST(GroupVisitor, SumsAnyCountTypeWithPlusAssign) {
