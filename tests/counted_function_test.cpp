@@ -18,9 +18,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#if __cplusplus >= 202002L
-#include <ranges>
-#endif
 
 namespace {
 
@@ -108,7 +105,7 @@ void run_order(std::string const& n, std::vector<T>& v, Comp comp) {
   else if (n == "ranges::equal_range") static_cast<void>(std::ranges::equal_range(w, w[77], comp));
   else if (n == "ranges::merge") std::ranges::merge(w, w, std::back_inserter(out), comp);
   else if (n == "ranges::set_union")
-    std::ranges::set_union(w, w | std::views::drop(50), std::back_inserter(out), comp);
+    std::ranges::set_union(w, std::vector<T>(w.begin() + 50, w.end()), std::back_inserter(out), comp);
   else if (n == "ranges::min_element") static_cast<void>(std::ranges::min_element(v, comp));
   else if (n == "ranges::minmax_element") static_cast<void>(std::ranges::minmax_element(v, comp));
 #endif
@@ -275,8 +272,7 @@ TEST(CountedFunction, ItsOwnRowInTheRecordsUnderItsNameIfGiven) {
 TEST(CountedFunction, AssignmentCountsOnlyWhereTheCallableHasOne) {
   using assignable = counters::counted_function<std::less<int>>;
   static_assert(std::is_copy_assignable_v<assignable> && std::is_move_assignable_v<assignable>);
-  int const offset = 0;
-  auto lambda = [offset](int a, int b) { return a + offset < b; };
+  auto lambda = [bias = 0](int a, int b) { return a + bias < b; };
   using closure = counters::counted_function<decltype(lambda)>;
   static_assert(!std::is_copy_assignable_v<closure>, "a capturing closure has no assignment");
   static_assert(std::is_nothrow_move_constructible_v<closure>);

@@ -36,36 +36,40 @@ struct iter_ref_2nd {
 
 namespace detail {
 
-// Why a recorder has no tags: it was built before any counted type of its
-// count type registered (during static initialisation), or no counted type
-// counts in U at all.
+// Tag name to the live counts of one counted-type instantiation, and to a
+// copy of them.
+using registry_entries = std::multimap<std::string, count_span>;
+using snapshot_entries = std::multimap<std::string, std::vector<raw_count>>;
+// What was counted during one stretch, as stored, summed per tag name.
+using raw_record = std::map<std::string, std::vector<raw_count>>;
+
+// The recorder's work that does not depend on the count type, compiled into
+// the library.
+
+// A copy of the counts of every entry, in the order of tags.
+snapshot_entries take_snapshot(registry_entries const& tags);
+
+// previous += current - newest, entry by entry (paired by position) and slot
+// by slot, in unsigned arithmetic: exact modulo 2^64, never undefined.
+void add_stretch(snapshot_entries& previous, snapshot_entries const& current,
+                 snapshot_entries const& newest);
+
+// Per tag name, what was counted since old: the live counts minus old's,
+// entries with the same name summed.
+raw_record differences(registry_entries const& tags, snapshot_entries const& old);
+
+// Why no counted type reports in count_type: none had registered when the
+// recorder was constructed, though one has since (registered_now); or none
+// counts in it, and these did.
+std::string no_tags_reason(char const* count_type, bool registered_now);
+
+// What depends on the count type, compiled for each standard integer type.
 template <class U>
-std::string no_tags_reason() {
-  if (registry_holder<U>::registry != nullptr && !registry_holder<U>::registry->empty())
-    return "no counted type had registered when this recorder was constructed (during static "
-           "initialisation); construct it in main or later, when every counted type has";
-  std::string const own = count_type_name<U>();
-  std::string reason = "no counted type counts in " + own;
-  // Every other count type that did register, with its tags, in the order
-  // they registered.
-  std::vector<std::pair<std::string, std::vector<std::string>>> others;
-  for (auto const& r : registrations()) {
-    if (r.count_type == own) continue;
-    auto found = std::find_if(others.begin(), others.end(),
-                              [&](auto const& other) { return other.first == r.count_type; });
-    if (found == others.end()) found = others.insert(others.end(), {r.count_type, {}});
-    if (std::find(found->second.begin(), found->second.end(), r.tag) == found->second.end())
-      found->second.push_back(r.tag);
-  }
-  for (std::size_t i = 0; i < others.size(); ++i) {
-    reason += i == 0 ? "; types registered with " : "; with ";
-    reason += others[i].first + ":";
-    for (std::size_t j = 0; j < others[i].second.size(); ++j)
-      reason += (j == 0 ? " " : ", ") + others[i].second[j];
-  }
-  if (others.empty()) reason += "; no counted type has registered at all";
-  return reason;
-}
+struct record_ops {
+  // Each difference as a U. REQUIRES: it fits (else std::overflow_error
+  // naming the tag and the kind).
+  static record_of<U> narrow(raw_record const& raw);
+};
 
 }  // namespace detail
 
@@ -82,9 +86,12 @@ class recorder : public detail::registry_holder<U> {
   using registry_type = typename holder::registry_type;
   // Tag name to a copy of one type's counts as stored, in the order of the
   // registry.
-  using snapshot_type = std::multimap<std::string, std::vector<raw_count>>;
+  using snapshot_type = detail::snapshot_entries;
   // Tag name to what was counted during one stretch, summed per name.
-  using record_type = std::map<std::string, count_vector>;
+  using record_type = record_of<U>;
+
+  static_assert(std::is_same_v<registry_type, detail::registry_entries>);
+  static_assert(detail::is_count_type<U>, "the count type must be a standard integer type");
 
   // Copies the registry (empty if nothing has registered yet) and takes the
   // first snapshot: the counts now.
@@ -101,15 +108,7 @@ class recorder : public detail::registry_holder<U> {
     if (marks_.size() < 2)
       throw std::logic_error("recorder::resume: no pause is open (resume needs two snapshots)");
     snapshot_type const current = take_snapshot();
-    snapshot_type const& newest = marks_.back();
-    snapshot_type& previous = marks_[marks_.size() - 2];
-    // Entries are paired by position: snapshots follow the order of tags_,
-    // and entries with equal names must stay apart. Counts are unsigned, so
-    // the arithmetic is exact modulo 2^64 and never undefined.
-    auto n = newest.begin();
-    auto p = previous.begin();
-    for (auto c = current.begin(); c != current.end(); ++c, ++n, ++p)
-      for (std::size_t k = 0; k < p->second.size(); ++k) p->second[k] += c->second[k] - n->second[k];
+    detail::add_stretch(marks_[marks_.size() - 2], current, marks_.back());
     marks_.pop_back();
   }
 
@@ -120,24 +119,7 @@ class recorder : public detail::registry_holder<U> {
   // A count that does not fit U throws std::overflow_error naming the tag
   // and the kind; the recorder is then unchanged.
   void record() {
-    std::map<std::string, std::vector<raw_count>> sums;
-    auto old = marks_.back().begin();
-    for (auto const& [name, live] : tags_) {
-      auto& sum = sums[name];
-      if (sum.size() < live.size()) sum.resize(live.size(), 0);
-      for (std::size_t k = 0; k < live.size(); ++k) sum[k] += live[k] - old->second[k];
-      ++old;
-    }
-    record_type fresh;
-    for (auto const& named : sums) {
-      count_vector& entry = fresh[named.first];
-      entry.reserve(named.second.size());
-      for (std::size_t k = 0; k < named.second.size(); ++k)
-        entry.push_back(detail::narrow_count<U>(named.second[k], [&] {
-          return "recorder::record: the count of \"" + std::string(kind_names[k]) + "\" of \"" +
-                 named.first + "\"";
-        }));
-    }
+    record_type fresh = detail::record_ops<U>::narrow(detail::differences(tags_, marks_.back()));
     snapshot_type now = take_snapshot();
     records_.push_back(std::move(fresh));
     marks_.back().swap(now);
@@ -172,8 +154,7 @@ class recorder : public detail::registry_holder<U> {
   template <class Visitor>
   std::ostream& report_header(std::ostream& os, Visitor const& visitor, char const* separator) const {
     require_tags("recorder::report_header");
-    std::vector<std::string> const names = column_names(visitor, width());
-    return write_table_line(os, "Type", names.begin(), names.end(), separator, total_label);
+    return detail::write_header(os, detail::name_view_of(visitor), width(), separator);
   }
 
   // The labels of the columns that visitor keeps from a row of width kinds,
@@ -182,9 +163,7 @@ class recorder : public detail::registry_holder<U> {
   template <class Visitor>
   static std::vector<std::string> column_names(Visitor const& visitor,
                                                std::size_t width = holder::registered_width()) {
-    std::vector<std::string> names(std::begin(kind_names), std::begin(kind_names) + width);
-    names.erase(visitor.transmute(names.begin(), names.end()), names.end());
-    return names;
+    return detail::column_names(detail::name_view_of(visitor), width);
   }
 
   // How many kinds the rows of this recorder's reports hold: kind_count when
@@ -200,7 +179,10 @@ class recorder : public detail::registry_holder<U> {
   // empty and its reports silent.
   void require_tags(char const* operation) const {
     if (tags_.empty())
-      throw std::logic_error(std::string(operation) + ": " + detail::no_tags_reason<U>());
+      throw std::logic_error(std::string(operation) + ": " +
+                             detail::no_tags_reason(detail::count_type_name<U>(),
+                                                    holder::registry != nullptr &&
+                                                        !holder::registry->empty()));
   }
 
   // The registry as it was when this recorder was constructed.
@@ -211,13 +193,7 @@ class recorder : public detail::registry_holder<U> {
   std::vector<record_type> const& records() const noexcept { return records_; }
 
  private:
-  snapshot_type take_snapshot() const {
-    snapshot_type snapshot;
-    // Each insertion at the end keeps the order of tags_, equal names included.
-    std::transform(tags_.begin(), tags_.end(), std::inserter(snapshot, snapshot.end()),
-                   iter_ref_2nd<typename registry_type::value_type>());
-    return snapshot;
-  }
+  snapshot_type take_snapshot() const { return detail::take_snapshot(tags_); }
 
   registry_type tags_;
   std::vector<snapshot_type> marks_;

@@ -5,18 +5,19 @@
 // one count over a list of records, each line passed through a visitor.
 //
 // A record maps a tag name to a vector of counts, one per kind in slot order
-// (recorder<U>::record_type). The report functions below take any sequence of
-// such records; recorder<U>::report_table and report_totals call them on the
-// recorder's own records.
+// (recorder<U>::record_type). The report functions below take a list of such
+// records; recorder<U>::report_table and report_totals call them on the
+// recorder's own records. What runs once per report and does not depend on
+// the visitor (the medians, the writing of the lines) is compiled into the
+// library for every standard integer count type, so that a user's
+// translation unit includes declarations only.
 
 #include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
 
-#include <boost/iterator/transform_iterator.hpp>
-
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,12 @@ inline constexpr std::streamsize label_width = 20;
 
 // Label of the line that combines every tag.
 inline constexpr char const* total_label = "Total";
+
+// One stretch's counts by tag name, and a list of them.
+template <class U>
+using record_of = std::map<std::string, std::vector<U>>;
+template <class U>
+using records_of = std::vector<record_of<U>>;
 
 // Median of a list of values: the element at index size / 2 of the sorted
 // list, so the upper of the two middle values for an even count.
@@ -100,32 +107,18 @@ struct myselect2nd {
 
 namespace detail {
 
-template <class Records>
-using record_t = typename Records::value_type;
-template <class Records>
-using counts_t = typename record_t<Records>::mapped_type;
-template <class Records>
-using count_t = typename counts_t<Records>::value_type;
-
-template <class Records>
-void require_records(Records const& records, char const* operation) {
-  if (records.empty())
-    throw std::logic_error(std::string(operation) + ": there are no records to report");
-}
+// One line of medians: a label and one median per kind, before any visitor.
+template <class T>
+struct median_row {
+  std::string label;
+  std::vector<T> counts;
+};
 
 // Applies the visitor to a row and returns the length of the part to print.
 template <class Visitor, class T>
 std::size_t transmuted_length(Visitor const& visitor, std::vector<T>& row) {
   return static_cast<std::size_t>(visitor.transmute(row.begin(), row.end()) - row.begin());
 }
-
-template <class T>
-struct report_line {
-  std::string label;
-  std::vector<T> row;
-  std::size_t printed;
-  T total;
-};
 
 // Whether a visitor says itself what a line's total is (by a member
 // total(first, last) over the printed part), as one that shows "gen", a
@@ -153,160 +146,87 @@ T line_total(Visitor const& visitor, std::vector<T> const& row, std::size_t prin
   }
 }
 
-template <class T>
-std::ostream& write_report_lines(std::ostream& os, std::vector<report_line<T>> const& lines,
-                                 char const* separator) {
-  for (auto const& line : lines) {
-    auto const end = line.row.begin() + static_cast<std::ptrdiff_t>(line.printed);
-    write_table_line(os, line.label, line.row.begin(), end, separator, line.total);
-  }
-  return os;
-}
-
-// The widest count vector in any record: how many kinds every row of a table
-// holds, so that all its lines have the same columns. Rows of narrower
-// vectors (types without moves, among types with) are filled with zeros.
-template <class Records>
-std::size_t table_width(Records const& records) {
-  std::size_t width = 0;
-  for (auto const& record : records)
-    for (auto const& entry : record) width = std::max(width, entry.second.size());
-  return width;
-}
-
-}  // namespace detail
-
-namespace detail {
-
-// One line of medians: a label and one median per kind, before any visitor.
-template <class T>
-struct median_row {
-  std::string label;
-  std::vector<T> counts;
+// A visitor as the compiled report code sees it: its view of a row of counts
+// (rewrite it, return the length to print) and a line's total. The report
+// code runs once per report; only these two small functions are made for
+// each visitor type, in the caller's translation unit.
+template <class U>
+struct count_view {
+  void const* visitor;
+  std::size_t (*view)(void const* visitor, std::vector<U>& row);
+  U (*total)(void const* visitor, std::vector<U> const& row, std::size_t printed,
+             std::string const& label);
 };
 
-// One row per tag of the first record, in its key order: for each kind, the
-// median over all records of that tag's count. operation names the caller in
-// the messages of refusals.
-// REQUIRES: as report_table.
-template <class Records>
-std::vector<median_row<count_t<Records>>> tag_medians(Records const& records,
-                                                      char const* operation) {
-  using record_type = record_t<Records>;
-  using counts_type = counts_t<Records>;
-  using count_type = count_t<Records>;
-  require_records(records, operation);
-
-  std::size_t const width = table_width(records);
-  std::vector<median_row<count_type>> rows;
-  for (auto const& line : records.front()) {
-    std::string const& tag = line.first;
-    counts_type const& first_counts = line.second;
-    for (auto const& record : records) {
-      auto const found = record.find(tag);
-      if (found == record.end())
-        throw std::invalid_argument(std::string(operation) + ": a record lacks the tag \"" + tag +
-                                    "\" of the first record");
-      if (found->second.size() < first_counts.size())
-        throw std::invalid_argument(std::string(operation) + ": a record holds fewer counts for \"" +
-                                    tag + "\" than the first record");
-    }
-    // For each record, its count vector for this tag, then one count of it.
-    auto const per_record = [&](std::size_t kind) {
-      auto const vectors_begin =
-          boost::make_transform_iterator(records.begin(), subscript<record_type>(tag));
-      auto const vectors_end =
-          boost::make_transform_iterator(records.end(), subscript<record_type>(tag));
-      return std::vector<count_type>(
-          boost::make_transform_iterator(vectors_begin, subscript<counts_type>(kind)),
-          boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind)));
-    };
-    std::vector<count_type> row;
-    row.reserve(width);
-    for (std::size_t kind = 0; kind < first_counts.size(); ++kind)
-      row.push_back(median(per_record(kind)));
-    row.resize(std::max(width, row.size()), count_type(0));
-    rows.push_back({tag, std::move(row)});
-  }
-  return rows;
+template <class U, class Visitor>
+count_view<U> count_view_of(Visitor const& visitor) {
+  return {&visitor,
+          [](void const* v, std::vector<U>& row) {
+            return transmuted_length(*static_cast<Visitor const*>(v), row);
+          },
+          [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
+            return line_total(*static_cast<Visitor const*>(v), row, printed, label);
+          }};
 }
 
-// The row "Total": for each kind (basic_kind_count of them, or kind_count
-// when a record holds a type that can move), the median over all records of
-// that record's total, which is the sum of the kind's counts over the
-// record's tags, or for "gen" their maximum (a highest generation is not
-// additive). A sum that does not fit the count type is refused
-// (std::overflow_error).
-// REQUIRES: as report_totals.
-template <class Records>
-median_row<count_t<Records>> total_medians(Records const& records, char const* operation) {
-  using record_type = record_t<Records>;
-  using counts_type = counts_t<Records>;
-  using count_type = count_t<Records>;
-  require_records(records, operation);
-  for (auto const& record : records) {
-    if (record.empty())
-      throw std::invalid_argument(std::string(operation) + ": a record holds no tags");
-    for (auto const& entry : record)
-      if (entry.second.size() < basic_kind_count)
-        throw std::invalid_argument(std::string(operation) + ": the count vector of \"" +
-                                    entry.first + "\" holds fewer counts than there are kinds");
-  }
+// A visitor's view of a row of kind names: its column labels.
+struct name_view {
+  void const* visitor;
+  std::size_t (*view)(void const* visitor, std::vector<std::string>& row);
+};
 
-  using entry_type = typename record_type::value_type;
-  std::size_t const width = table_width(records);
-  std::vector<count_type> row;
-  row.reserve(width);
-  for (std::size_t kind = 0; kind < width; ++kind) {
-    std::vector<count_type> per_record;
-    per_record.reserve(records.size());
-    for (auto const& record : records) {
-      auto const vectors_begin =
-          boost::make_transform_iterator(record.begin(), myselect2nd<entry_type>());
-      auto const vectors_end =
-          boost::make_transform_iterator(record.end(), myselect2nd<entry_type>());
-      // A vector without the move kinds has none of them to add.
-      auto const at = [kind](counts_type const& counts) {
-        return kind < counts.size() ? counts[kind] : count_type(0);
-      };
-      auto first = boost::make_transform_iterator(vectors_begin, at);
-      auto const last = boost::make_transform_iterator(vectors_end, at);
-      count_type value = 0;
-      if (kind == slot(operator_type::generation)) {
-        value = *first;
-        for (++first; first != last; ++first) value = std::max(value, *first);
-      } else {
-        for (; first != last; ++first)
-          add_count(value, *first, [kind] {
-            return std::string("the sum of \"") + kind_names[kind] + "\" over the tags";
-          });
-      }
-      per_record.push_back(value);
-    }
-    row.push_back(median(std::move(per_record)));
-  }
-  return {total_label, std::move(row)};
+template <class Visitor>
+name_view name_view_of(Visitor const& visitor) {
+  return {&visitor, [](void const* v, std::vector<std::string>& row) {
+            return transmuted_length(*static_cast<Visitor const*>(v), row);
+          }};
 }
 
-// Passes each row through the visitor, keeping the length of the part to
-// print and the line's total. Every row is transmuted before the caller
-// writes anything. A sum that does not fit the count type is refused with
-// std::overflow_error naming the row.
-template <class T, class Visitor>
-std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor const& visitor,
-                                       char const* operation) {
-  std::vector<report_line<T>> lines;
-  lines.reserve(rows.size());
-  for (auto& row : rows) {
-    try {
-      std::size_t const printed = transmuted_length(visitor, row.counts);
-      T const total = line_total(visitor, row.counts, printed, row.label);
-      lines.push_back({std::move(row.label), std::move(row.counts), printed, total});
-    } catch (std::overflow_error const& e) {
-      throw std::overflow_error(std::string(operation) + ": row \"" + row.label + "\": " + e.what());
-    }
-  }
-  return lines;
+// The labels of the columns a visitor keeps from a row of width kinds: the
+// kind names, with a group's name in place of its leading kind.
+std::vector<std::string> column_names(name_view visitor, std::size_t width);
+
+// Writes "Type" in the label field, the column labels, then "Total".
+std::ostream& write_header(std::ostream& os, name_view visitor, std::size_t width,
+                           char const* separator);
+
+// What the report tables do apart from the visitor, compiled into the library
+// for each standard integer count type (see is_count_type in
+// detail/counts.hpp).
+template <class U>
+struct report_ops {
+  // One row per tag of the first record, in its key order: for each kind, the
+  // median over all records of that tag's count. Rows are as wide as the
+  // widest count vector in the records. operation names the caller in the
+  // messages of refusals.
+  // REQUIRES: as report_table.
+  static std::vector<median_row<U>> tag_medians(records_of<U> const& records, char const* operation);
+
+  // The row "Total": for each kind, the median over all records of that
+  // record's total, which is the sum of the kind's counts over the record's
+  // tags, or for "gen" their maximum (a highest generation is not
+  // additive). A sum that does not fit U is refused (std::overflow_error).
+  // REQUIRES: as report_totals.
+  static median_row<U> total_medians(records_of<U> const& records, char const* operation);
+
+  // Passes each row through the visitor, then writes them all: nothing is
+  // written when a row is refused. A sum that does not fit U is refused with
+  // std::overflow_error naming the row.
+  static std::ostream& write_rows(std::ostream& os, std::vector<median_row<U>> rows,
+                                  count_view<U> visitor, char const* separator,
+                                  char const* operation);
+};
+
+template <class U>
+std::vector<median_row<U>> tag_medians(records_of<U> const& records, char const* operation) {
+  static_assert(is_count_type<U>, "the count type must be a standard integer type");
+  return report_ops<U>::tag_medians(records, operation);
+}
+
+template <class U>
+median_row<U> total_medians(records_of<U> const& records, char const* operation) {
+  static_assert(is_count_type<U>, "the count type must be a standard integer type");
+  return report_ops<U>::total_medians(records, operation);
 }
 
 }  // namespace detail
@@ -321,12 +241,12 @@ std::vector<report_line<T>> visit_rows(std::vector<median_row<T>> rows, Visitor 
 // first record's (else std::invalid_argument); every sum fits the count type
 // (else std::overflow_error naming the row). Nothing is written when a
 // requirement fails or the visitor rejects a row.
-template <class Records, class Visitor>
-std::ostream& report_table(std::ostream& os, Records const& records, Visitor const& visitor,
+template <class U, class Visitor>
+std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                            char const* separator) {
-  return detail::write_report_lines(
-      os, detail::visit_rows(detail::tag_medians(records, "report_table"), visitor, "report_table"),
-      separator);
+  return detail::report_ops<U>::write_rows(os, detail::tag_medians(records, "report_table"),
+                                           detail::count_view_of<U>(visitor), separator,
+                                           "report_table");
 }
 
 // Writes the line "Total": for each kind, the median over all records of that
@@ -338,17 +258,13 @@ std::ostream& report_table(std::ostream& os, Records const& records, Visitor con
 // (else std::invalid_argument); every sum fits the count type (else
 // std::overflow_error naming the kind). Nothing is written when a
 // requirement fails or the visitor rejects the row.
-template <class Records, class Visitor>
-std::ostream& report_totals(std::ostream& os, Records const& records, Visitor const& visitor,
+template <class U, class Visitor>
+std::ostream& report_totals(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                             char const* separator) {
-  std::vector<detail::median_row<detail::count_t<Records>>> rows;
-  try {
-    rows.push_back(detail::total_medians(records, "report_totals"));
-  } catch (std::overflow_error const& e) {
-    throw std::overflow_error(std::string("report_totals: row \"") + total_label + "\": " + e.what());
-  }
-  return detail::write_report_lines(
-      os, detail::visit_rows(std::move(rows), visitor, "report_totals"), separator);
+  std::vector<detail::median_row<U>> rows;
+  rows.push_back(detail::total_medians(records, "report_totals"));
+  return detail::report_ops<U>::write_rows(os, std::move(rows), detail::count_view_of<U>(visitor),
+                                           separator, "report_totals");
 }
 
 }  // namespace counters

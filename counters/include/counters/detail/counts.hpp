@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 
 namespace counters {
 
@@ -69,9 +68,19 @@ inline int copy_generation(raw_count* counts, int source) noexcept {
   return static_cast<int>(next);
 }
 
-// A readable name of a count type, for messages.
+// The count types the library reports in: the standard integer types. What
+// runs once per report is compiled into the library for each of them.
 template <class U>
-std::string count_type_name() {
+inline constexpr bool is_count_type =
+    std::is_same_v<U, signed char> || std::is_same_v<U, short> || std::is_same_v<U, int> ||
+    std::is_same_v<U, long> || std::is_same_v<U, long long> || std::is_same_v<U, unsigned char> ||
+    std::is_same_v<U, unsigned short> || std::is_same_v<U, unsigned> ||
+    std::is_same_v<U, unsigned long> || std::is_same_v<U, unsigned long long>;
+
+// The name of a count type, for messages.
+template <class U>
+constexpr char const* count_type_name() noexcept {
+  static_assert(is_count_type<U>, "the count type must be a standard integer type");
   if constexpr (std::is_same_v<U, int>) return "int";
   else if constexpr (std::is_same_v<U, long>) return "long";
   else if constexpr (std::is_same_v<U, long long>) return "long long";
@@ -81,20 +90,17 @@ std::string count_type_name() {
   else if constexpr (std::is_same_v<U, unsigned long>) return "unsigned long";
   else if constexpr (std::is_same_v<U, unsigned long long>) return "unsigned long long";
   else if constexpr (std::is_same_v<U, unsigned short>) return "unsigned short";
-  else if constexpr (std::is_same_v<U, unsigned char>) return "unsigned char";
-  else return typeid(U).name();
+  else return "unsigned char";
 }
 
 // The exact value of a count as a U. REQUIRES: it fits (else
 // std::overflow_error; what() says which count it is, and runs only then).
 template <class U, class What>
 U narrow_count(raw_count value, What what) {
-  static_assert(std::is_integral_v<U> && !std::is_same_v<U, bool>,
-                "the count type must be an integer type, such as long long");
   using limits = std::numeric_limits<U>;
   if (value > static_cast<std::make_unsigned_t<U>>(limits::max()))
     throw std::overflow_error(what() + " is " + std::to_string(value) +
-                              ", beyond the count type " + count_type_name<U>() +
+                              ", beyond the count type " + std::string(count_type_name<U>()) +
                               " (largest " + std::to_string(limits::max()) + ")");
   return static_cast<U>(value);
 }
@@ -108,7 +114,8 @@ void add_count(T& a, T const& b, What what) {
     using limits = std::numeric_limits<T>;
     bool const overflows = b > T(0) ? a > limits::max() - b : a < limits::min() - b;
     if (overflows)
-      throw std::overflow_error(what() + " does not fit the count type " + count_type_name<T>());
+      throw std::overflow_error(what() + " does not fit the count type " +
+                                std::string(count_type_name<T>()));
     a = static_cast<T>(a + b);
   } else {
     a += b;

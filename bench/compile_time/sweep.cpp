@@ -1,0 +1,34 @@
+// The sweep layer with laws: a sweep, its laws, a scaled table and CSV.
+#include <counters/counters.hpp>
+#include <counters/sweep.hpp>
+#include <counters/sweep_report.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+int main() {
+  using value = counters::value_counter<int>;
+  counters::columns columns;
+  columns.add(counters::comparisons).add(counters::copies);
+  counters::sweep<> sweep(columns);
+  counters::recorder<> recorder;
+  std::vector<value> v;
+  for (std::uint32_t n = 1; n <= 64; n *= 2) {
+    recorder.pause();
+    v.assign(n, value(0));
+    recorder.resume();
+    std::sort(v.begin(), v.end());
+    recorder.record();
+    sweep.add(n, recorder.records());
+    recorder.clear_records();
+  }
+  counters::write_laws(std::cout, sweep);
+  counters::write_sweep_table(std::cout, sweep, counters::cell_scale::per_n());
+  counters::write_csv(std::cout, sweep);
+  std::map<std::string, int> m{{"a", 1}};
+  std::cout << m.size() << '\n';
+}
