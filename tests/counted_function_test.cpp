@@ -70,6 +70,10 @@ std::vector<T> input(int seed) {
   return v;
 }
 
+// The ranges forms are tested wherever the library has them and the compiler
+// can compile them: clang 14 cannot compile the range algorithms of GNU's
+// library 12, so that pair leaves them out.
+
 // One algorithm run with the callable comp over v (and a sorted copy where
 // it needs one). What the callable is: an ordering, an equality, a
 // predicate.
@@ -96,7 +100,7 @@ void run_order(std::string const& n, std::vector<T>& v, Comp comp) {
     std::set_union(w.begin(), w.end(), w.begin() + 50, w.end(), std::back_inserter(out), comp);
   else if (n == "min_element") static_cast<void>(std::min_element(v.begin(), v.end(), comp));
   else if (n == "minmax_element") static_cast<void>(std::minmax_element(v.begin(), v.end(), comp));
-#if defined(__cpp_lib_ranges)
+#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
   else if (n == "ranges::sort") std::ranges::sort(v, comp);
   else if (n == "ranges::stable_sort") std::ranges::stable_sort(v, comp);
   else if (n == "ranges::nth_element") std::ranges::nth_element(v, v.begin() + 100, comp);
@@ -117,7 +121,7 @@ void run_equality(std::string const& n, std::vector<T>& v, Comp comp) {
   std::sort(v.begin(), v.end());
   if (n == "unique") static_cast<void>(std::unique(v.begin(), v.end(), comp));
   else if (n == "adjacent_find") static_cast<void>(std::adjacent_find(v.begin(), v.end(), comp));
-#if defined(__cpp_lib_ranges)
+#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
   else if (n == "ranges::unique") static_cast<void>(std::ranges::unique(v, comp));
   else if (n == "ranges::adjacent_find") static_cast<void>(std::ranges::adjacent_find(v, comp));
 #endif
@@ -130,7 +134,7 @@ void run_predicate(std::string const& n, std::vector<T>& v, Pred pred) {
   else if (n == "stable_partition") static_cast<void>(std::stable_partition(v.begin(), v.end(), pred));
   else if (n == "count_if") static_cast<void>(std::count_if(v.begin(), v.end(), pred));
   else if (n == "find_if") static_cast<void>(std::find_if(v.begin(), v.end(), pred));
-#if defined(__cpp_lib_ranges)
+#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
   else if (n == "ranges::partition") static_cast<void>(std::ranges::partition(v, pred));
   else if (n == "ranges::stable_partition") static_cast<void>(std::ranges::stable_partition(v, pred));
   else if (n == "ranges::count_if") static_cast<void>(std::ranges::count_if(v, pred));
@@ -154,7 +158,7 @@ std::vector<algorithm_case> const algorithms{
     {"adjacent_find", role::equality}, {"partition", role::predicate},
     {"stable_partition", role::predicate}, {"count_if", role::predicate},
     {"find_if", role::predicate},
-#if defined(__cpp_lib_ranges)
+#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
     {"ranges::sort", role::order}, {"ranges::stable_sort", role::order},
     {"ranges::nth_element", role::order}, {"ranges::partial_sort", role::order},
     {"ranges::lower_bound", role::order}, {"ranges::equal_range", role::order},

@@ -81,6 +81,14 @@ class registry_holder {
   }
 };
 
+// Whether a row name leaves counting in: a name type may say
+// static constexpr bool counted = false, which compiles every count of its
+// type out (what a benchmark of the wrappers' own cost needs).
+template <class Name, class = void>
+inline constexpr bool is_counted = true;
+template <class Name>
+inline constexpr bool is_counted<Name, std::enable_if_t<!Name::counted>> = false;
+
 // The counts of one counted-type instantiation, Owner, registered under
 // Name::name with count type U: Width kinds (basic_kind_count, or kind_count
 // for a type that can move). The counted types derive from it.
@@ -98,12 +106,17 @@ class counter_storage {
   // instantiation that counts also register.
   static void count(operator_type kind) noexcept {
     static_cast<void>(&registered);
-    tally(live, kind);
+    if constexpr (is_counted<Name>) tally(live, kind);
   }
 
   // The generation of a copy of an object of generation source; may raise
   // "gen".
-  static int copy_of(int source) noexcept { return copy_generation(live, source); }
+  static int copy_of(int source) noexcept {
+    if constexpr (is_counted<Name>)
+      return copy_generation(live, source);
+    else
+      return static_cast<int>(static_cast<unsigned>(source) + 1u);
+  }
 
  private:
   // Counting goes through this pointer rather than to storage by name: with
