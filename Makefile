@@ -45,9 +45,11 @@ PACKAGES_deps := $(PACKAGES_test)
 GOALS := $(or $(MAKECMDGOALS),run)
 NEEDED := $(sort $(foreach goal,$(GOALS),$(PACKAGES_$(goal))))
 
-# A compiler cache is used where there is one; nothing needs it.
+# A compiler cache is used where there is one; nothing needs it. The tests'
+# precompiled header is cached only with these sloppiness settings.
 CCACHE := $(shell command -v ccache 2>/dev/null)
-CONFIGURE_FLAGS := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;$(CCACHE)
+CONFIGURE_FLAGS := $(if $(CCACHE),"-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE_LAUNCHER)")
 
 .PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean
 
