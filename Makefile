@@ -46,10 +46,14 @@ GOALS := $(or $(MAKECMDGOALS),run)
 NEEDED := $(sort $(foreach goal,$(GOALS),$(PACKAGES_$(goal))))
 
 # A compiler cache is used where there is one; nothing needs it. The tests'
-# precompiled header is cached only with these sloppiness settings.
+# precompiled header is cached only with these sloppiness settings. The
+# launcher is set at every configure, so that a build folder follows a cache
+# installed or removed since; a launcher of one's own goes in the variable
+# CMAKE_CXX_COMPILER_LAUNCHER.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;$(CCACHE)
-CONFIGURE_FLAGS := $(if $(CCACHE),"-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE_LAUNCHER)")
+LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
+CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
 .PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean
 
