@@ -2,6 +2,7 @@
 #
 #   make run                  build the distribute program (optimised) and run it
 #   make test                 build everything and run every test
+#   make check PRESET=<name>  configure, build and test one preset
 #   make bench                run the benchmarks (counted against plain twins)
 #   make bench-instructions   whole-run instructions and peak memory against
 #                             the uncounted twin program
@@ -9,52 +10,90 @@
 #                             build a separate project against it
 #   make plot                 run the distribute sweep and draw its CSV as a
 #                             log-log plot (PNG and SVG under build/release/)
+#   make ci-deps              install what .ci/run needs
 #
-# Each installs missing Debian packages first (as root), or prints the command
-# that would install them and stop.
+# Each first installs the Debian packages it needs and nothing more (as root;
+# otherwise it prints the command that would install them and stops). apt's
+# output goes to standard error, and `make run` prints on standard output
+# only what the program prints.
 
 PRESET ?= release
 
-# What building and testing needs; CI also builds with clang++ and its
-# sanitizer runtime.
-PACKAGES    := cmake g++ ninja-build libboost-dev libgtest-dev libbenchmark-dev \
-               nlohmann-json3-dev gnuplot-nox
-BENCH_PACKAGES := $(PACKAGES) valgrind time
-CI_PACKAGES := $(BENCH_PACKAGES) clang libclang-rt-14-dev
+# Debian packages per target. Building anything needs a compiler, CMake,
+# Ninja and the Boost headers; the rest is what each target adds.
+BUILD_PACKAGES := g++ cmake ninja-build libboost-dev
+JSON_PACKAGES := nlohmann-json3-dev
+PACKAGES_run := $(BUILD_PACKAGES)
+PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev $(JSON_PACKAGES)
+PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
+PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES)
+PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
+PACKAGES_bench-build := $(PACKAGES_bench)
+PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
+# Presets that build with another compiler or standard library.
+PRESET_PACKAGES_clang := clang
+PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
+PRESET_PACKAGES_libcxx := clang libc++-14-dev libc++abi-14-dev googletest
+PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
+# Everything .ci/run builds.
+PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
+                    $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx)
+PACKAGES_deps := $(PACKAGES_test)
 
-.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps bench-deps clean
+# What the goals of this invocation need together, so that one make
+# invocation installs at most once.
+GOALS := $(or $(MAKECMDGOALS),run)
+NEEDED := $(sort $(foreach goal,$(GOALS),$(PACKAGES_$(goal))))
 
+# A compiler cache is used where there is one; nothing needs it. The tests'
+# precompiled header is cached only with these sloppiness settings. The
+# launcher is set at every configure, so that a build folder follows a cache
+# installed or removed since; a launcher of one's own goes in the variable
+# CMAKE_CXX_COMPILER_LAUNCHER.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;$(CCACHE)
+LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
+CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
+
+.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean
+
+# Only the program is configured, so that running it needs neither the test
+# nor the example dependencies. Building it is reported on standard error.
 run: deps
-	cmake --preset release
-	cmake --build --preset release --target distribute
-	./build/release/driver/distribute
+	@cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF >&2
+	@cmake --build --preset release --target distribute >&2
+	@./build/release/driver/distribute
 
 test: deps
-	$(MAKE) --no-print-directory check PRESET=release
+	$(call check-preset,release)
+
+check: deps
+	$(call check-preset,$(PRESET))
+
+# Configures, builds and tests one preset with its tests and examples.
+define check-preset
+cmake --preset $(1) $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON
+cmake --build --preset $(1)
+ctest --preset $(1)
+endef
 
 # The distribute sweep's laws and counts, its CSV drawn by
 # examples/plot_sweep.gp: operations per element against n, one line per
 # column.
 SWEEP_OUT := build/release/examples/distribute_sweep
 plot: deps
-	cmake --preset release
+	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=ON
 	cmake --build --preset release --target distribute_sweep
 	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
 	gnuplot -e "csv='$(SWEEP_OUT).csv'; out='$(SWEEP_OUT)'" examples/plot_sweep.gp
 	@echo "Wrote $(SWEEP_OUT).png and $(SWEEP_OUT).svg"
-
-# Configure, build and test one preset: make check PRESET=sanitize
-check:
-	cmake --preset $(PRESET)
-	cmake --build --preset $(PRESET)
-	ctest --preset $(PRESET)
 
 # The package as another project sees it: tests/consumer built once against
 # an install prefix (find_package) and once with the library pulled in by
 # add_subdirectory, and each run.
 CONSUMER_DIR := build/consumer
 consumer: deps
-	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) \
 	  -DCOUNTERS_BUILD_DRIVER=OFF -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF
 	cmake --build $(CONSUMER_DIR)/library
 	rm -rf $(CONSUMER_DIR)/prefix
@@ -70,42 +109,38 @@ consumer: deps
 bench: bench-build
 	./build/bench/bench/counters_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-bench-instructions: bench-deps bench-build
+bench-instructions: bench-build
 	bench/compare_runs.sh build/bench
 
 bench-build: deps
-	cmake --preset bench
+	cmake --preset bench $(CONFIGURE_FLAGS)
 	cmake --build --preset bench
 
-deps:
-	@$(call install-missing,$(PACKAGES))
-
-bench-deps:
-	@$(call install-missing,$(BENCH_PACKAGES))
-
-ci-deps:
-	@$(call install-missing,$(CI_PACKAGES))
+ci-deps: deps
 
 clean:
 	rm -rf build
 
-# Installs the Debian packages of $(1) that are not installed yet: one
-# apt-get update, then apt-get install -y. Without root it only prints the
-# command and fails.
-define install-missing
-missing=""; \
-for p in $(1); do \
-  dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
-done; \
-if [ -n "$$missing" ]; then \
-  if [ "$$(id -u)" = 0 ]; then \
-    echo "Installing Debian packages:$$missing"; \
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-  else \
-    echo "Missing Debian packages:$$missing"; \
-    echo "Install them with:"; \
-    echo "  sudo apt-get update && sudo apt-get install -y$$missing"; \
-    exit 1; \
-  fi; \
-fi
-endef
+# Installs the packages in NEEDED that are not installed yet: one apt-get
+# update, then one apt-get install, both reporting on standard error. Without
+# root it prints the command and fails; without dpkg (not Debian) it only
+# names the packages and goes on.
+deps:
+	@missing=""; \
+	if ! command -v dpkg-query >/dev/null 2>&1; then \
+	  echo "Not a Debian system: make sure these are installed: $(NEEDED)" >&2; \
+	  exit 0; \
+	fi; \
+	for p in $(NEEDED); do \
+	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+	done; \
+	[ -z "$$missing" ] && exit 0; \
+	command="apt-get install -y --no-install-recommends$$missing"; \
+	if [ "$$(id -u)" != 0 ]; then \
+	  echo "Missing Debian packages:$$missing" >&2; \
+	  echo "Install them with:" >&2; \
+	  echo "  sudo apt-get update && sudo $$command" >&2; \
+	  exit 1; \
+	fi; \
+	echo "Installing Debian packages:$$missing" >&2; \
+	{ apt-get update && DEBIAN_FRONTEND=noninteractive $$command; } >&2

@@ -1,7 +1,7 @@
 // Catches counted values and iterators that make a standard algorithm do or
-// report other work than it does on plain types: comparisons, copies and
-// assignments that disagree with plain ints and a plain self-tallying type,
-// and counts beyond the standard's exact complexity bounds.
+// report other work than it does on a plain type of the same kind: results
+// that differ from plain ints, counts that differ from a plain self-tallying
+// type, and counts beyond the standard's exact complexity bounds.
 
 #include "count_watch.hpp"
 
@@ -17,6 +17,7 @@
 #include <forward_list>
 #include <iterator>
 #include <list>
+#include <ostream>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -29,61 +30,65 @@ using counters::operator_type;
 using test_support::watch;
 using value = counters::value_counter<int, int>;
 
-// A plain element that tallies its own copies, assignments and destructions
-// and, like the counted value, has no move operations.
+// The operations both element types are compared on.
+struct tally {
+  long comparisons = 0;  // < and ==
+  long copies = 0;
+  long assignments = 0;
+  long destructions = 0;
+
+  bool operator==(tally const& other) const {
+    return comparisons == other.comparisons && copies == other.copies &&
+           assignments == other.assignments && destructions == other.destructions;
+  }
+  tally operator-(tally const& before) const {
+    return tally{comparisons - before.comparisons, copies - before.copies,
+                 assignments - before.assignments, destructions - before.destructions};
+  }
+  friend std::ostream& operator<<(std::ostream& os, tally const& t) {
+    return os << t.comparisons << " comparisons, " << t.copies << " copies, " << t.assignments
+              << " assignments, " << t.destructions << " destructions";
+  }
+};
+
+// The measure a counted value is held to: a plain element that tallies its
+// own operations and is, like the counted value, not trivially copyable and
+// without move operations. A standard library may pick its algorithm by
+// those properties (libc++ sorts trivially copyable elements with other
+// insertion-sort thresholds), so plain ints are no measure of the counts.
 struct tallied {
-  static inline long copies = 0;
-  static inline long assignments = 0;
-  static inline long destructions = 0;
+  static inline tally done;
 
   tallied() : value(0) {}
   explicit tallied(int v) : value(v) {}
-  tallied(tallied const& source) : value(source.value) { ++copies; }
+  tallied(tallied const& source) : value(source.value) { ++done.copies; }
   tallied& operator=(tallied const& source) {
-    ++assignments;
+    ++done.assignments;
     value = source.value;
     return *this;
   }
-  ~tallied() { ++destructions; }
-  friend bool operator<(tallied const& a, tallied const& b) { return a.value < b.value; }
-  friend bool operator==(tallied const& a, tallied const& b) { return a.value == b.value; }
+  ~tallied() { ++done.destructions; }
+  friend bool operator<(tallied const& a, tallied const& b) {
+    ++done.comparisons;
+    return a.value < b.value;
+  }
+  friend bool operator==(tallied const& a, tallied const& b) {
+    ++done.comparisons;
+    return a.value == b.value;
+  }
 
   int value;
 };
 
-// Comparator and equality predicate on plain ints that count their calls.
-struct counting_less {
-  long* calls;
-  bool operator()(int a, int b) const {
-    ++*calls;
-    return a < b;
-  }
-};
-struct counting_equal {
-  long* calls;
-  bool operator()(int a, int b) const {
-    ++*calls;
-    return a == b;
-  }
-};
-
-// The form of an algorithm without a comparator: the elements' own < and ==.
-struct natural {};
-
-template <class Order, class F>
-void with_order(Order const& order, F f) {
-  if constexpr (std::is_same_v<Order, natural>)
-    f();
-  else
-    f(order);
-}
-template <class Order, class T>
-bool before(Order const& order, T const& a, T const& b) {
-  if constexpr (std::is_same_v<Order, natural>)
-    return a < b;
-  else
-    return order(a, b);
-}
+// What a standard library may choose an algorithm by.
+template <class A, class B>
+constexpr bool alike =
+    std::is_trivially_copyable_v<A> == std::is_trivially_copyable_v<B> &&
+    std::is_trivially_copy_constructible_v<A> == std::is_trivially_copy_constructible_v<B> &&
+    std::is_trivially_copy_assignable_v<A> == std::is_trivially_copy_assignable_v<B> &&
+    std::is_nothrow_move_constructible_v<A> == std::is_nothrow_move_constructible_v<B> &&
+    std::is_nothrow_move_assignable_v<A> == std::is_nothrow_move_assignable_v<B>;
+static_assert(alike<tallied, value> && !std::is_trivially_copyable_v<tallied>);
 
 int plain(int x) { return x; }
 int plain(value const& x) { return x.value; }
@@ -143,10 +148,9 @@ std::vector<int> plain_values(Container const& c) {
 // Runs one algorithm on data (and out, for merge), through iterators that
 // wrap makes from the container's own; probe is the value searched for or
 // partitioned around.
-template <class Container, class Wrap, class Less, class Equal>
+template <class Container, class Wrap>
 std::ptrdiff_t run(algorithm a, Container& data, Container& out,
-                   typename Container::value_type const& probe, Wrap wrap, Less less,
-                   Equal equal) {
+                   typename Container::value_type const& probe, Wrap wrap) {
   auto const n = std::distance(data.begin(), data.end());
   auto const first = wrap(data.begin());
   auto const last = wrap(data.end());
@@ -160,19 +164,19 @@ std::ptrdiff_t run(algorithm a, Container& data, Container& out,
                                       typename Container::iterator>::iterator_category>) {
     switch (a) {
       case algorithm::sort:
-        with_order(less, [&](auto... c) { std::sort(first, last, c...); });
+        std::sort(first, last);
         return -1;
       case algorithm::stable_sort:
-        with_order(less, [&](auto... c) { std::stable_sort(first, last, c...); });
+        std::stable_sort(first, last);
         return -1;
       case algorithm::nth_element:
-        with_order(less, [&](auto... c) { std::nth_element(first, at(n / 2), last, c...); });
+        std::nth_element(first, at(n / 2), last);
         return -1;
       case algorithm::make_heap:
-        with_order(less, [&](auto... c) { std::make_heap(first, last, c...); });
+        std::make_heap(first, last);
         return -1;
       case algorithm::sort_heap:
-        with_order(less, [&](auto... c) { std::sort_heap(first, last, c...); });
+        std::sort_heap(first, last);
         return -1;
       default:
         break;
@@ -181,16 +185,13 @@ std::ptrdiff_t run(algorithm a, Container& data, Container& out,
   std::ptrdiff_t result = -1;
   switch (a) {
     case algorithm::partition:
-      result = position(
-          std::partition(first, last, [&](element const& x) { return before(less, x, probe); }));
+      result = position(std::partition(first, last, [&](element const& x) { return x < probe; }));
       break;
     case algorithm::merge:
-      with_order(less, [&](auto... c) {
-        std::merge(first, at(n / 2), at(n / 2), last, wrap(out.begin()), c...);
-      });
+      std::merge(first, at(n / 2), at(n / 2), last, wrap(out.begin()));
       break;
     case algorithm::lower_bound:
-      with_order(less, [&](auto... c) { result = position(std::lower_bound(first, last, probe, c...)); });
+      result = position(std::lower_bound(first, last, probe));
       break;
     case algorithm::reverse:
       if constexpr (std::is_base_of_v<std::bidirectional_iterator_tag,
@@ -202,7 +203,7 @@ std::ptrdiff_t run(algorithm a, Container& data, Container& out,
       result = position(std::rotate(first, at(n / 3), last));
       break;
     case algorithm::unique:
-      with_order(equal, [&](auto... c) { result = position(std::unique(first, last, c...)); });
+      result = position(std::unique(first, last));
       break;
     default:
       break;
@@ -221,10 +222,9 @@ Container build(std::vector<int> const& values) {
 // What one algorithm did to one input, measured on each element type.
 struct measured {
   outcome on_ints, on_values, on_tallied;
-  long int_comparisons = 0;      // calls of the counting comparator or equality
-  long value_comparisons = 0;    // "op<" or "op==" of the counted values
-  long value_copies = 0, value_assignments = 0, value_destructions = 0, value_others = 0;
-  long tallied_copies = 0, tallied_assignments = 0, tallied_destructions = 0;
+  tally by_values;      // "op<" and "op==", "x(y)", "op=", "~x" of the counted values
+  long value_others = 0;  // every other kind the counted values counted
+  tally by_tallied;
 };
 
 template <template <class...> class Container>
@@ -239,10 +239,7 @@ measured measure(algorithm a, std::vector<int> input) {
   {
     auto data = build<Container<int>>(input);
     auto out = build<Container<int>>(std::vector<int>(input.size(), 0));
-    long equal_calls = 0;
-    m.on_ints.position = run(a, data, out, probe, same, counting_less{&m.int_comparisons},
-                             counting_equal{&equal_calls});
-    m.int_comparisons += equal_calls;
+    m.on_ints.position = run(a, data, out, probe, same);
     m.on_ints.elements = plain_values(data);
     m.on_ints.output = plain_values(out);
   }
@@ -253,12 +250,12 @@ measured measure(algorithm a, std::vector<int> input) {
     value const probe_value(probe);
     auto const wrap = [](auto it) { return counters::iterator_counter<decltype(it)>(it); };
     auto const w = watch<value>();
-    m.on_values.position = run(a, data, out, probe_value, wrap, natural(), natural());
+    m.on_values.position = run(a, data, out, probe_value, wrap);
     auto changes = w.changes();
-    m.value_comparisons = changes[operator_type::less] + changes[operator_type::equal];
-    m.value_copies = changes[operator_type::copy_construct];
-    m.value_assignments = changes[operator_type::assign];
-    m.value_destructions = changes[operator_type::destroy];
+    m.by_values.comparisons = changes[operator_type::less] + changes[operator_type::equal];
+    m.by_values.copies = changes[operator_type::copy_construct];
+    m.by_values.assignments = changes[operator_type::assign];
+    m.by_values.destructions = changes[operator_type::destroy];
     for (auto const kind : {operator_type::less, operator_type::equal,
                             operator_type::copy_construct, operator_type::assign,
                             operator_type::destroy})
@@ -271,12 +268,9 @@ measured measure(algorithm a, std::vector<int> input) {
     auto data = build<Container<tallied>>(input);
     auto out = build<Container<tallied>>(std::vector<int>(input.size(), 0));
     tallied const probe_value(probe);
-    long const copies = tallied::copies, assignments = tallied::assignments,
-               destructions = tallied::destructions;
-    m.on_tallied.position = run(a, data, out, probe_value, same, natural(), natural());
-    m.tallied_copies = tallied::copies - copies;
-    m.tallied_assignments = tallied::assignments - assignments;
-    m.tallied_destructions = tallied::destructions - destructions;
+    tally const before = tallied::done;
+    m.on_tallied.position = run(a, data, out, probe_value, same);
+    m.by_tallied = tallied::done - before;
     m.on_tallied.elements = plain_values(data);
     m.on_tallied.output = plain_values(out);
   }
@@ -329,10 +323,7 @@ void expect_agreement(algorithm a) {
       measured const m = measure<Container>(a, input.make(n));
       EXPECT_EQ(m.on_values, m.on_ints);
       EXPECT_EQ(m.on_tallied, m.on_ints);
-      EXPECT_EQ(m.value_comparisons, m.int_comparisons);
-      EXPECT_EQ(m.value_copies, m.tallied_copies);
-      EXPECT_EQ(m.value_assignments, m.tallied_assignments);
-      EXPECT_EQ(m.value_destructions, m.tallied_destructions);
+      EXPECT_EQ(m.by_values, m.by_tallied);
       EXPECT_EQ(m.value_others, 0);
     }
 }
@@ -399,10 +390,10 @@ TEST(StandardAlgorithm, CountsRespectTheStandardsExactBounds) {
     for (auto const& input : inputs)
       for (int n : sizes) {
         measured const m = measure<std::vector>(g.which, input.make(n));
-        EXPECT_TRUE(g.holds(long{n}, m.value_comparisons, m.value_copies, m.value_assignments))
+        EXPECT_TRUE(g.holds(long{n}, m.by_values.comparisons, m.by_values.copies,
+                            m.by_values.assignments))
             << name(g.which) << " on " << input.name << " input of " << n << ": " << g.guarantee
-            << "; counted " << m.value_comparisons << " comparisons, " << m.value_copies
-            << " copies, " << m.value_assignments << " assignments";
+            << "; counted " << m.by_values;
       }
 }
 

@@ -159,7 +159,11 @@ TEST(GroupVisitor, Cases) {
     for (std::size_t i = 0; i < c.groups.size(); ++i) {
       std::vector<operator_type> members;
       for (int k : c.groups[i]) members.push_back(kind(k));
-      visitor.add_group("G" + std::to_string(i), members);
+      // Appended rather than "G" + ...: g++ 12 at -O3 takes the prepending
+      // insert for an overlapping copy (-Wrestrict).
+      std::string name("G");
+      name += std::to_string(i);
+      visitor.add_group(name, members);
     }
     for (int k : c.hidden_after) hide(visitor, {kind(k)});
     std::vector<operator_type> shown;
