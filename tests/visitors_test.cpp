@@ -8,7 +8,6 @@
 #include <counters/recorder.hpp>
 #include <counters/visitors.hpp>
 
-#include <boost/iterator/transform_iterator.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,25 +232,30 @@ TEST(GroupVisitor, ErrorMessagesNameTheMistake) {
   }
 }
 
+// A kind read from a stream, as a single-pass range yields it.
+struct streamed_kind {
+  operator_type kind{};
+  operator operator_type() const { return kind; }  // NOLINT: the range's elements convert
+  friend std::istream& operator>>(std::istream& in, streamed_kind& k) {
+    int slot = 0;
+    if (in >> slot) k.kind = static_cast<operator_type>(slot);
+    return in;
+  }
+};
+
 TEST(FilterVisitor, ShowReadsItsRangeOnceSoSinglePassRangesServe) {
   // Kinds 3, 4 and 5 read from a stream: a second pass would find nothing.
   std::istringstream text("3 4 5");
-  struct read_kind {
-    operator_type operator()(int k) const { return kind(k); }
-  };
-  std::istream_iterator<int> first(text), last;
+  std::istream_iterator<streamed_kind> first(text), last;
   group_visitor visitor;
-  visitor.show(boost::make_transform_iterator(first, read_kind()),
-               boost::make_transform_iterator(last, read_kind()), false);
+  visitor.show(first, last, false);
   for (int k : {3, 4, 5}) EXPECT_FALSE(visitor.is_shown(kind(k))) << k;
   EXPECT_TRUE(visitor.is_shown(kind(6)));
 
   std::istringstream bad("3 99");
-  std::istream_iterator<int> bad_first(bad);
+  std::istream_iterator<streamed_kind> bad_first(bad);
   group_visitor unchanged;
-  EXPECT_THROW(unchanged.show(boost::make_transform_iterator(bad_first, read_kind()),
-                              boost::make_transform_iterator(last, read_kind()), false),
-               std::out_of_range);
+  EXPECT_THROW(unchanged.show(bad_first, last, false), std::out_of_range);
   EXPECT_TRUE(unchanged.is_shown(kind(3)));
 }
 
