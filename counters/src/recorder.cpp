@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,85 @@ record_of<U> record_ops<U>::narrow(raw_record const& raw) {
   }
   return record;
 }
+
+}  // namespace counters::detail
+
+namespace counters {
+
+template <class U>
+recorder<U>::recorder()
+    : tags_(holder::registry != nullptr ? *holder::registry : registry_type()) {
+  pause();
+}
+template <class U>
+recorder<U>::recorder(recorder const& other) = default;
+template <class U>
+recorder<U>::recorder(recorder&& other) noexcept = default;
+template <class U>
+recorder<U>& recorder<U>::operator=(recorder const& other) = default;
+template <class U>
+recorder<U>& recorder<U>::operator=(recorder&& other) noexcept = default;
+template <class U>
+recorder<U>::~recorder() = default;
+
+template <class U>
+void recorder<U>::pause() {
+  marks_.push_back(detail::take_snapshot(tags_));
+}
+
+template <class U>
+void recorder<U>::resume() {
+  if (marks_.size() < 2)
+    throw std::logic_error("recorder::resume: no pause is open (resume needs two snapshots)");
+  snapshot_type const current = detail::take_snapshot(tags_);
+  detail::add_stretch(marks_[marks_.size() - 2], current, marks_.back());
+  marks_.pop_back();
+}
+
+template <class U>
+void recorder<U>::record() {
+  // Built whole before the recorder changes: a refusal leaves it as it was.
+  record_type fresh = detail::record_ops<U>::narrow(detail::differences(tags_, marks_.back()));
+  snapshot_type now = detail::take_snapshot(tags_);
+  records_.push_back(std::move(fresh));
+  marks_.back().swap(now);
+}
+
+template <class U>
+void recorder<U>::clear_records() noexcept {
+  records_.clear();
+}
+
+template <class U>
+std::size_t recorder<U>::width() const noexcept {
+  std::size_t widest = basic_kind_count;
+  for (auto const& entry : tags_) widest = std::max(widest, entry.second.size());
+  return widest;
+}
+
+template <class U>
+void recorder<U>::require_tags(char const* operation) const {
+  if (tags_.empty())
+    throw std::logic_error(std::string(operation) + ": " +
+                           detail::no_tags_reason(detail::count_type_name<U>(),
+                                                  holder::registry != nullptr &&
+                                                      !holder::registry->empty()));
+}
+
+template class recorder<signed char>;
+template class recorder<short>;
+template class recorder<int>;
+template class recorder<long>;
+template class recorder<long long>;
+template class recorder<unsigned char>;
+template class recorder<unsigned short>;
+template class recorder<unsigned>;
+template class recorder<unsigned long>;
+template class recorder<unsigned long long>;
+
+}  // namespace counters
+
+namespace counters::detail {
 
 template struct record_ops<signed char>;
 template struct record_ops<short>;

@@ -179,6 +179,20 @@ std::ostream& report_ops<U>::write_rows(std::ostream& os, std::vector<median_row
   return os;
 }
 
+template <class U>
+std::ostream& report_ops<U>::write_table(std::ostream& os, records_of<U> const& records,
+                                         count_view<U> visitor, char const* separator) {
+  return write_rows(os, tag_medians(records, "report_table"), visitor, separator, "report_table");
+}
+
+template <class U>
+std::ostream& report_ops<U>::write_totals(std::ostream& os, records_of<U> const& records,
+                                          count_view<U> visitor, char const* separator) {
+  std::vector<median_row<U>> rows;
+  rows.push_back(total_medians(records, "report_totals"));
+  return write_rows(os, std::move(rows), visitor, separator, "report_totals");
+}
+
 template struct report_ops<signed char>;
 template struct report_ops<short>;
 template struct report_ops<int>;

@@ -79,13 +79,7 @@ class columns {
 
   // The everyday selection: constructions, copies, moves, assignments,
   // comparisons, calls, steps, accesses and destructions, in that order.
-  static columns everyday() {
-    columns view;
-    for (column_kinds const* c : {&constructions, &copies, &moves, &assignments, &comparisons,
-                                  &calls, &steps, &accesses, &destructions})
-      view.add(*c);
-    return view;
-  }
+  static columns everyday();
 
   // Appends a column named name that adds up kinds.
   // REQUIRES: name is not empty and not the name of a column already added;
@@ -97,25 +91,13 @@ class columns {
   columns& add(std::string name, Kinds const& kinds) {
     using std::begin;
     using std::end;
-    std::vector<operator_type> list(begin(kinds), end(kinds));
-    require_column(name, list);
-    names_.reserve(names_.size() + 1);
-    names_.push_back(std::move(name));
-    kinds_.push_back(std::move(list));
-    return *this;
+    return add_list(std::move(name), std::vector<operator_type>(begin(kinds), end(kinds)));
   }
-  columns& add(std::string name, std::initializer_list<operator_type> kinds) {
-    return add<std::initializer_list<operator_type>>(std::move(name), kinds);
-  }
+  columns& add(std::string name, std::initializer_list<operator_type> kinds);
   // A ready-made column.
-  columns& add(column_kinds const& c) { return add(c.name, c); }
+  columns& add(column_kinds const& c);
   // One kind, under its display name.
-  columns& add(operator_type kind) {
-    if (static_cast<int>(kind) < 0 || slot(kind) >= kind_count)
-      throw std::out_of_range("columns::add: kind " + std::to_string(static_cast<int>(kind)) +
-                              " is outside 0 to " + std::to_string(kind_count - 1));
-    return add(kind_name(kind), {kind});
-  }
+  columns& add(operator_type kind);
 
   // Row of names (strings): the column names, in the order added. Row of
   // counts: each column's sum, in the same order. Returns the end of the
@@ -126,27 +108,24 @@ class columns {
   template <class RandomIt>
   RandomIt transmute(RandomIt first, RandomIt last) const {
     using value_type = typename std::iterator_traits<RandomIt>::value_type;
-    auto const length = last - first;
-    if (length != static_cast<std::ptrdiff_t>(basic_kind_count) &&
-        length != static_cast<std::ptrdiff_t>(kind_count))
-      throw std::invalid_argument(
-          "columns::transmute: a row must hold exactly one element per kind (41, or 43 with the "
-          "move kinds)");
-    std::vector<value_type> out;
-    out.reserve(names_.size());
-    for (std::size_t c = 0; c < names_.size(); ++c) {
-      if constexpr (std::is_same_v<value_type, std::string>) {
-        out.push_back(names_[c]);
-      } else {
+    std::size_t const length = require_row(last - first);
+    if constexpr (std::is_same_v<value_type, std::string>) {
+      return std::copy(names_.begin(), names_.end(), first);
+    } else if constexpr (detail::is_count_type<value_type>) {
+      std::vector<value_type> row(first, last);
+      sum_columns(row.data(), length);
+      return std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()), first);
+    } else {
+      std::vector<value_type> out;
+      out.reserve(names_.size());
+      for (std::size_t c = 0; c < names_.size(); ++c) {
         value_type sum{};
         for (operator_type kind : kinds_[c])
-          if (static_cast<std::ptrdiff_t>(slot(kind)) < length)
-            detail::add_count(sum, first[static_cast<std::ptrdiff_t>(slot(kind))],
-                              [&] { return "the column \"" + names_[c] + "\""; });
+          if (slot(kind) < length) sum += first[static_cast<std::ptrdiff_t>(slot(kind))];
         out.push_back(std::move(sum));
       }
+      return std::move(out.begin(), out.end(), first);
     }
-    return std::move(out.begin(), out.end(), first);
   }
 
   // A line's total: the sum of its columns but a column of "gen".
@@ -168,28 +147,21 @@ class columns {
     return kinds_[c].size() == 1 && kinds_[c].front() == operator_type::generation;
   }
 
-  void require_column(std::string const& name, std::vector<operator_type> const& list) const {
-    std::string const where = "columns::add: the column \"" + name + "\"";
-    if (name.empty()) throw std::invalid_argument("columns::add: a column needs a name");
-    if (std::find(names_.begin(), names_.end(), name) != names_.end())
-      throw std::invalid_argument(where + " is there already");
-    if (names_.size() == basic_kind_count)
-      throw std::invalid_argument(where + " would be one more than the 41 a row can hold");
-    if (list.empty()) throw std::invalid_argument(where + " has no kinds");
-    std::array<bool, kind_count> listed{};
-    for (operator_type kind : list) {
-      if (static_cast<int>(kind) < 0 || slot(kind) >= kind_count)
-        throw std::out_of_range(where + " lists kind " + std::to_string(static_cast<int>(kind)) +
-                                ", outside 0 to " + std::to_string(kind_count - 1));
-      if (listed[slot(kind)])
-        throw std::invalid_argument(where + " lists \"" + kind_name(kind) + "\" twice");
-      listed[slot(kind)] = true;
-    }
-    if (listed[slot(operator_type::generation)] && list.size() > 1)
-      throw std::invalid_argument(where +
-                                  " adds \"gen\" to counts; \"gen\" is the highest copy "
-                                  "generation, not a count: give it a column of its own");
-  }
+  // Appends the column after checking it (see add); compiled into the
+  // library, as the checks and their messages are.
+  columns& add_list(std::string name, std::vector<operator_type> kinds);
+
+  // The length of a row of length elements. REQUIRES: 41 or 43 (else
+  // std::invalid_argument).
+  static std::size_t require_row(std::ptrdiff_t length);
+
+  // Writes each column's sum over row (length counts) to the front of row.
+  // REQUIRES: every sum fits U (else std::overflow_error naming the column).
+  // Compiled for each standard integer count type.
+  template <class U>
+  void sum_columns(U* row, std::size_t length) const;
+
+  void require_column(std::string const& name, std::vector<operator_type> const& list) const;
 
   std::vector<std::string> names_;
   std::vector<std::vector<operator_type>> kinds_;

@@ -28,7 +28,6 @@
 #include <counters/value_counter.hpp>
 
 #include <cstddef>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -51,6 +50,22 @@ constexpr decltype(auto) unwrap(A&& a) noexcept {
 
 template <class A>
 using unwrapped_t = decltype(unwrap(std::declval<A>()));
+
+// The class of a pointer to member.
+template <class F>
+struct member_pointer_class;
+template <class M, class C>
+struct member_pointer_class<M C::*> {
+  using type = C;
+};
+
+// Whether T is a std::reference_wrapper, told by its members, so that
+// <functional> need not be read.
+template <class T, class = void>
+struct is_reference_wrapper : std::false_type {};
+template <class T>
+struct is_reference_wrapper<T, std::void_t<typename T::type, decltype(std::declval<T const&>().get())>>
+    : std::is_same<decltype(std::declval<T const&>().get()), typename T::type&> {};
 
 // Whether F has exactly one call operator that is not a template, so that
 // asking whether it takes some arguments never instantiates its body.
@@ -85,12 +100,46 @@ template <class F, class... Args>
 inline constexpr bool callable_with =
     std::disjunction_v<std::is_invocable<F, Args...>, std::is_invocable<F, unwrapped_t<Args>...>>;
 
+// f(args...), also for a pointer to a member (the first argument being the
+// object, a pointer to it or a reference wrapper). What std::invoke does;
+// written here because <functional> would double the time a user's
+// translation unit takes to read the counting headers. Which calls are valid
+// is decided by std::is_invocable, so the two cannot disagree.
+template <class F, class A0, class... A>
+constexpr decltype(auto) invoke_member(F f, A0&& object, A&&... args) {
+  using member_of = typename member_pointer_class<F>::type;
+  using object_type = std::remove_cv_t<std::remove_reference_t<A0>>;
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    if constexpr (std::is_base_of_v<member_of, object_type>)
+      return (std::forward<A0>(object).*f)(std::forward<A>(args)...);
+    else if constexpr (is_reference_wrapper<object_type>::value)
+      return (object.get().*f)(std::forward<A>(args)...);
+    else
+      return ((*std::forward<A0>(object)).*f)(std::forward<A>(args)...);
+  } else {
+    if constexpr (std::is_base_of_v<member_of, object_type>)
+      return (std::forward<A0>(object).*f);
+    else if constexpr (is_reference_wrapper<object_type>::value)
+      return (object.get().*f);
+    else
+      return ((*std::forward<A0>(object)).*f);
+  }
+}
+
+template <class F, class... Args>
+constexpr decltype(auto) invoke(F&& f, Args&&... args) {
+  if constexpr (std::is_member_pointer_v<std::decay_t<F>>)
+    return invoke_member(f, std::forward<Args>(args)...);
+  else
+    return std::forward<F>(f)(std::forward<Args>(args)...);
+}
+
 template <class F, class... Args, std::enable_if_t<callable_with<F, Args...>, int> = 0>
 constexpr decltype(auto) call(F&& f, Args&&... args) {
   if constexpr (calls_wrapped<F, Args...>())
-    return std::invoke(std::forward<F>(f), unwrap(std::forward<Args>(args))...);
+    return detail::invoke(std::forward<F>(f), unwrap(std::forward<Args>(args))...);
   else
-    return std::invoke(std::forward<F>(f), std::forward<Args>(args)...);
+    return detail::invoke(std::forward<F>(f), std::forward<Args>(args)...);
 }
 
 template <class F, class... Args>

@@ -31,7 +31,6 @@
 #include <counters/value_counter.hpp>
 
 #include <iterator>
-#include <memory>
 #include <type_traits>
 
 namespace counters {

@@ -36,9 +36,7 @@ struct iter_ref_2nd {
 
 namespace detail {
 
-// Tag name to the live counts of one counted-type instantiation, and to a
-// copy of them.
-using registry_entries = std::multimap<std::string, count_span>;
+// Tag name to a copy of the live counts of one counted-type instantiation.
 using snapshot_entries = std::multimap<std::string, std::vector<raw_count>>;
 // What was counted during one stretch, as stored, summed per tag name.
 using raw_record = std::map<std::string, std::vector<raw_count>>;
@@ -90,27 +88,28 @@ class recorder : public detail::registry_holder<U> {
   // Tag name to what was counted during one stretch, summed per name.
   using record_type = record_of<U>;
 
-  static_assert(std::is_same_v<registry_type, detail::registry_entries>);
   static_assert(detail::is_count_type<U>, "the count type must be a standard integer type");
+
+  // The operations below that do not depend on a visitor are compiled into
+  // the library for every standard integer count type (see recorder.cpp).
 
   // Copies the registry (empty if nothing has registered yet) and takes the
   // first snapshot: the counts now.
-  recorder() : tags_(holder::registry != nullptr ? *holder::registry : registry_type()) { pause(); }
+  recorder();
+  recorder(recorder const& other);
+  recorder(recorder&& other) noexcept;
+  recorder& operator=(recorder const& other);
+  recorder& operator=(recorder&& other) noexcept;
+  ~recorder();
 
   // Opens a stretch to leave out of the next record: pushes a snapshot.
-  void pause() { marks_.push_back(take_snapshot()); }
+  void pause();
 
   // Closes the stretch opened by the newest pause: what was counted since then
   // is added to the snapshot below it, and the newest snapshot is dropped.
   // REQUIRES: a pause is open, that is two snapshots at least (else
   // std::logic_error, and the recorder is unchanged).
-  void resume() {
-    if (marks_.size() < 2)
-      throw std::logic_error("recorder::resume: no pause is open (resume needs two snapshots)");
-    snapshot_type const current = take_snapshot();
-    detail::add_stretch(marks_[marks_.size() - 2], current, marks_.back());
-    marks_.pop_back();
-  }
+  void resume();
 
   // Appends a record of what was counted since the newest snapshot, one entry
   // per tag name (entries under the same name summed), then retakes that
@@ -118,15 +117,10 @@ class recorder : public detail::registry_holder<U> {
   // like every other slot: the record holds how far it rose.
   // A count that does not fit U throws std::overflow_error naming the tag
   // and the kind; the recorder is then unchanged.
-  void record() {
-    record_type fresh = detail::record_ops<U>::narrow(detail::differences(tags_, marks_.back()));
-    snapshot_type now = take_snapshot();
-    records_.push_back(std::move(fresh));
-    marks_.back().swap(now);
-  }
+  void record();
 
   // Removes every record; the snapshots stay.
-  void clear_records() noexcept { records_.clear(); }
+  void clear_records() noexcept;
 
   // Writes one line per tag of the first record (see counters::report_table).
   // REQUIRES: a counted type of count type U had registered when this
@@ -168,22 +162,12 @@ class recorder : public detail::registry_holder<U> {
 
   // How many kinds the rows of this recorder's reports hold: kind_count when
   // one of its types can move, else basic_kind_count.
-  std::size_t width() const noexcept {
-    std::size_t widest = basic_kind_count;
-    for (auto const& entry : tags_) widest = std::max(widest, entry.second.size());
-    return widest;
-  }
+  std::size_t width() const noexcept;
 
   // Refuses, with the reason, when no counted type of count type U had
   // registered when this recorder was constructed: its records would be
   // empty and its reports silent.
-  void require_tags(char const* operation) const {
-    if (tags_.empty())
-      throw std::logic_error(std::string(operation) + ": " +
-                             detail::no_tags_reason(detail::count_type_name<U>(),
-                                                    holder::registry != nullptr &&
-                                                        !holder::registry->empty()));
-  }
+  void require_tags(char const* operation) const;
 
   // The registry as it was when this recorder was constructed.
   registry_type const& tags() const noexcept { return tags_; }
@@ -193,12 +177,22 @@ class recorder : public detail::registry_holder<U> {
   std::vector<record_type> const& records() const noexcept { return records_; }
 
  private:
-  snapshot_type take_snapshot() const { return detail::take_snapshot(tags_); }
-
   registry_type tags_;
   std::vector<snapshot_type> marks_;
   std::vector<record_type> records_;
 };
+
+// Made once, in the library, for every count type a recorder may have.
+extern template class recorder<signed char>;
+extern template class recorder<short>;
+extern template class recorder<int>;
+extern template class recorder<long>;
+extern template class recorder<long long>;
+extern template class recorder<unsigned char>;
+extern template class recorder<unsigned short>;
+extern template class recorder<unsigned>;
+extern template class recorder<unsigned long>;
+extern template class recorder<unsigned long long>;
 
 }  // namespace counters
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -28,10 +27,22 @@ struct registration {
   std::string tag;
 };
 
-inline std::vector<registration>& registrations() {
-  static std::vector<registration> all;
-  return all;
-}
+// Every registration so far, in the order they ran.
+std::vector<registration>& registrations();
+
+// Tag name to the live counts of one counted-type instantiation.
+using registry_entries = std::multimap<std::string, count_span>;
+
+// Enters storage (width kinds) under name in *registry, creating the map on
+// first use, and notes that it counts in count_type; returns storage.
+// Compiled into the library, so that no map code is made where counted types
+// are used.
+raw_count* register_entry(registry_entries*& registry, char const* count_type, char const* name,
+                          raw_count* storage, std::size_t width);
+
+// The widest count vector in registry (null: none), at least
+// basic_kind_count.
+std::size_t widest_entry(registry_entries const* registry) noexcept;
 
 // The members of recorder<U> that the counted types need, apart from the
 // recorder itself so that counting pulls in nothing of the reports.
@@ -39,7 +50,7 @@ template <class U>
 class registry_holder {
  public:
   // Tag name to the live counts of one counted-type instantiation.
-  using registry_type = std::multimap<std::string, count_span>;
+  using registry_type = registry_entries;
 
   // Display name of each kind, by slot.
   static constexpr auto const& counter_tags = kind_names;
@@ -56,29 +67,20 @@ class registry_holder {
   // static member that registers it.
   // REQUIRES: width is basic_kind_count or kind_count.
   static raw_count* register_counters(char const* name, raw_count* storage, std::size_t width) {
-    if (registry == nullptr) registry = new registry_type;
-    registry->emplace(name, count_span(storage, width));
-    registrations().push_back({count_type_name<U>(), name});
-    return storage;
+    return register_entry(registry, count_type_name<U>(), name, storage, width);
   }
 
   // Creates a zeroed count vector of width kinds, enters it under name, and
   // returns it: for counts kept by hand rather than by a counted type.
   static raw_count* register_counters(char const* name, std::size_t width = basic_kind_count) {
-    auto counts = std::make_unique<raw_count[]>(width);
-    register_counters(name, counts.get(), width);
-    return counts.release();
+    // Never released, as the counted types' counts are not.
+    return register_counters(name, new raw_count[width](), width);
   }
 
   // The widest count vector registered for U: kind_count once a type that can
   // move has registered, else basic_kind_count. Rows of a report are this
   // wide, so that every line of a table has the same columns.
-  static std::size_t registered_width() noexcept {
-    std::size_t width = basic_kind_count;
-    if (registry != nullptr)
-      for (auto const& entry : *registry) width = std::max(width, entry.second.size());
-    return width;
-  }
+  static std::size_t registered_width() noexcept { return widest_entry(registry); }
 };
 
 // Whether a row name leaves counting in: a name type may say

@@ -215,6 +215,12 @@ struct report_ops {
   static std::ostream& write_rows(std::ostream& os, std::vector<median_row<U>> rows,
                                   count_view<U> visitor, char const* separator,
                                   char const* operation);
+
+  // report_table and report_totals (below) but for the visitor's part.
+  static std::ostream& write_table(std::ostream& os, records_of<U> const& records,
+                                   count_view<U> visitor, char const* separator);
+  static std::ostream& write_totals(std::ostream& os, records_of<U> const& records,
+                                    count_view<U> visitor, char const* separator);
 };
 
 template <class U>
@@ -244,9 +250,8 @@ median_row<U> total_medians(records_of<U> const& records, char const* operation)
 template <class U, class Visitor>
 std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                            char const* separator) {
-  return detail::report_ops<U>::write_rows(os, detail::tag_medians(records, "report_table"),
-                                           detail::count_view_of<U>(visitor), separator,
-                                           "report_table");
+  static_assert(detail::is_count_type<U>, "the count type must be a standard integer type");
+  return detail::report_ops<U>::write_table(os, records, detail::count_view_of<U>(visitor), separator);
 }
 
 // Writes the line "Total": for each kind, the median over all records of that
@@ -261,10 +266,9 @@ std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visit
 template <class U, class Visitor>
 std::ostream& report_totals(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                             char const* separator) {
-  std::vector<detail::median_row<U>> rows;
-  rows.push_back(detail::total_medians(records, "report_totals"));
-  return detail::report_ops<U>::write_rows(os, std::move(rows), detail::count_view_of<U>(visitor),
-                                           separator, "report_totals");
+  static_assert(detail::is_count_type<U>, "the count type must be a standard integer type");
+  return detail::report_ops<U>::write_totals(os, records, detail::count_view_of<U>(visitor),
+                                             separator);
 }
 
 }  // namespace counters
