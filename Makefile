@@ -78,15 +78,14 @@ ctest --preset $(1)
 endef
 
 # The distribute sweep's laws and counts, its CSV drawn by
-# examples/plot_sweep.gp: operations per element against n, one line per
+# tools/counters-plot (tools/plot_sweep.gp): operations per element against n, one line per
 # column.
 SWEEP_OUT := build/release/examples/distribute_sweep
 plot: deps
 	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=ON
 	cmake --build --preset release --target distribute_sweep
 	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
-	gnuplot -e "csv='$(SWEEP_OUT).csv'; out='$(SWEEP_OUT)'" examples/plot_sweep.gp
-	@echo "Wrote $(SWEEP_OUT).png and $(SWEEP_OUT).svg"
+	tools/counters-plot $(SWEEP_OUT).csv
 
 # The package as another project sees it: tests/consumer built once against
 # an install prefix (find_package) and once with the library pulled in by

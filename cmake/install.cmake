@@ -10,13 +10,29 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/counters/include/counters
 install(EXPORT counters-targets
         NAMESPACE counters::
         DESTINATION ${COUNTERS_CONFIG_DIR})
-# counters::json goes into a file of its own, which the package loads only
-# where the JSON library is found.
+# counters::json and counters::gtest go into files of their own, which the
+# package loads only where they were built (and, for gtest, where GoogleTest
+# is found).
 if(TARGET counters_json)
   install(TARGETS counters_json EXPORT counters-json-targets)
   install(EXPORT counters-json-targets
           NAMESPACE counters::
           DESTINATION ${COUNTERS_CONFIG_DIR})
+endif()
+if(TARGET counters_gtest)
+  install(TARGETS counters_gtest EXPORT counters-gtest-targets)
+  install(EXPORT counters-gtest-targets
+          NAMESPACE counters::
+          DESTINATION ${COUNTERS_CONFIG_DIR})
+endif()
+
+# The commands, and the gnuplot script that counters-plot runs.
+if(TARGET counters-compare)
+  install(TARGETS counters-compare RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(COUNTERS_BUILD_TOOLS)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/counters-plot DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/plot_sweep.gp DESTINATION ${CMAKE_INSTALL_DATADIR}/counters)
 endif()
 
 configure_package_config_file(

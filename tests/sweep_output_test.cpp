@@ -52,27 +52,61 @@ counters::sweep<int> copies_sweep(int sizes) {
   return sweep;
 }
 
-TEST(SweepCsv, OneLinePerSizeRowAndColumnOrKind) {
+std::vector<std::string> csv_lines(counters::sweep<int> const& sweep) {
   std::ostringstream out;
-  counters::write_csv(out, copies_sweep(1));
+  counters::write_csv(out, sweep);
   std::istringstream lines(out.str());
   std::vector<std::string> got;
   for (std::string line; std::getline(lines, line);) got.push_back(line);
-  // Per row: 2 columns ("x(y)", "Sum"), then 41 kinds.
-  ASSERT_EQ(got.size(), 1 + 3 * (2 + 41));
-  EXPECT_EQ(got[0], "n,row,source,column,count");
-  EXPECT_EQ(got[1], "2,\"a,b\",group,x(y),3");
-  EXPECT_EQ(got[2], "2,\"a,b\",group,Sum,3");
-  EXPECT_EQ(got[3], "2,\"a,b\",kind,x(),0");
-  EXPECT_EQ(got[4], "2,\"a,b\",kind,x(y),3");
-  EXPECT_EQ(got[1 + 43 + 2 + 4], "2,c,kind,~x,2");
-  EXPECT_EQ(got[1 + 86], "2,Total,group,x(y),3");
-  EXPECT_EQ(got[1 + 86 + 2 + 4], "2,Total,kind,~x,2");
-  EXPECT_EQ(got.back(), "2,Total,kind,op^=,0");
+  return got;
 }
 
-TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
-  nlohmann::json const j = copies_sweep(4);
+nlohmann::json json_of(counters::sweep<int> const& sweep) {
+  std::ostringstream out;
+  counters::write_json(out, sweep);
+  return nlohmann::json::parse(out.str());
+}
+
+TEST(SweepCsv, ContextThenOneLinePerSizeRowAndColumnOrKindThenTheLaws) {
+  auto sweep = copies_sweep(1);
+  sweep.context().work = "copies, counted";
+  std::vector<std::string> const got = csv_lines(sweep);
+  // The header, 12 context fields, then per row: 2 columns ("x(y)", "Sum"),
+  // then 41 kinds; no laws for one size.
+  std::size_t const first = 1 + 12;
+  ASSERT_EQ(got.size(), first + 3 * (2 + 41));
+  EXPECT_EQ(got[0], "n,row,source,column,count,min,max,text");
+  EXPECT_EQ(got[1], ",,context,schema,,,,1");
+  EXPECT_EQ(got[2], ",,context,work,,,,\"copies, counted\"");
+  EXPECT_EQ(got[5], ",,context,sizes,,,,2");
+  EXPECT_EQ(got[6], ",,context,repetitions,,,,1");
+  EXPECT_EQ(got[7], ",,context,count_type,,,,int");
+  EXPECT_EQ(got[first], "2,\"a,b\",group,x(y),3,3,3,");
+  EXPECT_EQ(got[first + 1], "2,\"a,b\",group,Sum,3,3,3,");
+  EXPECT_EQ(got[first + 2], "2,\"a,b\",kind,x(),0,0,0,");
+  EXPECT_EQ(got[first + 3], "2,\"a,b\",kind,x(y),3,3,3,");
+  EXPECT_EQ(got[first + 43 + 2 + 4], "2,c,kind,~x,2,2,2,");
+  EXPECT_EQ(got[first + 86], "2,Total,group,x(y),3,3,3,");
+  EXPECT_EQ(got[first + 86 + 2 + 4], "2,Total,kind,~x,2,2,2,");
+  EXPECT_EQ(got.back(), "2,Total,kind,op^=,0,0,0,");
+
+  // Two more sizes: the law of each row and column at the end, 3 rows by 2.
+  std::vector<std::string> const three = csv_lines(copies_sweep(3));
+  EXPECT_EQ(three[5], ",,context,sizes,,,,2 4 6");
+  ASSERT_EQ(three.size(), first + 3 * 3 * (2 + 41) + 6);
+  EXPECT_EQ(three[three.size() - 6].substr(0, 19), ",\"a,b\",law,x(y),,,,");
+  EXPECT_EQ(three[three.size() - 4], ",c,law,x(y),,,,\"0, exact for n ≥ 2\"");
+}
+
+TEST(SweepJson, HoldsTheContextEveryFigureWithItsSpreadAndTheExactLaws) {
+  nlohmann::json const j = json_of(copies_sweep(4));
+  EXPECT_EQ(j["schema"], 1);
+  EXPECT_EQ(j["context"]["sizes"], (nlohmann::json{2, 4, 6, 8}));
+  EXPECT_EQ(j["context"]["count_type"], "int");
+  EXPECT_EQ(j["context"]["repetitions"], 1);
+  for (char const* field : {"work", "shape", "seed", "compiler", "standard_library", "cpp_standard", "build_type",
+                            "library_version"})
+    EXPECT_TRUE(j["context"].contains(field)) << field;
   EXPECT_EQ(j["rows"], (nlohmann::json{"a,b", "c", "Total"}));
   EXPECT_EQ(j["columns"], (nlohmann::json{"x(y)", "Sum"}));
   ASSERT_EQ(j["kinds"].size(), counters::kind_count);
@@ -83,6 +117,8 @@ TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
   EXPECT_EQ(third["rows"][0]["row"], "a,b");
   EXPECT_EQ(third["rows"][0]["kinds"][copies], 10);  // 7 * 3 / 2, rounded down
   EXPECT_EQ(third["rows"][0]["columns"], (nlohmann::json{10, 10}));
+  EXPECT_EQ(third["rows"][0]["columns_min"], (nlohmann::json{10, 10}));
+  EXPECT_EQ(third["rows"][0]["columns_max"], (nlohmann::json{10, 10}));
   EXPECT_EQ(third["rows"][2]["kinds"][4], 6);
 
   ASSERT_EQ(j["laws"].size(), 3u * 2u);
@@ -98,24 +134,29 @@ TEST(SweepJson, HoldsEveryFigureAndTheExactLaws) {
   EXPECT_EQ(law["tolerance"], 0.05);
   EXPECT_EQ(law["text"], "1.826 n - 0.6238 (least squares, largest relative error 0.045)");
 
-  nlohmann::json const even = copies_sweep(1);
+  nlohmann::json const even = json_of(copies_sweep(1));
   EXPECT_EQ(even["laws"], nlohmann::json::array());  // one size has no law
 
-  counters::law exact;
-  exact.verdict = counters::law_verdict::exact;
-  exact.from = 2;
-  exact.terms = {counters::term::n_squared(), counters::term::n(), counters::term::one()};
-  exact.exact_coefficients = {counters::fraction(1, 3), counters::fraction(17, 2), counters::fraction(3)};
-  exact.coefficients = {1.0 / 3, 8.5, 3};
-  exact.tolerance = 0.05;
-  nlohmann::json const exact_json = exact;
+  // An exact law of thirds: 1/3 n^2 + 8.5 n + 3 at n = 6, 12, ..., 36.
+  visitor_type visitor;
+  std::vector<operator_type> hidden;
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
+    if (k != copies) hidden.push_back(static_cast<operator_type>(k));
+  visitor.show(hidden.begin(), hidden.end(), false);
+  counters::sweep<int> thirds(visitor);
+  for (int n = 6; n <= 36; n += 6) {
+    std::vector<int> a(counters::basic_kind_count, 0);
+    a[copies] = n * n / 3 + 17 * n / 2 + 3;
+    thirds.add(static_cast<std::uint64_t>(n), records{{{"a", a}}});
+  }
+  nlohmann::json const exact_json = json_of(thirds)["laws"][0];
   EXPECT_EQ(exact_json["verdict"], "exact");
   EXPECT_EQ(exact_json["exact"], true);
   EXPECT_EQ(exact_json["terms"], (nlohmann::json{"n^2", "n", "1"}));
   EXPECT_EQ(exact_json["coefficients"], (nlohmann::json{1.0 / 3, 8.5, 3.0}));
   EXPECT_EQ(exact_json["exact_coefficients"], (nlohmann::json{"1/3", "8.5", "3"}));
   EXPECT_EQ(exact_json["tolerance"], 0.05);
-  EXPECT_EQ(exact_json["text"], "1/3 n^2 + 8.5 n + 3, exact for n ≥ 2");
+  EXPECT_EQ(exact_json["text"], "1/3 n^2 + 8.5 n + 3, exact for n ≥ 6");
 }
 
 TEST(SweepJson, EmptySweepIsRefused) {
@@ -139,7 +180,7 @@ TEST_F(SweepFiles, WrittenFilesHoldWhatTheStreamsGet) {
   counters::write_json(json, sweep);
   EXPECT_EQ(read(dir_ / "sweep.csv"), csv.str());
   EXPECT_EQ(read(dir_ / "sweep.json"), json.str());
-  EXPECT_EQ(nlohmann::json::parse(json.str()), nlohmann::json(sweep));
+  EXPECT_EQ(nlohmann::json::parse(json.str()), json_of(sweep));
   EXPECT_EQ(entries(), (std::vector<std::string>{"sweep.csv", "sweep.json"}));
 }
 

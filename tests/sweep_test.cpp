@@ -201,6 +201,10 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
        "sweep::add: no tag may be named \"Total\", the label of the row that combines them"},
       {"a short count vector", 16, records{{{"a", std::vector<int>(3)}, {"b", counts(1, 0, 0)}}},
        "sweep::add: the count vector of \"a\" holds fewer counts than there are kinds"},
+      {"records left from the last size", 16,
+       records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}, {{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}},
+       "sweep::add: size 16 comes with 2 records where size 1 came with 1; clear the recorder's records after "
+       "adding each size (recorder.clear_records())"},
   };
   for (auto const& c : cases) {
     counters::sweep<int> sweep = small_sweep();

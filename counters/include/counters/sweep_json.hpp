@@ -1,16 +1,23 @@
 #ifndef COUNTERS_SWEEP_JSON_HPP
 #define COUNTERS_SWEEP_JSON_HPP
 
-// A sweep and its laws as JSON. Kept apart from <counters/sweep.hpp> so that
-// only users of JSON need the JSON library (target counters::json).
+// A sweep and its laws as JSON, written and read back; the comparison of two
+// runs' files behind the command counters-compare. Compiled into the target
+// counters::json, which alone needs the JSON library; this header declares.
 //
-// Layout:
+// Layout (schema 1; the README documents every field):
 //   {
-//     "kinds":   [41 kind display names, in slot order],
+//     "schema":  1,
+//     "context": {"work": "std::sort", "shape": "random", "seed": 104..., "sizes": [1, 2, 4],
+//                 "repetitions": 5, "count_type": "long long", "compiler": "g++ 12.2.0",
+//                 "standard_library": "libstdc++ 12 (20230411)", "cpp_standard": "C++17",
+//                 "build_type": "optimised, NDEBUG", "library_version": "1.0.0"},
+//     "kinds":   [43 kind display names, in slot order],
 //     "columns": [the visitor's columns, then "Sum"],
 //     "rows":    [the tags, then "Total"],
-//     "points":  [{"n": size,
-//                  "rows": [{"row": name, "kinds": [41 counts], "columns": [counts]}]}],
+//     "points":  [{"n": size, "repetitions": records,
+//                  "rows": [{"row": name, "kinds": [medians], "kinds_min": [...], "kinds_max": [...],
+//                            "columns": [medians], "columns_min": [...], "columns_max": [...]}]}],
 //     "laws":    [{"row": name, "column": name,
 //                  "verdict": "exact" | "least_squares" | "no_law_fits" | "too_few_points",
 //                  "exact": bool, "from": size, "terms": ["n", "1"],
@@ -23,94 +30,65 @@
 // are strings ("8.5", "7/3") so that no reader rounds them. "laws" is empty
 // for a sweep of one size.
 
-#include <counters/detail/replace_file.hpp>
-#include <counters/fit.hpp>
-#include <counters/recorder.hpp>
 #include <counters/sweep.hpp>
+#include <counters/sweep_data.hpp>
 
-#include <nlohmann/json.hpp>
-
-#include <cstddef>
 #include <filesystem>
-#include <iterator>
-#include <ostream>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace counters {
 
-// Found by argument-dependent lookup: nlohmann::json j = some_law;
-inline void to_json(nlohmann::json& j, law const& l) {
-  std::vector<std::string> terms;
-  for (term const& t : l.terms) terms.push_back(t.name());
-  j = nlohmann::json{{"verdict", to_string(l.verdict)},
-                     {"exact", l.exact()},
-                     {"from", l.from},
-                     {"terms", std::move(terms)},
-                     {"coefficients", l.coefficients},
-                     {"largest_relative_error", l.largest_relative_error},
-                     {"tolerance", l.tolerance},
-                     {"text", to_string(l)}};
-  if (l.exact()) {
-    std::vector<std::string> exact;
-    for (fraction const& coefficient : l.exact_coefficients) exact.push_back(to_string(coefficient));
-    j["exact_coefficients"] = std::move(exact);
-  }
-}
-
-// Found by argument-dependent lookup: nlohmann::json j = some_sweep;
-// REQUIRES: a size was added (else std::logic_error).
-template <class U>
-void to_json(nlohmann::json& j, sweep<U> const& s) {
-  if (s.empty()) throw std::logic_error("to_json: the sweep holds no sizes");
-  auto const& tags = recorder<U>::counter_tags;
-  nlohmann::json points = nlohmann::json::array();
-  for (auto const& point : s.points()) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (std::size_t r = 0; r < s.rows().size(); ++r)
-      rows.push_back({{"row", s.rows()[r]},
-                      {"kinds", point.rows[r].kinds},
-                      {"columns", point.rows[r].columns}});
-    points.push_back({{"n", point.size}, {"rows", std::move(rows)}});
-  }
-  nlohmann::json laws = nlohmann::json::array();
-  if (s.points().size() >= 2)
-    for (auto const& row : s.rows())
-      for (auto const& column : s.columns()) {
-        nlohmann::json law_json = s.fit(row, column);
-        law_json["row"] = row;
-        law_json["column"] = column;
-        laws.push_back(std::move(law_json));
-      }
-  j = nlohmann::json{{"kinds", std::vector<std::string>(std::begin(tags), std::end(tags))},
-                     {"columns", s.columns()},
-                     {"rows", s.rows()},
-                     {"points", std::move(points)},
-                     {"laws", std::move(laws)}};
-}
-
-// Writes the sweep as JSON, indented by two spaces, with a final newline.
-// REQUIRES: a size was added (else std::logic_error).
-template <class U>
-std::ostream& write_json(std::ostream& os, sweep<U> const& s) {
-  nlohmann::json const j = s;
-  return os << j.dump(2) << '\n';
-}
+// Writes the data as JSON, indented by two spaces, with a final newline.
+// REQUIRES: a size (else std::logic_error).
+std::ostream& write_json(std::ostream& os, sweep_data const& data);
 
 // Writes the JSON to path: a regular file whole or not at all, keeping its
 // mode (nothing is left under path when writing fails); a link's target; a
 // FIFO, a device or standard output ("-") straight through.
-// REQUIRES: a size was added, path is not empty (else std::logic_error).
+// REQUIRES: a size, path is not empty (else std::logic_error).
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be
 // written.
+void write_json(std::filesystem::path const& path, sweep_data const& data);
+
+// The same for a sweep, with its laws.
+// REQUIRES: a size was added (else std::logic_error).
+template <class U>
+std::ostream& write_json(std::ostream& os, sweep<U> const& s) {
+  if (s.empty()) throw std::logic_error("write_json: the sweep holds no sizes");
+  return write_json(os, to_data(s));
+}
 template <class U>
 void write_json(std::filesystem::path const& path, sweep<U> const& s) {
-  nlohmann::json const j = s;  // before the file: a refusal leaves none
-  detail::replace_file(path, "write_json", [&j](std::ostream& out) { out << j.dump(2) << '\n'; });
+  if (s.empty()) throw std::logic_error("write_json: the sweep holds no sizes");
+  write_json(path, to_data(s));
 }
+
+// What is wrong with a file that should hold a sweep's JSON: not JSON, not
+// a sweep's, a field missing or of the wrong type, counts out of range. The
+// message opens with the file's name.
+class sweep_file_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a sweep's JSON (as write_json writes it); name says where it came
+// from, in messages.
+// Throws sweep_file_error for anything that is not such JSON (truncated
+// text, wrong types, numbers beyond 64 bits, nesting deeper than the layout
+// has), and for a path that cannot be read.
+sweep_data read_sweep_json(std::istream& in, std::string const& name);
+sweep_data read_sweep_json(std::filesystem::path const& path);
+
+// The command counters-compare: arguments OLD.json NEW.json [--threshold P].
+// Writes the comparison to out and returns 0; 1 when a threshold was given
+// and some count rose by more than P percent (listed on out); 2, with the
+// reason on err, for wrong arguments and for files that cannot be read,
+// are not sweeps' JSON, or measured other work.
+int compare_command(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace counters
 

@@ -3,31 +3,31 @@
 
 // Reports of a sweep: a table per size, optionally with every cell divided by
 // a bound of the size (so that a column settles to the constant of its law),
-// the law of every column, and the counts as CSV.
+// the law of every column, and the counts as CSV. Compiled into the library.
 //
-// CSV layout: a header row "n,row,source,column,count", then per size, per
-// row (rows() order), first its columns (source "group": the visitor's
-// columns and "Sum", in columns() order), then its 41 kinds (source "kind",
-// named by their display names, in slot order). Fields holding a comma, a
-// quote or a line break are quoted, quotes doubled.
+// CSV layout (schema 1): the header "n,row,source,column,count,min,max,text",
+// then
+// - one line per context field: source "context", the field's name in
+//   column, its value in text (schema, work, shape, seed, sizes, repetitions,
+//   count_type, compiler, standard_library, cpp_standard, build_type,
+//   library_version);
+// - per size, per row (rows() order), first its columns (source "group": the
+//   visitor's columns and "Sum", in columns() order), then its kinds (source
+//   "kind", named by their display names, in slot order), each with its
+//   median (count), least and greatest over the repetitions;
+// - per row and column, its law (source "law", the law's text in text), for
+//   a sweep of two sizes or more.
+// Fields holding a comma, a quote or a line break are quoted, quotes doubled.
 
-#include <counters/detail/replace_file.hpp>
-#include <counters/fit.hpp>
-#include <counters/recorder.hpp>
-#include <counters/report.hpp>
 #include <counters/sweep.hpp>
+#include <counters/sweep_data.hpp>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <ostream>
-#include <sstream>
-#include <stdexcept>
+#include <iosfwd>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace counters {
 
@@ -38,24 +38,14 @@ class cell_scale {
   cell_scale() = default;
 
   // Each cell divided by n.
-  static cell_scale per_n() {
-    return cell_scale("per n", [](std::uint64_t n) { return static_cast<double>(n); });
-  }
+  static cell_scale per_n();
 
   // Each cell divided by n log2(n), so that an n log n law settles.
-  static cell_scale per_n_log2_n() {
-    return cell_scale("per n log2(n)", [](std::uint64_t n) {
-      if (n == 0) throw std::domain_error("cell_scale: n log2(n) is undefined at size 0");
-      return static_cast<double>(n) * std::log2(static_cast<double>(n));
-    });
-  }
+  static cell_scale per_n_log2_n();
 
   // Each cell divided by bound(n); name tells the reader what it is.
   // REQUIRES: bound is callable (else std::invalid_argument).
-  static cell_scale per(std::string const& name, std::function<double(std::uint64_t)> bound) {
-    if (!bound) throw std::invalid_argument("cell_scale::per: the bound \"" + name + "\" is empty");
-    return cell_scale("per " + name, std::move(bound));
-  }
+  static cell_scale per(std::string const& name, std::function<double(std::uint64_t)> bound);
 
   // "count", "per n", "per n log2(n)" or "per " and the caller's name.
   std::string const& name() const noexcept { return name_; }
@@ -65,8 +55,7 @@ class cell_scale {
   double divisor(std::uint64_t n) const { return bound_ ? bound_(n) : 1.0; }
 
  private:
-  cell_scale(std::string name, std::function<double(std::uint64_t)> bound)
-      : name_(std::move(name)), bound_(std::move(bound)) {}
+  cell_scale(std::string name, std::function<double(std::uint64_t)> bound);
 
   std::string name_ = "count";
   std::function<double(std::uint64_t)> bound_;
@@ -74,110 +63,59 @@ class cell_scale {
 
 namespace detail {
 
-template <class U>
-void require_sizes(sweep<U> const& s, std::size_t least, char const* operation) {
-  if (s.points().size() < least)
-    throw std::logic_error(std::string(operation) + ": the sweep holds " +
-                           std::to_string(s.points().size()) + " sizes, it needs " +
-                           std::to_string(least) + " at least");
-}
+// REQUIRES: least sizes at least (else std::logic_error naming operation).
+void require_sizes(std::size_t sizes, std::size_t least, char const* operation);
 
-// A cell as the stream would write it; a division by 0 has no value: "-".
 template <class U>
-std::string scaled_cell(std::ostream const& format, U count, cell_scale const& scale, double divisor) {
-  std::ostringstream cell;
-  cell.copyfmt(format);
-  cell.width(0);
-  if (!scale.divides())
-    cell << count;
-  else if (divisor == 0)
-    cell << '-';
-  else
-    cell << static_cast<double>(count) / divisor;
-  return cell.str();
-}
+struct sweep_tables {
+  static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale, char const* separator);
+};
 
-inline std::string csv_field(std::string const& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+extern template struct sweep_tables<signed char>;
+extern template struct sweep_tables<short>;
+extern template struct sweep_tables<int>;
+extern template struct sweep_tables<long>;
+extern template struct sweep_tables<long long>;
+extern template struct sweep_tables<unsigned char>;
+extern template struct sweep_tables<unsigned short>;
+extern template struct sweep_tables<unsigned>;
+extern template struct sweep_tables<unsigned long>;
+extern template struct sweep_tables<unsigned long long>;
 
 }  // namespace detail
 
 // Writes per size: a line with the size, a header line (the scale's name as
-// label, the columns, "Sum") and one line per row with its columns, each
-// divided by the scale's divisor at that size ("-" where the divisor is 0).
-// Lines are laid out as report tables lay theirs; numbers follow the
-// stream's format.
+// label, the columns, "Sum") and one line per row with its columns (the
+// medians), each divided by the scale's divisor at that size ("-" where the
+// divisor is 0). Lines are laid out as report tables lay theirs; numbers
+// follow the stream's format.
 // REQUIRES: a size was added (else std::logic_error); the scale is defined
 // at every size (else its exception). Nothing is written when a requirement
 // fails.
 template <class U>
 std::ostream& write_sweep_table(std::ostream& os, sweep<U> const& s, cell_scale const& scale = {},
                                 char const* separator = "\t") {
-  detail::require_sizes(s, 1, "write_sweep_table");
-  std::vector<std::string> lines;
-  std::string const header = scale.divides() ? scale.name() : "Type";
-  auto const& columns = s.columns();
-  for (auto const& point : s.points()) {
-    double const divisor = scale.divisor(point.size);
-    std::ostringstream block;
-    block.copyfmt(os);
-    block << point.size << '\n';
-    write_table_line(block, header, columns.begin(), columns.end() - 1, separator, columns.back());
-    for (std::size_t r = 0; r < s.rows().size(); ++r) {
-      std::vector<std::string> cells;
-      for (U const count : point.rows[r].columns)
-        cells.push_back(detail::scaled_cell(os, count, scale, divisor));
-      write_table_line(block, s.rows()[r], cells.begin(), cells.end() - 1, separator, cells.back());
-    }
-    lines.push_back(block.str());
-  }
-  for (auto const& block : lines) os << block;
-  return os.flush();
+  return detail::sweep_tables<U>::write(os, s, scale, separator);
 }
 
 // Writes the law of every column of every row: one line each, the row as
 // label (as in a report table), the column, then the law (see to_string).
 // REQUIRES: two sizes at least (else std::logic_error). Nothing is written
 // when a requirement fails.
+std::ostream& write_laws(std::ostream& os, sweep_data const& data, char const* separator = "\t");
 template <class U>
 std::ostream& write_laws(std::ostream& os, sweep<U> const& s, char const* separator = "\t") {
-  detail::require_sizes(s, 2, "write_laws");
-  std::vector<std::pair<std::string, std::string>> lines;  // (row, column), law
-  for (auto const& row : s.rows())
-    for (auto const& column : s.columns()) lines.emplace_back(row, to_string(s.fit(row, column)));
-  auto line = lines.begin();
-  for (auto const& row : s.rows())
-    for (auto const& column : s.columns()) {
-      write_table_line(os, row, &column, &column + 1, separator, line->second);
-      ++line;
-    }
-  return os;
+  detail::require_sizes(s.points().size(), 2, "write_laws");
+  return write_laws(os, to_data(s), separator);
 }
 
-// Writes the counts as CSV (layout at the top of this header).
+// Writes the CSV (layout at the top of this header).
 // REQUIRES: a size was added (else std::logic_error).
+std::ostream& write_csv(std::ostream& os, sweep_data const& data);
 template <class U>
 std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
-  detail::require_sizes(s, 1, "write_csv");
-  auto const& kinds = recorder<U>::counter_tags;
-  os << "n,row,source,column,count\n";
-  for (auto const& point : s.points())
-    for (std::size_t r = 0; r < s.rows().size(); ++r) {
-      std::string const lead = std::to_string(point.size) + ',' + detail::csv_field(s.rows()[r]) + ',';
-      auto const& counts = point.rows[r];
-      for (std::size_t c = 0; c < s.columns().size(); ++c)
-        os << lead << "group," << detail::csv_field(s.columns()[c]) << ',' << counts.columns[c] << '\n';
-      for (std::size_t k = 0; k < counts.kinds.size(); ++k)
-        os << lead << "kind," << detail::csv_field(kinds[k]) << ',' << counts.kinds[k] << '\n';
-    }
-  return os;
+  detail::require_sizes(s.points().size(), 1, "write_csv");
+  return write_csv(os, to_data(s));
 }
 
 // Writes the CSV to path: a regular file whole or not at all, keeping its
@@ -187,10 +125,11 @@ std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be
 // written.
+void write_csv(std::filesystem::path const& path, sweep_data const& data);
 template <class U>
 void write_csv(std::filesystem::path const& path, sweep<U> const& s) {
-  detail::require_sizes(s, 1, "write_csv");
-  detail::replace_file(path, "write_csv", [&s](std::ostream& out) { write_csv(out, s); });
+  detail::require_sizes(s.points().size(), 1, "write_csv");
+  write_csv(path, to_data(s));
 }
 
 }  // namespace counters

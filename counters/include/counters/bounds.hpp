@@ -1,0 +1,99 @@
+#ifndef COUNTERS_BOUNDS_HPP
+#define COUNTERS_BOUNDS_HPP
+
+// Bounds as calls: check that a series of a sweep stays within a bound, a
+// function of n, and get every size where it does not.
+//
+//   counters::check(sweep, "Total", "Compare", counters::bound(counters::term::n_log2_n()).times(2).from(16))
+//
+// either "at most bound(n) at every size" (a bound as made) or "at most
+// c * bound(n) from size n0 on" (times(c).from(n0)). A sweep's series are
+// checked at their greatest over the repetitions: a bound must hold for
+// every input measured. <counters/gtest.hpp> turns a check into a
+// GoogleTest assertion.
+
+#include <counters/fit.hpp>
+#include <counters/operator_type.hpp>
+#include <counters/sweep.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace counters {
+
+class bound {
+ public:
+  // At most f(n) at every size; name says what f is ("n log2 n").
+  // REQUIRES: a name and a callable f (else std::invalid_argument).
+  bound(std::string name, std::function<double(std::uint64_t)> f);
+  // One of fit's terms as the bound: bound(term::n_log2_n()).
+  explicit bound(term const& t);
+
+  // The same bound times c.
+  // REQUIRES: c is a finite number above 0 (else std::invalid_argument).
+  bound times(double c) const;
+  // The same bound, checked from size n on only.
+  bound from(std::uint64_t n) const;
+
+  // "2 n log2 n from n = 16", "n^2".
+  std::string name() const;
+  double factor() const noexcept { return factor_; }
+  std::uint64_t first_size() const noexcept { return from_; }
+  // factor() * f(n).
+  double operator()(std::uint64_t n) const;
+
+ private:
+  std::string name_;
+  std::function<double(std::uint64_t)> f_;
+  double factor_ = 1;
+  std::uint64_t from_ = 0;
+};
+
+// One size where a count exceeds its bound.
+struct bound_violation {
+  std::uint64_t size;
+  std::int64_t count;
+  double bound;
+  double ratio;  // count / bound
+};
+
+struct bound_check {
+  std::string series;  // "Total Compare"
+  std::string bound;   // bound::name()
+  std::size_t sizes = 0;  // how many sizes were checked
+  std::vector<bound_violation> violations;  // in the order of the sizes
+
+  bool holds() const noexcept { return violations.empty(); }
+};
+
+// Checks the series against b at every size from b.first_size() on.
+// REQUIRES: one size at least is checked (else std::invalid_argument); the
+// bound is a number at every size checked (else std::domain_error naming
+// the size).
+bound_check check(std::string series_name, std::vector<sample> const& series, bound const& b);
+
+// A column ("Compare", "Sum") or a kind of one row of a sweep, at its
+// greatest over the repetitions.
+// REQUIRES: as sweep::series and check above.
+template <class U>
+bound_check check(sweep<U> const& s, std::string const& row, std::string const& column, bound const& b) {
+  return check(row + " " + column, s.series(row, column, statistic::max), b);
+}
+template <class U>
+bound_check check(sweep<U> const& s, std::string const& row, operator_type kind, bound const& b) {
+  return check(row + " " + kind_name(kind), s.series(row, kind, statistic::max), b);
+}
+
+// One line: "Total Compare ≤ n log2 n: holds at 12 sizes" or "Total Compare
+// ≤ n log2 n: exceeded at 2 of 12 sizes: n = 2: 3 > 2 (1.5x); n = 4: 9 > 8
+// (1.125x)".
+std::string to_string(bound_check const& c);
+std::ostream& operator<<(std::ostream& os, bound_check const& c);
+
+}  // namespace counters
+
+#endif  // COUNTERS_BOUNDS_HPP

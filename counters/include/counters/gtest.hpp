@@ -1,0 +1,28 @@
+#ifndef COUNTERS_GTEST_HPP
+#define COUNTERS_GTEST_HPP
+
+// Bounds as GoogleTest assertions (target counters::gtest, there only where
+// GoogleTest is found):
+//
+//   EXPECT_TRUE(counters::testing::holds(counters::check(sweep, "Total", "Compare", bound)));
+//
+// fails with "Total Compare exceeds n log2 n first at n = 8: count 25, bound
+// 24 (2 of 10 sizes exceed it)".
+
+#include <counters/bounds.hpp>
+
+#include <gtest/gtest.h>
+
+namespace counters::testing {
+
+inline ::testing::AssertionResult holds(bound_check const& c) {
+  if (c.holds()) return ::testing::AssertionSuccess() << to_string(c);
+  bound_violation const& first = c.violations.front();
+  return ::testing::AssertionFailure() << c.series << " exceeds " << c.bound << " first at n = " << first.size
+                                       << ": count " << first.count << ", bound " << first.bound << " ("
+                                       << c.violations.size() << " of " << c.sizes << " sizes exceed it)";
+}
+
+}  // namespace counters::testing
+
+#endif  // COUNTERS_GTEST_HPP

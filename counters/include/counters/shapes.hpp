@@ -1,0 +1,204 @@
+#ifndef COUNTERS_SHAPES_HPP
+#define COUNTERS_SHAPES_HPP
+
+// Input shapes: ready-made inputs of n elements for sweeps, the same on every
+// platform, compiler and standard library. The random shapes draw from
+// splitmix64 with a caller's seed and map its raw output by hand; the
+// standard distributions are left alone, since their output differs between
+// standard libraries.
+//
+// Every shape holds values in [0, n):
+//   sorted            0, 1, ..., n - 1
+//   reversed          n - 1, ..., 1, 0
+//   random            a permutation of 0 .. n - 1 (Fisher-Yates)
+//   few_distinct      random values from {0, 1, 2, 3} (0 .. n - 1 when n < 4)
+//   all_equal         0 everywhere
+//   organ_pipe        0, 1, 2, ..., 2, 1, 0: up to the middle, then down
+//   sawtooth          0, 1, ..., 15, 0, 1, ...: runs of 16 ascending values
+//   sorted_few_swaps  sorted, then 4 swaps of random pairs of positions
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace counters {
+
+enum class shape : unsigned char {
+  sorted,
+  reversed,
+  random,
+  few_distinct,
+  all_equal,
+  organ_pipe,
+  sawtooth,
+  sorted_few_swaps,
+};
+
+// One shape with its name and whether the seed changes it.
+struct shape_info {
+  counters::shape shape;
+  char const* name;
+  bool random;
+};
+
+// Every shape, in the order of the enumeration: the table that code walking
+// all shapes uses.
+inline constexpr std::array<shape_info, 8> shape_table{{
+    {shape::sorted, "sorted", false},
+    {shape::reversed, "reversed", false},
+    {shape::random, "random", true},
+    {shape::few_distinct, "few_distinct", true},
+    {shape::all_equal, "all_equal", false},
+    {shape::organ_pipe, "organ_pipe", false},
+    {shape::sawtooth, "sawtooth", false},
+    {shape::sorted_few_swaps, "sorted_few_swaps", true},
+}};
+
+constexpr std::array<shape_info, 8> const& shapes() noexcept { return shape_table; }
+
+// "sorted", "random", ...
+constexpr char const* to_string(shape s) noexcept {
+  for (shape_info const& info : shape_table)
+    if (info.shape == s) return info.name;
+  return "unknown";
+}
+
+// The shape of a name that to_string gives.
+// REQUIRES: a shape's name (else std::invalid_argument).
+inline shape shape_named(std::string const& name) {
+  for (shape_info const& info : shape_table)
+    if (name == info.name) return info.shape;
+  throw std::invalid_argument("shape_named: there is no shape \"" + name + "\"");
+}
+
+// The seed of the random shapes when the caller gives none; runs record the
+// seed they used, and repetition r of a run uses seed + r.
+inline constexpr std::uint64_t default_seed = 0x5eedc0de2024;
+
+// splitmix64: a 64-bit generator whose output is fixed by its seed alone.
+class splitmix64 {
+ public:
+  constexpr explicit splitmix64(std::uint64_t seed) noexcept : state_(seed) {}
+
+  constexpr std::uint64_t operator()() noexcept {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+  }
+
+  // A number in [0, bound), by remainder: the bias, below 2^-40 for any
+  // bound an input can have, buys the same numbers everywhere.
+  // REQUIRES: bound > 0.
+  constexpr std::uint64_t below(std::uint64_t bound) noexcept { return (*this)() % bound; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The values of shape s for n elements, each in [0, n), passed in order to
+// put (a callable taking a std::uint64_t).
+template <class Put>
+void generate_shape(shape s, std::size_t n, std::uint64_t seed, Put put) {
+  splitmix64 random(seed);
+  auto const size = static_cast<std::uint64_t>(n);
+  switch (s) {
+    case shape::sorted:
+      for (std::uint64_t i = 0; i < size; ++i) put(i);
+      return;
+    case shape::reversed:
+      for (std::uint64_t i = size; i-- > 0;) put(i);
+      return;
+    case shape::random:
+    case shape::sorted_few_swaps: {
+      std::vector<std::uint64_t> values(n);
+      for (std::uint64_t i = 0; i < size; ++i) values[i] = i;
+      if (s == shape::random) {
+        for (std::uint64_t i = size; i > 1; --i) std::swap(values[i - 1], values[random.below(i)]);
+      } else if (size > 1) {
+        for (int k = 0; k < 4; ++k) {
+          std::uint64_t const a = random.below(size);
+          std::swap(values[a], values[random.below(size)]);
+        }
+      }
+      for (std::uint64_t v : values) put(v);
+      return;
+    }
+    case shape::few_distinct:
+      for (std::uint64_t i = 0; i < size; ++i) put(random.below(size < 4 ? size : 4));
+      return;
+    case shape::all_equal:
+      for (std::uint64_t i = 0; i < size; ++i) put(std::uint64_t{0});
+      return;
+    case shape::organ_pipe:
+      for (std::uint64_t i = 0; i < size; ++i) put(i < size - 1 - i ? i : size - 1 - i);
+      return;
+    case shape::sawtooth:
+      for (std::uint64_t i = 0; i < size; ++i) put(i % 16);
+      return;
+  }
+  throw std::invalid_argument("generate_shape: shape " + std::to_string(static_cast<int>(s)) +
+                              " is none of the shapes");
+}
+
+namespace detail {
+
+// The number an element holds: T itself, or what a counted value wraps.
+template <class T, class = void>
+struct number_of {
+  using type = T;
+};
+template <class T>
+struct number_of<T, std::void_t<typename T::value_type, decltype(std::declval<T const&>().value)>> {
+  using type = typename T::value_type;
+};
+
+}  // namespace detail
+
+// n elements of shape s: plain numbers (int, double, ...) converted from the
+// shape's values, or counted values (value_counter<int>, ...) constructed
+// from them, each counting one "x(?)" (make inputs while a recorder is
+// paused). The values of the random shapes depend on seed only.
+// REQUIRES: n - 1 fits T's number type (else std::out_of_range); s is one
+// of the shapes (else std::invalid_argument).
+template <class T>
+std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_seed) {
+  using number = typename detail::number_of<T>::type;
+  static_assert(std::is_arithmetic_v<number>,
+                "make_input makes numbers, or counted values that wrap numbers");
+  if (n > 0 && static_cast<long double>(n - 1) > static_cast<long double>(std::numeric_limits<number>::max()))
+    throw std::out_of_range("make_input: " + std::to_string(n) + " elements hold values up to " +
+                            std::to_string(n - 1) + ", beyond the element type's range");
+  std::vector<T> input;
+  input.reserve(n);
+  generate_shape(s, n, seed, [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
+  return input;
+}
+
+// The prepare step of a sweep over one shape: called with a size and a seed,
+// it makes that input; the runner records the shape's name and the seed.
+template <class T>
+struct shaped_input {
+  counters::shape shape;
+  std::uint64_t seed;
+
+  std::vector<T> operator()(std::uint64_t n, std::uint64_t repetition_seed) const {
+    return make_input<T>(shape, static_cast<std::size_t>(n), repetition_seed);
+  }
+};
+
+// run_sweep(..., counters::inputs<value>(counters::shape::random), ...)
+template <class T>
+shaped_input<T> inputs(shape s, std::uint64_t seed = default_seed) {
+  return shaped_input<T>{s, seed};
+}
+
+}  // namespace counters
+
+#endif  // COUNTERS_SHAPES_HPP

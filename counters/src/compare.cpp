@@ -1,0 +1,129 @@
+#include <counters/compare.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iomanip>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace counters {
+
+namespace {
+
+std::size_t index_of(std::vector<std::string> const& names, std::string const& name) {
+  return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+std::string const* law_text(sweep_data const& data, std::string const& row, std::string const& column) {
+  for (auto const& l : data.laws)
+    if (l.row == row && l.column == column) return &l.text;
+  return nullptr;
+}
+
+std::string percent_text(double percent) {
+  if (std::isinf(percent)) return percent > 0 ? "+inf%" : "-inf%";
+  std::ostringstream out;
+  out << std::showpos << std::fixed << std::setprecision(1) << percent << '%';
+  return out.str();
+}
+
+}  // namespace
+
+std::vector<comparison::rise> comparison::rises_above(double percent) const {
+  std::vector<rise> rises;
+  for (auto const& s : series)
+    for (auto const& c : s.changes)
+      if (c.after > c.before && c.percent > percent) rises.push_back({s.row, s.column, c});
+  return rises;
+}
+
+comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name,
+                   std::string after_name) {
+  std::string const both = before_name + " and " + after_name;
+  run_context const& b = before.context;
+  run_context const& a = after.context;
+  if (b.work != a.work)
+    throw std::invalid_argument("compare: " + before_name + " measured \"" + b.work + "\", " + after_name +
+                                " measured \"" + a.work + "\": not the same work");
+  if (b.shape != a.shape)
+    throw std::invalid_argument("compare: " + before_name + " measured on the shape \"" + b.shape + "\", " +
+                                after_name + " on \"" + a.shape + "\": not the same inputs");
+
+  comparison result;
+  result.before = std::move(before_name);
+  result.after = std::move(after_name);
+  result.context = b;
+  std::pair<char const*, std::pair<std::string, std::string>> const fields[] = {
+      {"seed", {std::to_string(b.seed), std::to_string(a.seed)}},
+      {"repetitions", {std::to_string(b.repetitions), std::to_string(a.repetitions)}},
+      {"count type", {b.count_type, a.count_type}},
+      {"compiler", {b.compiler, a.compiler}},
+      {"standard library", {b.standard_library, a.standard_library}},
+      {"C++ standard", {b.cpp_standard, a.cpp_standard}},
+      {"build type", {b.build_type, a.build_type}},
+      {"library version", {b.library_version, a.library_version}},
+  };
+  for (auto const& [field, values] : fields)
+    if (values.first != values.second)
+      result.notes.push_back(std::string(field) + " differs: " + values.first + " against " + values.second);
+
+  for (std::size_t r = 0; r < before.rows.size(); ++r) {
+    std::size_t const ar = index_of(after.rows, before.rows[r]);
+    if (ar == after.rows.size()) continue;
+    for (std::size_t c = 0; c < before.columns.size(); ++c) {
+      std::size_t const ac = index_of(after.columns, before.columns[c]);
+      if (ac == after.columns.size()) continue;
+      series_change s{before.rows[r], before.columns[c], {}, {}, {}};
+      auto next = after.points.begin();
+      for (auto const& p : before.points) {
+        while (next != after.points.end() && next->size < p.size) ++next;
+        if (next == after.points.end() || next->size != p.size) continue;
+        std::int64_t const old_count = p.rows.at(r).columns.at(c);
+        std::int64_t const new_count = next->rows.at(ar).columns.at(ac);
+        double percent = 0;
+        if (old_count != 0)
+          percent = (static_cast<double>(new_count) - static_cast<double>(old_count)) /
+                    std::fabs(static_cast<double>(old_count)) * 100;
+        else if (new_count > 0)
+          percent = std::numeric_limits<double>::infinity();
+        else if (new_count < 0)
+          percent = -std::numeric_limits<double>::infinity();
+        s.changes.push_back({p.size, old_count, new_count, percent});
+      }
+      if (s.changes.empty()) continue;
+      if (auto const* text = law_text(before, s.row, s.column)) s.law_before = *text;
+      if (auto const* text = law_text(after, s.row, s.column)) s.law_after = *text;
+      result.series.push_back(std::move(s));
+    }
+  }
+  if (result.series.empty())
+    throw std::invalid_argument("compare: " + both +
+                                " have no row, column and size in common: nothing to compare");
+  return result;
+}
+
+std::ostream& operator<<(std::ostream& os, comparison const& c) {
+  std::ostringstream out;
+  out << "work: " << c.context.work;
+  if (!c.context.shape.empty()) out << ", on " << c.context.shape << " inputs";
+  out << "\nold: " << c.before << "\nnew: " << c.after << '\n';
+  for (auto const& note : c.notes) out << "note: " << note << '\n';
+  for (auto const& s : c.series) {
+    out << '\n' << s.row << '\t' << s.column << '\n';
+    out << std::setw(12) << "n" << std::setw(16) << "old" << std::setw(16) << "new" << std::setw(10) << "change"
+        << '\n';
+    for (auto const& change : s.changes)
+      out << std::setw(12) << change.size << std::setw(16) << change.before << std::setw(16) << change.after
+          << std::setw(10) << percent_text(change.percent) << '\n';
+    out << "  laws: old " << (s.law_before.empty() ? "-" : s.law_before) << "  |  new "
+        << (s.law_after.empty() ? "-" : s.law_after) << '\n';
+  }
+  return os << out.str();
+}
+
+}  // namespace counters
