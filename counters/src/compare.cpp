@@ -87,8 +87,9 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
         std::int64_t const new_count = next->rows.at(ar).columns.at(ac);
         double percent = 0;
         if (old_count != 0)
-          percent = (static_cast<double>(new_count) - static_cast<double>(old_count)) /
-                    std::fabs(static_cast<double>(old_count)) * 100;
+          // Multiplied first, so that a rise of 4 on 20 is 20 percent exactly.
+          percent = (static_cast<double>(new_count) - static_cast<double>(old_count)) * 100 /
+                    std::fabs(static_cast<double>(old_count));
         else if (new_count > 0)
           percent = std::numeric_limits<double>::infinity();
         else if (new_count < 0)

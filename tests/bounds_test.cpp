@@ -1,0 +1,115 @@
+// Catches a bound check that misses a violating size, reports it with the
+// wrong count, bound or ratio, checks sizes before the first one asked for,
+// reads the median where a bound must hold for every repetition, or fails
+// in GoogleTest without naming the series, the size, the count and the bound.
+
+#include <counters/bounds.hpp>
+#include <counters/fit.hpp>
+#include <counters/gtest.hpp>
+#include <counters/sweep.hpp>
+#include <counters/visitors.hpp>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using counters::operator_type;
+using counters::sample;
+
+// n^2 / 2 at sizes 1 .. 32 (doubling): 0, 2, 8, 32, 128, 512.
+std::vector<sample> half_squares() {
+  std::vector<sample> series;
+  for (std::uint64_t n = 1; n <= 32; n *= 2) series.push_back({n, std::int64_t(n * n / 2)});
+  return series;
+}
+
+counters::bound n_log2_n() { return counters::bound(counters::term::n_log2_n()); }
+
+TEST(Bounds, EverySizeAboveTheBoundIsListedWithCountBoundAndRatio) {
+  // n log2 n: 0, 2, 8, 24, 64, 160: n^2 / 2 exceeds it from 8 on.
+  counters::bound_check const c = counters::check("sort Compare", half_squares(), n_log2_n());
+  EXPECT_FALSE(c.holds());
+  EXPECT_EQ(c.sizes, 6u);
+  ASSERT_EQ(c.violations.size(), 3u);
+  EXPECT_EQ(c.violations[0].size, 8u);
+  EXPECT_EQ(c.violations[0].count, 32);
+  EXPECT_EQ(c.violations[0].bound, 24);
+  EXPECT_DOUBLE_EQ(c.violations[0].ratio, 32.0 / 24);
+  EXPECT_EQ(c.violations[2].size, 32u);
+  EXPECT_EQ(counters::to_string(c),
+            "sort Compare ≤ n log2 n: exceeded at 3 of 6 sizes: n = 8: 32 > 24 (1.33333x); n = 16: 128 > 64 (2x); "
+            "n = 32: 512 > 160 (3.2x)");
+}
+
+TEST(Bounds, AFactorAndAFirstSizeMakeAnAsymptoticBound) {
+  // n^2 / 2 <= 0.5 n^2 everywhere; <= 2 n log2 n only up to 16.
+  auto const squares = counters::bound("n^2", [](std::uint64_t n) { return double(n) * double(n); });
+  EXPECT_EQ(counters::to_string(counters::check("s", half_squares(), squares.times(0.5))),
+            "s ≤ 0.5 n^2: holds at 6 sizes");
+  counters::bound_check const from_4 = counters::check("s", half_squares(), n_log2_n().times(2).from(4));
+  EXPECT_EQ(from_4.bound, "2 n log2 n from n = 4");
+  EXPECT_EQ(from_4.sizes, 4u);
+  ASSERT_EQ(from_4.violations.size(), 1u);
+  EXPECT_EQ(from_4.violations[0].size, 32u);
+  // A series that exceeds a bound only below its first size holds.
+  EXPECT_TRUE(counters::check("s", {{1, 5}, {2, 1}, {4, 1}}, squares.from(2)).holds());
+}
+
+TEST(Bounds, MistakesAreNamed) {
+  EXPECT_THROW(counters::bound("", [](std::uint64_t) { return 1.0; }), std::invalid_argument);
+  EXPECT_THROW(counters::bound("n", nullptr), std::invalid_argument);
+  EXPECT_THROW(n_log2_n().times(0), std::invalid_argument);
+  EXPECT_THROW(n_log2_n().times(-1), std::invalid_argument);
+  try {
+    counters::check("s", half_squares(), n_log2_n().from(64));
+    ADD_FAILURE() << "no exception";
+  } catch (std::invalid_argument const& e) {
+    EXPECT_STREQ(e.what(), "check: no size of s is checked against n log2 n from n = 64 (6 sizes, none from n = 64 on)");
+  }
+  EXPECT_THROW(counters::check("s", {{0, 1}}, n_log2_n()), std::domain_error);  // log2 0
+}
+
+// A sweep of three records per size: "a" compares n, 3n or 2n.
+counters::sweep<int> three_repetitions() {
+  counters::group_recorder_visitor<counters::default_recorder_visitor> visitor;
+  visitor.add_group("Compare", {operator_type::less, operator_type::equal});
+  counters::sweep<int> sweep(visitor);
+  for (int n = 1; n <= 8; n *= 2) {
+    std::vector<std::map<std::string, std::vector<int>>> records;
+    for (int times : {1, 3, 2}) {
+      std::vector<int> counts(counters::basic_kind_count, 0);
+      counts[counters::slot(operator_type::less)] = times * n;
+      records.push_back({{"a", counts}});
+    }
+    sweep.add(std::uint64_t(n), records);
+  }
+  return sweep;
+}
+
+TEST(Bounds, ASweepIsCheckedAtItsGreatestRepetition) {
+  auto const sweep = three_repetitions();
+  auto const n = counters::bound(counters::term::n()).times(2.5);
+  // The median 2n is within 2.5 n; the greatest, 3n, is not.
+  counters::bound_check const column = counters::check(sweep, "a", "Compare", n);
+  EXPECT_EQ(column.series, "a Compare");
+  EXPECT_EQ(column.violations.size(), 4u);
+  counters::bound_check const kind = counters::check(sweep, "Total", operator_type::less, n.times(1.2));
+  EXPECT_EQ(kind.series, "Total op<");
+  EXPECT_TRUE(kind.holds());
+}
+
+TEST(Bounds, AGoogleTestAssertionNamesTheSeriesTheSizeTheCountAndTheBound) {
+  EXPECT_TRUE(counters::testing::holds(counters::check("s", half_squares(), n_log2_n().times(4))));
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_TRUE(counters::testing::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
+      "sort Compare exceeds n log2 n first at n = 8: count 32, bound 24 (3 of 6 sizes exceed it)");
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Catches an input shape that changes with the platform, the standard library
+// or the element type, a random shape that ignores its seed, and a shape
+// table that misses or misnames a shape.
+
+#include <counters/counters.hpp>
+#include <counters/shapes.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using counters::shape;
+using value = counters::value_counter<int>;
+
+TEST(Shapes, TheGeneratorIsSplitmix64) {
+  // The reference implementation's first output for seed 0.
+  counters::splitmix64 random(0);
+  EXPECT_EQ(random(), 0xe220a8397b1dcdafu);
+}
+
+TEST(Shapes, TenElementsOfEveryShapeWithTheDefaultSeed) {
+  struct expected {
+    shape s;
+    std::vector<int> values;
+  };
+  // Fixed here so that any platform or library that draws other numbers fails.
+  std::vector<expected> const cases{
+      {shape::sorted, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {shape::reversed, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {shape::random, {3, 0, 2, 1, 5, 8, 4, 6, 9, 7}},
+      {shape::few_distinct, {1, 3, 2, 2, 0, 3, 1, 1, 2, 3}},
+      {shape::all_equal, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {shape::organ_pipe, {0, 1, 2, 3, 4, 4, 3, 2, 1, 0}},
+      {shape::sawtooth, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {shape::sorted_few_swaps, {0, 7, 6, 5, 9, 3, 2, 1, 8, 4}},
+  };
+  ASSERT_EQ(cases.size(), counters::shapes().size());
+  for (auto const& c : cases) {
+    EXPECT_EQ(counters::make_input<int>(c.s, 10), c.values) << counters::to_string(c.s);
+    // Counted values hold the same numbers; doubles too.
+    std::vector<int> counted;
+    for (value const& v : counters::make_input<value>(c.s, 10)) counted.push_back(v.value);
+    EXPECT_EQ(counted, c.values) << counters::to_string(c.s);
+    std::vector<double> const doubles = counters::make_input<double>(c.s, 10);
+    EXPECT_TRUE(std::equal(doubles.begin(), doubles.end(), c.values.begin())) << counters::to_string(c.s);
+  }
+}
+
+TEST(Shapes, LargerInputsKeepTheirForm) {
+  std::size_t const n = 1000;
+  std::vector<int> random = counters::make_input<int>(shape::random, n);
+  std::sort(random.begin(), random.end());
+  std::vector<int> sorted(n);
+  std::iota(sorted.begin(), sorted.end(), 0);
+  EXPECT_EQ(random, sorted) << "random is a permutation";
+  std::vector<int> const swapped = counters::make_input<int>(shape::sorted_few_swaps, n);
+  std::size_t displaced = 0;
+  for (std::size_t i = 0; i < n; ++i) displaced += swapped[i] != static_cast<int>(i);
+  EXPECT_GT(displaced, 0u);
+  EXPECT_LE(displaced, 8u);
+  std::vector<int> const few = counters::make_input<int>(shape::few_distinct, n);
+  EXPECT_EQ(std::set<int>(few.begin(), few.end()), (std::set<int>{0, 1, 2, 3}));
+  std::vector<int> const saw = counters::make_input<int>(shape::sawtooth, n);
+  EXPECT_EQ(saw[15], 15);
+  EXPECT_EQ(saw[16], 0);
+  EXPECT_TRUE(counters::make_input<int>(shape::organ_pipe, 0).empty());
+  EXPECT_EQ(counters::make_input<int>(shape::random, 1), std::vector<int>{0});
+}
+
+TEST(Shapes, OnlyTheRandomShapesFollowTheSeed) {
+  for (auto const& info : counters::shapes()) {
+    bool const differs =
+        counters::make_input<int>(info.shape, 100, 1) != counters::make_input<int>(info.shape, 100, 2);
+    EXPECT_EQ(differs, info.random) << info.name;
+    EXPECT_EQ(counters::make_input<int>(info.shape, 100, 7), counters::make_input<int>(info.shape, 100, 7))
+        << info.name;
+  }
+}
+
+TEST(Shapes, NamesGoBothWaysAndMistakesAreNamed) {
+  std::set<std::string> names;
+  for (auto const& info : counters::shapes()) {
+    EXPECT_EQ(counters::to_string(info.shape), std::string(info.name));
+    EXPECT_EQ(counters::shape_named(info.name), info.shape);
+    names.insert(info.name);
+  }
+  EXPECT_EQ(names.size(), counters::shapes().size());
+  EXPECT_THROW(counters::shape_named("shuffled"), std::invalid_argument);
+  EXPECT_THROW(counters::make_input<signed char>(shape::sorted, 200), std::out_of_range);
+  EXPECT_NO_THROW(counters::make_input<signed char>(shape::sorted, 128));
+}
+
+}  // namespace
