@@ -1,10 +1,12 @@
 // Fails when the installed headers or targets cannot count a standard
 // algorithm (sorts three counted values and checks what the recorder saw) or
-// the compiled library does not link (fits a law).
+// the compiled libraries do not link (fits a law, runs a sweep, writes its
+// JSON and reads it back).
 
 #include <counters/counters.hpp>
 #include <counters/fit.hpp>
-#include <counters/sweep_json.hpp>  // counters::json: the JSON library is found too
+#include <counters/runner.hpp>
+#include <counters/sweep_json.hpp>  // counters::json, with the JSON library compiled in
 #include <timer/timer.hpp>
 
 #include <algorithm>
@@ -42,6 +44,19 @@ int main() {
     std::cerr << "consumer: the installed library fitted " << law << '\n';
     return 1;
   }
-  std::cout << "consumer: " << comparisons << " comparisons; " << law << '\n';
+  counters::columns columns;
+  columns.add(counters::comparisons);
+  auto const sweep = counters::run_sweep<int>(
+      "std::sort", columns, counters::powers_of_two(1, 64),
+      counters::inputs<counters::value_counter<int, int>>(counters::shape::reversed),
+      [](std::vector<counters::value_counter<int, int>>& v) { std::sort(v.begin(), v.end()); });
+  std::stringstream json;
+  counters::write_json(json, sweep);
+  counters::sweep_data const back = counters::read_sweep_json(json, "sweep.json");
+  if (back.points.size() != 7 || back.context.work != "std::sort") {
+    std::cerr << "consumer: the installed library did not write and read the sweep\n";
+    return 1;
+  }
+  std::cout << "consumer: " << comparisons << " comparisons; " << law << "; " << back.laws.size() << " laws\n";
   return 0;
 }
