@@ -22,7 +22,7 @@ int main() {
   v.reserve(3);
   for (int i : {3, 1, 2}) v.push_back(value(i));
 
-  counters::recorder<int> recorder;
+  counters::recorder<> recorder;
   std::sort(iterator(v.begin()), iterator(v.end()));
   recorder.record();
 
@@ -32,7 +32,7 @@ int main() {
 
   std::ostringstream quiet;
   timer const unused(quiet);  // the timer's target links and its header compiles
-  int const comparisons =
+  long long const comparisons =
       recorder.records().front().at("value_counter")[counters::slot(counters::operator_type::less)];
   bool const sorted = v[0].value == 1 && v[1].value == 2 && v[2].value == 3;
   if (!sorted || comparisons < 2 || !unused.results().empty()) {
@@ -44,12 +44,11 @@ int main() {
     std::cerr << "consumer: the installed library fitted " << law << '\n';
     return 1;
   }
-  counters::columns columns;
-  columns.add(counters::comparisons);
-  auto const sweep = counters::run_sweep<int>(
-      "std::sort", columns, counters::powers_of_two(1, 64),
-      counters::inputs<counters::value_counter<int, int>>(counters::shape::reversed),
-      [](std::vector<counters::value_counter<int, int>>& v) { std::sort(v.begin(), v.end()); });
+  counters::columns compares;
+  compares.add(counters::comparisons);
+  auto const sweep = counters::run_sweep("std::sort", compares, counters::powers_of_two(1, 64),
+                                         counters::inputs<value>(counters::shape::reversed),
+                                         [](std::vector<value>& w) { std::sort(w.begin(), w.end()); });
   std::stringstream json;
   counters::write_json(json, sweep);
   counters::sweep_data const back = counters::read_sweep_json(json, "sweep.json");
