@@ -74,6 +74,8 @@ counters::sweep<int> sweep_distribute(std::uint32_t largest) {
   report_visitor visitor;
   configure(visitor);
   counters::sweep<int> result(visitor);
+  result.context().work = "distribute";
+  result.context().shape = "sorted";  // the input holds 0 to s - 1
   workload w;
   counters::recorder<int> recorder;
   for (std::uint32_t size = 1; size != 0 && size <= largest; size *= 2) {

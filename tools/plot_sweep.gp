@@ -22,7 +22,7 @@ per_element(row, column) = sprintf("< awk -F, -v r='%s' -v c='%s' '$2 == r && $3
 # The law of one column of one row, as its formula ("n log2 n - n + 1"), "no
 # law fits", or nothing: the text after the seventh comma of its line,
 # unquoted, without what follows the formula.
-law(row, column) = system(sprintf("awk -F, -v r='%s' -v c='%s' '$2 == r && $3 == \"law\" && $4 == c { t = $0; sub(/^([^,]*,){7}/, \"\", t); gsub(/^\"|\"$/, \"\", t); gsub(/\"\"/, \"\\\"\", t); if (t ~ /^no law fits/) t = \"no law fits\"; else if (t ~ /^too few points/) t = \"\"; sub(/, exact for.*| \\(least squares.*/, \"\", t); printf \"%%s\", t }' '%s'", row, column, csv))
+law(row, column) = system(sprintf("awk -F, -v r='%s' -v c='%s' '$2 == r && $3 == \"law\" && $4 == c { t = $0; for (i = 0; i < 7; i++) sub(/^[^,]*,/, \"\", t); gsub(/^\"|\"$/, \"\", t); gsub(/\"\"/, \"\\\"\", t); if (t ~ /^no law fits/) t = \"no law fits\"; else if (t ~ /^too few points/) t = \"\"; sub(/, exact for.*| \\(least squares.*/, \"\", t); printf \"%%s\", t }' '%s'", row, column, csv))
 legend(row, column) = (strlen(law(row, column)) > 0) ? column . ": " . law(row, column) : column
 
 # A column keeps its colour and point type in every panel.
