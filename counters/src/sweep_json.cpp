@@ -275,7 +275,7 @@ sweep_data from_json(nlohmann::json const& j, std::string const& name) {
 
 std::ostream& write_json(std::ostream& os, sweep_data const& data) { return os << to_json(data).dump(2) << '\n'; }
 
-void write_json(std::filesystem::path const& path, sweep_data const& data) {
+void write_json(std::string const& path, sweep_data const& data) {
   std::string const text = to_json(data).dump(2) + '\n';  // before the file: a refusal leaves none
   detail::replace_file(path, "write_json", [&text](std::ostream& out) { out << text; });
 }
@@ -296,10 +296,10 @@ sweep_data read_sweep_json(std::istream& in, std::string const& name) {
   return from_json(j, name);
 }
 
-sweep_data read_sweep_json(std::filesystem::path const& path) {
+sweep_data read_sweep_json(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw sweep_file_error(path.string() + ": cannot be opened");
-  return read_sweep_json(in, path.string());
+  if (!in) throw sweep_file_error(path + ": cannot be opened");
+  return read_sweep_json(in, path);
 }
 
 int compare_command(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err) {
@@ -337,8 +337,8 @@ int compare_command(std::vector<std::string> const& arguments, std::ostream& out
   }
   comparison result;
   try {
-    sweep_data const before = read_sweep_json(std::filesystem::path(files[0]));
-    sweep_data const after = read_sweep_json(std::filesystem::path(files[1]));
+    sweep_data const before = read_sweep_json(files[0]);
+    sweep_data const after = read_sweep_json(files[1]);
     result = compare(before, after, files[0], files[1]);
   } catch (sweep_file_error const& e) {
     err << "counters-compare: " << e.what() << '\n';

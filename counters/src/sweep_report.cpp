@@ -154,7 +154,7 @@ std::ostream& write_csv(std::ostream& os, sweep_data const& data) {
   return os << out.str();
 }
 
-void write_csv(std::filesystem::path const& path, sweep_data const& data) {
+void write_csv(std::string const& path, sweep_data const& data) {
   detail::require_sizes(data.points.size(), 1, "write_csv");
   detail::replace_file(path, "write_csv", [&data](std::ostream& out) { write_csv(out, data); });
 }

@@ -33,7 +33,6 @@
 #include <counters/sweep.hpp>
 #include <counters/sweep_data.hpp>
 
-#include <filesystem>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -45,14 +44,15 @@ namespace counters {
 // REQUIRES: a size (else std::logic_error).
 std::ostream& write_json(std::ostream& os, sweep_data const& data);
 
-// Writes the JSON to path: a regular file whole or not at all, keeping its
+// Writes the JSON to path (a std::filesystem::path converts to the string,
+// which spares this header <filesystem>): a regular file whole or not at all, keeping its
 // mode (nothing is left under path when writing fails); a link's target; a
 // FIFO, a device or standard output ("-") straight through.
 // REQUIRES: a size, path is not empty (else std::logic_error).
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be
 // written.
-void write_json(std::filesystem::path const& path, sweep_data const& data);
+void write_json(std::string const& path, sweep_data const& data);
 
 // The same for a sweep, with its laws.
 // REQUIRES: a size was added (else std::logic_error).
@@ -62,7 +62,7 @@ std::ostream& write_json(std::ostream& os, sweep<U> const& s) {
   return write_json(os, to_data(s));
 }
 template <class U>
-void write_json(std::filesystem::path const& path, sweep<U> const& s) {
+void write_json(std::string const& path, sweep<U> const& s) {
   if (s.empty()) throw std::logic_error("write_json: the sweep holds no sizes");
   write_json(path, to_data(s));
 }
@@ -81,7 +81,7 @@ class sweep_file_error : public std::runtime_error {
 // text, wrong types, numbers beyond 64 bits, nesting deeper than the layout
 // has), and for a path that cannot be read.
 sweep_data read_sweep_json(std::istream& in, std::string const& name);
-sweep_data read_sweep_json(std::filesystem::path const& path);
+sweep_data read_sweep_json(std::string const& path);
 
 // The command counters-compare: arguments OLD.json NEW.json [--threshold P].
 // Writes the comparison to out and returns 0; 1 when a threshold was given

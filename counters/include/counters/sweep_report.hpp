@@ -24,7 +24,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -118,16 +117,17 @@ std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
   return write_csv(os, to_data(s));
 }
 
-// Writes the CSV to path: a regular file whole or not at all, keeping its
+// Writes the CSV to path (a std::filesystem::path converts to the string,
+// which spares this header <filesystem>): a regular file whole or not at all, keeping its
 // mode (nothing is left under path when writing fails); a link's target; a
 // FIFO, a device or standard output ("-") straight through.
 // REQUIRES: a size was added, path is not empty (else std::logic_error).
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be
 // written.
-void write_csv(std::filesystem::path const& path, sweep_data const& data);
+void write_csv(std::string const& path, sweep_data const& data);
 template <class U>
-void write_csv(std::filesystem::path const& path, sweep<U> const& s) {
+void write_csv(std::string const& path, sweep<U> const& s) {
   detail::require_sizes(s.points().size(), 1, "write_csv");
   write_csv(path, to_data(s));
 }
