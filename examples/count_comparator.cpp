@@ -12,7 +12,7 @@ using counted_person = counters::value_counter<person>;
 
 int main() {
   std::vector<counted_person> people;
-  for (int i = 0; i < 1000; ++i) people.emplace_back(person{"p" + std::to_string(i), i * 7919 % 100});
+  for (int i = 0; i < 1000; ++i) people.emplace_back(person{std::to_string(i), i * 7919 % 100});
   auto const by_age = [](person const& a, person const& b) { return a.age < b.age; };  // written for person
   counters::columns columns;
   columns.add(counters::calls).add(counters::copies).add(counters::moves).add(counters::assignments);

@@ -120,7 +120,12 @@ std::ostream& write_csv(std::ostream& os, sweep_data const& data) {
   detail::require_sizes(data.points.size(), 1, "write_csv");
   using detail::csv_field;
   std::string sizes;
-  for (auto const& p : data.points) sizes += (sizes.empty() ? "" : " ") + std::to_string(p.size);
+  // Appended piece by piece: g++ 12 at -O3 mistakes a concatenation of a
+  // literal and a temporary for overlapping copies.
+  for (auto const& p : data.points) {
+    if (!sizes.empty()) sizes += ' ';
+    sizes += std::to_string(p.size);
+  }
   run_context const& c = data.context;
   std::pair<char const*, std::string> const context[] = {
       {"schema", std::to_string(data.schema)},
