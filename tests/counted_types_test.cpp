@@ -1,5 +1,6 @@
 // Catches counted operations that count the wrong kind, count twice, or
-// break the generation rule, and registrations that lose or merge entries.
+// break the generation rule, registrations that lose or merge entries, and
+// row names that fail to give a row of its own or to turn counting off.
 
 #include "count_watch.hpp"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <vector>
 
@@ -175,6 +177,61 @@ TEST(CountedIterator, TraversalCountsPerElement) {
     }
     EXPECT_EQ(traversal_counts(v), expected) << "n = " << n;
   }
+}
+
+struct walker {
+  static constexpr char const* name = "walker";
+};
+
+TEST(CountedIterator, ANameGivesItARowOfItsOwn) {
+  using named = counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int, walker>;
+  values v(3, value(0));
+  auto const named_counts = watch<named>();
+  auto const default_counts = watch<iterator>();
+  {
+    named it(v.begin());
+    ++it;
+  }
+  EXPECT_EQ(named_counts.changes(), (kind_counts{{operator_type::convert_construct, 1},
+                                                 {operator_type::pre_increment, 1},
+                                                 {operator_type::destroy, 1}}));
+  EXPECT_TRUE(default_counts.changes().empty());
+  auto const [first, last] = counters::recorder<int>::registry->equal_range("walker");
+  ASSERT_NE(first, last);
+  EXPECT_EQ(first->second, named::counters);
+}
+
+// A row name that turns counting off, as the benchmarks of the wrappers'
+// own cost use it.
+struct silent {
+  static constexpr char const* name = "silent";
+  static constexpr bool counted = false;
+};
+
+TEST(UncountedRow, WrappersBehaveAsCountedOnesAndCountNothing) {
+  using quiet = counters::value_counter<int, long long, silent>;
+  using quiet_values = std::vector<quiet>;
+  using quiet_iterator = counters::iterator_counter<quiet_values::iterator, std::ptrdiff_t, long long, silent>;
+  quiet_values v;
+  for (int x : {3, 1, 2}) v.push_back(quiet(x));
+  auto const values_seen = watch<quiet>();
+  auto const iterators_seen = watch<quiet_iterator>();
+
+  quiet_iterator first(v.begin());
+  quiet_iterator const previous = first++;
+  EXPECT_EQ(previous.generation, 1);
+  quiet const x = *previous;
+  EXPECT_EQ(x.value, 3);
+  EXPECT_EQ(x.generation, v[0].generation + 1);
+  EXPECT_FALSE(x < *first);
+  std::sort(quiet_iterator(v.begin()), quiet_iterator(v.end()));
+  EXPECT_EQ(v[0].value, 1);
+  EXPECT_EQ(v[2].value, 3);
+
+  EXPECT_TRUE(values_seen.changes().empty());
+  EXPECT_EQ(values_seen.gen(), 0);
+  EXPECT_TRUE(iterators_seen.changes().empty());
+  EXPECT_EQ(iterators_seen.gen(), 0);
 }
 
 TEST(Registry, EveryInstantiationHasItsOwnEntryUnderItsTag) {

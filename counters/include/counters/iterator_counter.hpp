@@ -71,8 +71,11 @@ inline constexpr bool has_category = std::is_base_of_v<
 
 }  // namespace detail
 
-// Counts are registered under "iterator_counter" in recorder<U>::registry.
-// Difference is the difference type the iterator reports.
+// Counts are registered under "iterator_counter" (or Name::name) in
+// recorder<U>::registry. Difference is the difference type the iterator
+// reports. Name is a row name as for value_counter; one that says
+// static constexpr bool counted = false compiles the iterator's counting
+// out (what a benchmark of the wrappers' own cost needs).
 //
 // There are deliberately no move operations, as for value_counter.
 namespace detail {
@@ -83,12 +86,11 @@ struct iterator_counter_tag {
 
 template <class Iterator,
           class Difference = typename std::iterator_traits<Iterator>::difference_type,
-          class U = long long>
+          class U = long long, class Name = detail::iterator_counter_tag>
 class iterator_counter
-    : public detail::counter_storage<iterator_counter<Iterator, Difference, U>, U, basic_kind_count,
-                                     detail::iterator_counter_tag> {
-  using storage_type =
-      detail::counter_storage<iterator_counter, U, basic_kind_count, detail::iterator_counter_tag>;
+    : public detail::counter_storage<iterator_counter<Iterator, Difference, U, Name>, U,
+                                     basic_kind_count, Name> {
+  using storage_type = detail::counter_storage<iterator_counter, U, basic_kind_count, Name>;
   using storage_type::count;
   using storage_type::copy_of;
   using base_traits = std::iterator_traits<Iterator>;
