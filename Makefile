@@ -3,7 +3,8 @@
 #   make run                  build the distribute program (optimised) and run it
 #   make test                 build everything and run every test
 #   make check PRESET=<name>  configure, build and test one preset
-#   make bench                run the benchmarks (counted against plain twins)
+#   make bench                run the benchmarks: counted against plain twins,
+#                             CPU time, ratios taken within interleaved rounds
 #   make bench-instructions   whole-run instructions and peak memory against
 #                             the uncounted twin program
 #   make consumer             install the library into a scratch prefix and
@@ -105,8 +106,12 @@ consumer: deps
 	cmake --build $(CONSUMER_DIR)/subdirectory
 	$(CONSUMER_DIR)/subdirectory/consumer
 
+# Every repetition is a round in which each benchmark runs once, in random
+# order; the summary takes each ratio within a round (see bench/main.cpp).
+BENCH_FLAGS := --benchmark_enable_random_interleaving=true --benchmark_repetitions=21 \
+               --benchmark_min_time=0.05
 bench: bench-build
-	./build/bench/bench/counters_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build/bench/bench/counters_bench $(BENCH_FLAGS)
 
 bench-instructions: bench-build
 	bench/compare_runs.sh build/bench
