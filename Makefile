@@ -108,8 +108,8 @@ consumer: deps
 
 # Every repetition is a round in which each benchmark runs once, in random
 # order; the summary takes each ratio within a round (see bench/main.cpp).
-BENCH_FLAGS := --benchmark_enable_random_interleaving=true --benchmark_repetitions=21 \
-               --benchmark_min_time=0.05
+BENCH_FLAGS := --benchmark_enable_random_interleaving=true --benchmark_repetitions=41 \
+               --benchmark_min_time=0.02
 bench: bench-build
 	./build/bench/bench/counters_bench $(BENCH_FLAGS)
 

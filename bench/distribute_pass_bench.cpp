@@ -89,20 +89,20 @@ struct wrappers_workload {
 
 using plain_output = output<bench::plain_value>;
 
-// The counts of one pass, as local variables.
+// The counts of one pass counted into local variables.
 struct local_counts {
-  std::uint64_t iterator_convert = 0;
-  std::uint64_t iterator_copy = 0;
-  std::uint64_t iterator_equal = 0;
-  std::uint64_t iterator_step = 0;
-  std::uint64_t iterator_dereference = 0;
-  std::uint64_t iterator_destroy = 0;
-  std::uint64_t value_convert = 0;
-  std::uint64_t value_copy = 0;
-  std::uint64_t value_less = 0;
-  std::uint64_t value_destroy = 0;
-  unsigned iterator_gen = 0;
-  unsigned value_gen = 0;
+  std::uint64_t iterator_convert;
+  std::uint64_t iterator_copy;
+  std::uint64_t iterator_equal;
+  std::uint64_t iterator_step;
+  std::uint64_t iterator_dereference;
+  std::uint64_t iterator_destroy;
+  std::uint64_t value_convert;
+  std::uint64_t value_copy;
+  std::uint64_t value_less;
+  std::uint64_t value_destroy;
+  unsigned iterator_gen;
+  unsigned value_gen;
 };
 
 // The generation of a copy of an object of generation source, raising the
@@ -116,47 +116,61 @@ int copy_generation(unsigned& highest, int source) {
 // The twin's pass, counting what the counted pass counts, where it counts
 // it: per element 11 increments (iterator "op==", "x(y)", "op++", "*op" and
 // "~x"; value "x(y)" twice, "x(?)", "op<" and "~x" twice) and 3 raises of a
-// generation maximum.
+// generation maximum. The counts are plain local variables whose address is
+// never taken, gathered into the result only once the loop is over, so that
+// the compiler may keep them in registers whether or not it inlines this.
 local_counts distribute_counting_locally(bench::plain_sequence const& input, plain_output& satisfying,
                                          plain_output& others) {
-  local_counts c;
+  std::uint64_t iterator_convert = 0;
+  std::uint64_t iterator_copy = 0;
+  std::uint64_t iterator_equal = 0;
+  std::uint64_t iterator_step = 0;
+  std::uint64_t iterator_dereference = 0;
+  std::uint64_t iterator_destroy = 0;
+  std::uint64_t value_convert = 0;
+  std::uint64_t value_copy = 0;
+  std::uint64_t value_less = 0;
+  std::uint64_t value_destroy = 0;
+  unsigned iterator_gen = 0;
+  unsigned value_gen = 0;
+
   auto first = input.begin();
   auto const last = input.end();
   int const first_generation = 0;
-  c.iterator_convert += 2;
+  iterator_convert += 2;
   for (;;) {
-    ++c.iterator_equal;
+    ++iterator_equal;
     if (first == last) break;
     // first++: a copy one generation on, then the step.
-    ++c.iterator_copy;
-    copy_generation(c.iterator_gen, first_generation);
-    ++c.iterator_step;
+    ++iterator_copy;
+    copy_generation(iterator_gen, first_generation);
+    ++iterator_step;
     auto const previous = first++;
     // x = *previous: the dereference, a copy of the element; then the
     // temporary iterator dies.
-    ++c.iterator_dereference;
+    ++iterator_dereference;
     bench::plain_value const& element = *previous;
-    ++c.value_copy;
-    bench::plain_value const x{element.value, copy_generation(c.value_gen, element.generation)};
-    ++c.iterator_destroy;
+    ++value_copy;
+    bench::plain_value const x{element.value, copy_generation(value_gen, element.generation)};
+    ++iterator_destroy;
     // less_than_n(x): the threshold made, compared with, destroyed.
-    ++c.value_convert;
-    ++c.value_less;
-    ++c.value_destroy;
+    ++value_convert;
+    ++value_less;
+    ++value_destroy;
     bool const below = x.value < driver::threshold;
     // The append copies x; then x dies.
-    ++c.value_copy;
-    bench::plain_value const appended{x.value, copy_generation(c.value_gen, x.generation)};
+    ++value_copy;
+    bench::plain_value const appended{x.value, copy_generation(value_gen, x.generation)};
     (below ? satisfying : others).push_back(appended);
-    ++c.value_destroy;
+    ++value_destroy;
   }
-  c.iterator_destroy += 2;
-  return c;
+  iterator_destroy += 2;
+  return {iterator_convert, iterator_copy,  iterator_equal, iterator_step, iterator_dereference,
+          iterator_destroy, value_convert,  value_copy,     value_less,    value_destroy,
+          iterator_gen,     value_gen};
 }
 
-// Where each pass's counts end: copied there once the pass is over, so that
-// the pass's own counts never have their address taken and may stay in
-// registers.
+// Where each pass's counts end, so that they are not optimised away.
 local_counts counts_of_last_pass;
 
 struct locals_workload {
@@ -190,6 +204,11 @@ void distribute_pass(benchmark::State& state) {
   typename Workload::output large;
   Workload::refill(input, size);
   small.reserve(size);
+  // One pass before timing starts, so that no timed pass pays for the first
+  // touch of the output's fresh pages (at 2^20 elements, milliseconds of
+  // page faults that would weigh alike on every form and pull the ratios
+  // towards 1).
+  Workload::pass(input, small, large);
   for (auto _ : state) {
     for (std::int64_t pass = 0; pass < passes; ++pass) {
       small.clear();
