@@ -1,0 +1,142 @@
+#include "context.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace conformance {
+
+char const* to_string(adversary a) {
+  switch (a) {
+    case adversary::quicksort_killer: return "quicksort_killer";
+    case adversary::near_miss_back: return "near_miss_back";
+    case adversary::near_miss_front: return "near_miss_front";
+    case adversary::broken_runs: return "broken_runs";
+  }
+  return "unknown";
+}
+
+std::size_t isqrt(std::size_t n) {
+  std::size_t r = 0;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+namespace {
+
+std::ptrdiff_t signed_size(std::size_t n) { return static_cast<std::ptrdiff_t>(n); }
+
+// The value in the middle of a, or 0 for an empty a: what find, count,
+// remove and the binary searches look for, and pred's threshold.
+int middle_value(std::vector<int> const& a) { return a.empty() ? 0 : a[a.size() / 2]; }
+
+}  // namespace
+
+void prepare(context<int>& c, layout input, std::vector<int> s) {
+  std::size_t const n = s.size();
+  c.a = std::move(s);
+  c.b.clear();
+  c.mid = signed_size(n / 3);
+  c.k = signed_size(n / 3);
+  c.result = 0;
+  c.next = 0;
+  c.urbg.seed(std::mt19937::default_seed);
+  c.adversary = nullptr;
+  switch (input) {
+    case layout::range: break;
+    case layout::sorted: std::sort(c.a.begin(), c.a.end()); break;
+    case layout::heap: std::make_heap(c.a.begin(), c.a.end()); break;
+    case layout::heap_push:
+      if (n > 0) std::make_heap(c.a.begin(), c.a.end() - 1);
+      break;
+    case layout::merge_halves:
+      c.mid = signed_size(n / 2);
+      std::sort(c.a.begin(), c.a.begin() + c.mid);
+      std::sort(c.a.begin() + c.mid, c.a.end());
+      break;
+    case layout::sorted_pair: {
+      auto const split = c.a.begin() + signed_size(n - n / 2);
+      c.b.assign(split, c.a.end());
+      c.a.erase(split, c.a.end());
+      std::sort(c.a.begin(), c.a.end());
+      std::sort(c.b.begin(), c.b.end());
+      break;
+    }
+    case layout::copy_pair: c.b = c.a; break;
+    case layout::pattern:
+      c.b.assign(c.a.end() - signed_size(isqrt(n)), c.a.end());
+      break;
+    case layout::needles:
+      for (std::size_t i = 0; i < isqrt(n); ++i) c.b.push_back(static_cast<int>(n + i));
+      break;
+    case layout::runs: c.k = 3; break;
+    case layout::prefix_out: c.k = signed_size(n / 2); break;
+  }
+  c.value = middle_value(c.a);
+  c.threshold = c.value;
+  // clamp's limits: the values a quarter and three quarters in, ordered.
+  int const lo = n == 0 ? 0 : c.a[n / 4];
+  int const hi = n == 0 ? 0 : c.a[3 * n / 4];
+  c.low = std::min(lo, hi);
+  c.high = std::max(lo, hi);
+  std::size_t const out = input == layout::prefix_out ? n / 2 : c.a.size() + c.b.size();
+  c.out.assign(out, 0);
+}
+
+void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
+                     std::function<void(context<int>&)> const& run_plain, layout input) {
+  switch (kind) {
+    case adversary::quicksort_killer: {
+      // Sort the positions 0..n-1 under the adversary; the values it was
+      // forced to give them are the input.
+      prepare(plain, input, std::vector<int>(n));
+      for (std::size_t i = 0; i < n; ++i) plain.a[i] = static_cast<int>(i);
+      detail::killer adversary(n);
+      plain.adversary = &adversary;
+      run_plain(plain);
+      plain.adversary = nullptr;
+      prepare(plain, input, adversary.values());
+      break;
+    }
+    case adversary::near_miss_back:
+    case adversary::near_miss_front: {
+      prepare(plain, input, std::vector<int>(n, 0));
+      if (!plain.b.empty()) {
+        if (kind == adversary::near_miss_back)
+          plain.b.back() = 1;
+        else
+          plain.b.front() = 1;
+      }
+      break;
+    }
+    case adversary::broken_runs: {
+      std::vector<int> s(n);
+      for (std::size_t i = 0; i < n; ++i) s[i] = i % 3 == 2 ? 1 : 0;
+      prepare(plain, input, std::move(s));
+      plain.value = 0;
+      break;
+    }
+  }
+}
+
+void copy_input(context<int> const& plain, context<element>& counted) {
+  auto const convert = [](std::vector<int> const& from, std::vector<element>& to) {
+    to.clear();
+    to.reserve(from.size());
+    for (int v : from) to.emplace_back(v);
+  };
+  convert(plain.a, counted.a);
+  convert(plain.b, counted.b);
+  convert(plain.out, counted.out);
+  counted.mid = plain.mid;
+  counted.k = plain.k;
+  counted.value = element(plain.value);
+  counted.low = element(plain.low);
+  counted.high = element(plain.high);
+  counted.threshold = plain.threshold;
+  counted.next = plain.next;
+  counted.result = 0;
+  counted.urbg.seed(std::mt19937::default_seed);
+}
+
+}  // namespace conformance

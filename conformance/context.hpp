@@ -1,0 +1,173 @@
+#ifndef CONFORMANCE_CONTEXT_HPP
+#define CONFORMANCE_CONTEXT_HPP
+
+// What one call of an algorithm works on: its ranges, values and function
+// objects, for counted elements (comparisons counted by the element) and for
+// plain ints (comparisons counted by the comparator).
+
+#include "adapter.hpp"
+
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace conformance {
+
+// How an input of size n is laid out from a shape's values s.
+enum class layout {
+  range,          // a = s; mid = k = n / 3
+  sorted,         // a = s sorted
+  heap,           // a = s made a heap
+  heap_push,      // a = s with its first n - 1 values made a heap
+  merge_halves,   // a = both halves of s sorted, mid = n / 2
+  sorted_pair,    // a, b = the first n - n/2 and the last n/2 values, sorted
+  copy_pair,      // a = s, b = a copy of s
+  pattern,        // a = s, b = the last isqrt(n) values of s
+  needles,        // a = s, b = isqrt(n) values that s does not hold
+  runs,           // a = s; k = 3, the run length sought
+  prefix_out,     // a = s, an output of k = n / 2 elements
+};
+
+// Inputs built against an algorithm's known bad cases.
+enum class adversary {
+  quicksort_killer,  // the sequence an adversarial comparator forces
+  near_miss_back,    // a all equal; the pattern differs in its last element
+  near_miss_front,   // a all equal; the pattern differs in its first element
+  broken_runs,       // runs one shorter than the run sought
+};
+
+char const* to_string(adversary a);
+
+namespace detail {
+
+// The adversarial comparator: values stay undecided ("gas") until a
+// comparison forces one, and a pivot candidate is frozen as late as it can
+// be, so that a quicksort partitions as badly as it may.
+class killer {
+ public:
+  explicit killer(std::size_t n)
+      : values_(n, static_cast<int>(n)), gas_(static_cast<int>(n)) {}
+  bool less(int x, int y) {
+    auto& vx = values_[static_cast<std::size_t>(x)];
+    auto& vy = values_[static_cast<std::size_t>(y)];
+    if (vx == gas_ && vy == gas_) {
+      if (x == candidate_)
+        vx = solid_++;
+      else
+        vy = solid_++;
+    }
+    if (vx == gas_)
+      candidate_ = x;
+    else if (vy == gas_)
+      candidate_ = y;
+    return vx < vy;
+  }
+  std::vector<int> const& values() const noexcept { return values_; }
+
+ private:
+  std::vector<int> values_;
+  int gas_;
+  int solid_ = 0;
+  int candidate_ = 0;
+};
+
+// The comparator on plain ints: < unless an adversary is deciding.
+struct plain_less {
+  killer* const* adversary;
+  bool operator()(int a, int b) const { return *adversary ? (*adversary)->less(a, b) : a < b; }
+};
+
+struct below {
+  int const* threshold;
+  bool operator()(int x) const { return x < *threshold; }
+};
+
+struct three_way {
+  std::strong_ordering operator()(int a, int b) const { return a <=> b; }
+};
+
+template <class V>
+struct next_value {
+  int* next;
+  V operator()() const { return V((*next)++); }
+};
+
+template <class V>
+auto make_less(killer* const* adversary) {
+  if constexpr (std::is_same_v<V, int>)
+    return counted<comp_row>(plain_less{adversary});
+  else
+    return std::less<>{};
+}
+
+template <class V>
+auto make_equal() {
+  if constexpr (std::is_same_v<V, int>)
+    return counted<comp_row>(std::equal_to<>{});
+  else
+    return std::equal_to<>{};
+}
+
+}  // namespace detail
+
+// Everything a runner may use. V is element (counted) or int (plain).
+// Function objects other than less and equal are counted in both: on
+// counted elements they are called with the wrapped ints, so that nothing
+// is counted twice.
+template <class V>
+struct context {
+  using value_type = V;
+
+  context() = default;
+  context(context const&) = delete;
+  context& operator=(context const&) = delete;
+
+  std::vector<V> a, b, out;
+  std::ptrdiff_t mid = 0;     // a split point of a
+  std::ptrdiff_t k = 0;       // a count: run length, shift distance, output size
+  V value{}, low{}, high{};   // a value sought or written; clamp's limits
+  int threshold = 0;          // pred holds for values below it
+  int next = 0;               // gen's next value
+  std::size_t result = 0;     // position of the returned iterator, where used
+  std::mt19937 urbg;
+  detail::killer* adversary = nullptr;
+
+  decltype(detail::make_less<V>(nullptr)) less = detail::make_less<V>(&adversary);
+  decltype(detail::make_equal<V>()) equal = detail::make_equal<V>();
+  decltype(counted<pred_row>(detail::below{})) pred = counted<pred_row>(detail::below{&threshold});
+  decltype(counted<op_row>(std::bit_not<>{})) unary = counted<op_row>(std::bit_not<>{});
+  decltype(counted<op_row>(std::bit_xor<>{})) binary = counted<op_row>(std::bit_xor<>{});
+  decltype(counted<op_row>(std::bit_and<>{})) binary2 = counted<op_row>(std::bit_and<>{});
+  decltype(counted<comp_row>(detail::three_way{})) compare = counted<comp_row>(detail::three_way{});
+  decltype(counted<gen_row>(detail::next_value<V>{})) gen =
+      counted<gen_row>(detail::next_value<V>{&next});
+  decltype(counted<proj_row>(std::identity{})) proj = counted<proj_row>(std::identity{});
+
+  // The position of it in a: what a runner stores in result.
+  template <class It>
+  std::size_t at(It it) const {
+    return static_cast<std::size_t>(it - a.begin());
+  }
+};
+
+// Lays out s (the shape's values for the size) into c.
+void prepare(context<int>& c, layout input, std::vector<int> s);
+
+// Replaces c's input by the adversary's. run_plain runs the algorithm once
+// on a plain context (the quicksort killer learns its input from that run).
+void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
+                     std::function<void(context<int>&)> const& run_plain, layout input);
+
+// Copies the plain context's input into a counted one.
+void copy_input(context<int> const& plain, context<element>& counted);
+
+// The integer square root: the pattern and needle sizes.
+std::size_t isqrt(std::size_t n);
+
+}  // namespace conformance
+
+#endif  // CONFORMANCE_CONTEXT_HPP

@@ -1,0 +1,177 @@
+// The conformance program: measures the standard algorithms of the library
+// it was built with, writes the combined report, and reproduces one call.
+
+#include "measure.hpp"
+#include "report.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace conformance;
+
+constexpr char const* usage = R"(usage:
+  conformance --measure FILE [--largest N] [--algorithm NAME]...
+      measure every algorithm (or those named) of this program's standard
+      library at sizes up to N + 1 (default 16384) and write the run as JSON
+  conformance --report DIR RUN.json...
+      write DIR/conformance.md, conformance.json and conformance.html
+  conformance --readme RUN.json...
+      print the README's summary and every "exceeds" finding
+  conformance --algorithm NAME --library LIB --n N --shape SHAPE
+              [--form classic|ranges] [--elements counted|plain] [--buffer on|off]
+      run one call and print what it counted
+  conformance --list
+      list the algorithms, their sections and shapes
+)";
+
+struct usage_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::uint64_t parse_size(std::string const& text, char const* option) {
+  std::size_t used = 0;
+  unsigned long long value = 0;
+  try {
+    value = std::stoull(text, &used);
+  } catch (std::exception const&) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty() || text[0] == '-')
+    throw usage_error(std::string(option) + " takes a size, not \"" + text + "\"");
+  return value;
+}
+
+// One call, printed: every counted kind of every row, then each bound.
+int reproduce(std::map<std::string, std::string> const& options) {
+  auto const need = [&](char const* name) {
+    auto const found = options.find(name);
+    if (found == options.end()) throw usage_error(std::string("reproduction needs ") + name);
+    return found->second;
+  };
+  run_context const here = this_run();
+  std::string const library = need("--library");
+  if (library != here.library)
+    throw usage_error("this program measures " + here.library + ", not " + library +
+                      "; run the program built with " + library);
+  algorithm const& a = find_algorithm(need("--algorithm"));
+  std::uint64_t const n = parse_size(need("--n"), "--n");
+  std::string const shape_name = need("--shape");
+  std::string const form_name = options.count("--form") ? options.at("--form") : "classic";
+  std::string const elements_name = options.count("--elements") ? options.at("--elements") : "counted";
+  std::string const buffer_name = options.count("--buffer") ? options.at("--buffer") : "on";
+  if (form_name != "classic" && form_name != "ranges") throw usage_error("--form is classic or ranges");
+  if (elements_name != "counted" && elements_name != "plain") throw usage_error("--elements is counted or plain");
+  if (buffer_name != "on" && buffer_name != "off") throw usage_error("--buffer is on or off");
+  form const f = form_name == "classic" ? form::classic : form::ranges;
+  bool const buffer = buffer_name == "on";
+
+  observer watch(a, f);
+  std::vector<observation> const seen = watch.observe(buffer, shape_name, n);
+  auto const o = std::find_if(seen.begin(), seen.end(),
+                              [&](observation const& x) { return elements_name == to_string(x.kind); });
+  if (o == seen.end())
+    throw usage_error("\"" + a.name + "\" is counted on counted elements only: its bounds count the elements' "
+                      "own operations");
+
+  std::cout << a.name << " [" << a.section << "], " << form_name << " form, " << here.library << " "
+            << here.library_version << ", " << elements_name << " elements, n = " << n << ", shape " << shape_name
+            << ", temporary buffer " << (buffer ? "available" : "refused") << "\n";
+  std::cout << std::left << std::setw(10) << "row" << std::setw(10) << "kind" << "count\n";
+  for (auto const& [row, counts] : o->all.rows())
+    for (std::size_t s = 0; s < slot_count; ++s)
+      if (counts[s] != 0) std::cout << std::setw(10) << row << std::setw(10) << slot_names[s] << counts[s] << "\n";
+  std::cout << "allocations: buffer requests granted " << o->allocations.nothrow_granted << ", refused "
+            << o->allocations.nothrow_refused << ", other " << o->allocations.throwing << "\n";
+  for (check const& c : checks_for(a, f)) {
+    bool const plain = o->kind == elements::plain;
+    if (plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements)) continue;
+    if ((c.stated.memory == memory_case::with_buffer && !buffer) ||
+        (c.stated.memory == memory_case::without_buffer && buffer))
+      continue;
+    double const count = static_cast<double>(o->counts[static_cast<std::size_t>(c.stated.counted)]);
+    double const limit = c.limit(o->sizes);
+    judgement const j = judge(c.stated.kind, {point{n, shape_name, elements_name, buffer, count, limit}});
+    std::cout << c.label << " (" << to_string(c.stated.counted) << "): " << count << "; bound "
+              << to_string(c.stated.kind) << " " << c.formula << " = " << limit << ": " << j.status << "\n";
+  }
+  return 0;
+}
+
+int list() {
+  for (algorithm const& a : algorithms()) {
+    std::cout << a.name << " [" << a.section << "] classic " << (a.classic ? "yes" : "no") << ", ranges "
+              << (a.ranges ? "yes" : "no") << "; shapes:";
+    for (std::string const& s : shapes_for(a)) std::cout << " " << s;
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+int run(std::vector<std::string> const& args, std::string const& program) {
+  if (args.empty()) throw usage_error("no command");
+  std::string const& command = args[0];
+  if (command == "--list") return list();
+  if (command == "--report" || command == "--readme") {
+    std::size_t const first_run = command == "--report" ? 2 : 1;
+    if (args.size() <= first_run) throw usage_error(command + " needs at least one run file");
+    std::vector<library_run> runs;
+    for (std::size_t i = first_run; i < args.size(); ++i) runs.push_back(read_run(args[i]));
+    if (command == "--readme")
+      std::cout << readme_section(runs);
+    else
+      write_report(args[1], runs);
+    return 0;
+  }
+  if (command == "--measure") {
+    if (args.size() < 2) throw usage_error("--measure needs a file");
+    std::uint64_t largest = 1 << 14;
+    std::vector<std::string> names;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+      if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
+      if (args[i] == "--largest")
+        largest = parse_size(args[i + 1], "--largest");
+      else if (args[i] == "--algorithm")
+        names.push_back(args[i + 1]);
+      else
+        throw usage_error("unknown option " + args[i]);
+    }
+    library_run measured = measure_all(names, largest, std::cerr);
+    measured.context.binary = program;
+    write_run(args[1], measured);
+    return 0;
+  }
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
+    if (!options.emplace(args[i], args[i + 1]).second) throw usage_error(args[i] + " is given twice");
+  }
+  for (auto const& [name, value] : options)
+    if (name != "--algorithm" && name != "--library" && name != "--n" && name != "--shape" && name != "--form" &&
+        name != "--elements" && name != "--buffer")
+      throw usage_error("unknown option " + name);
+  return reproduce(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return run(args, argv[0]);
+  } catch (usage_error const& e) {
+    std::cerr << "conformance: " << e.what() << "\n" << usage;
+    return 2;
+  } catch (std::exception const& e) {
+    std::cerr << "conformance: " << e.what() << "\n";
+    return 2;
+  }
+}

@@ -1,0 +1,143 @@
+#ifndef CONFORMANCE_MEASURE_HPP
+#define CONFORMANCE_MEASURE_HPP
+
+// Running the table: every algorithm, form, element kind, buffer case,
+// shape and size, then a verdict per bound.
+
+#include "adapter.hpp"
+#include "allocation.hpp"
+#include "bounds.hpp"
+#include "verdict.hpp"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace conformance {
+
+enum class form { classic, ranges };
+enum class elements { counted, plain };
+
+char const* to_string(form f);
+char const* to_string(elements e);
+
+inline constexpr std::size_t quantity_count = 5;
+
+// The quantities of one call, read from its counts.
+std::array<long long, quantity_count> quantities(tally const& t);
+
+// One call of one form.
+struct observation {
+  std::uint64_t n = 0;
+  std::string shape;
+  elements kind = elements::counted;
+  bool buffer = true;  // the temporary buffer could be had
+  extent sizes;
+  std::array<long long, quantity_count> counts{};
+  allocation_counts allocations;
+  tally all;  // every row's counts
+};
+
+// The shapes an algorithm runs on: the eight, then its adversaries.
+std::vector<std::string> shapes_for(algorithm const& a);
+
+// 0, 1, and every power of two with its neighbours, up to largest + 1.
+std::vector<std::uint64_t> sweep_sizes(std::uint64_t largest);
+
+// Whether a form's bounds can be counted on plain elements.
+bool measured_on_plain(algorithm const& a, form f);
+
+// Runs one form of one algorithm. Keeps its inputs between calls.
+class observer {
+ public:
+  // REQUIRES: the algorithm has the form (else std::invalid_argument).
+  observer(algorithm const& a, form f);
+
+  // One call on counted elements and, where the bounds can be counted on
+  // them, one on plain elements, on the same input.
+  // REQUIRES: shape is one of shapes_for(a) (else std::invalid_argument).
+  std::vector<observation> observe(bool buffer, std::string const& shape, std::uint64_t n);
+
+ private:
+  algorithm const& algorithm_;
+  runner const& runner_;
+  bool plain_;
+  context<int> plain_context_;
+  context<element> counted_context_;
+};
+
+// A bound as one form checks it: projections are checked in the ranges
+// form, as a multiple of the bound on calls.
+struct check {
+  bound stated;
+  std::string label;
+  std::string formula;
+  double scale = 1;  // projections per call
+
+  double limit(extent const& e) const { return scale * stated.per_unit * stated.value(e); }
+};
+
+std::vector<check> checks_for(algorithm const& a, form f);
+
+// One row of the report: one algorithm, form, quantity and buffer case.
+struct finding {
+  std::string algorithm;
+  std::string section;
+  std::string wording;
+  std::string note;
+  std::string form;
+  std::string label;     // "comparisons", "projections", "swaps" ...
+  std::string counted;   // the quantity's name
+  std::string memory;    // "any", "with buffer", "without buffer"
+  std::string kind;      // "exactly", "at most", "asymptotic"
+  std::string formula;
+  double per_unit = 1;
+  std::string status;    // within, exceeds, O() only, not measured
+  std::string reason;    // why not measured
+  std::optional<judgement> result;
+  std::string law;       // the worst series' law, from the library's fit
+  bool law_exact = false;
+  std::optional<allocation_counts> allocations;  // buffer cases only
+};
+
+// Where a run happened: compiler, library, standard, build.
+struct run_context {
+  std::string compiler;
+  std::string library;        // "libstdc++" or "libc++"
+  std::string library_version;
+  std::string standard;       // "C++20"
+  long cplusplus = 0;
+  std::string build_type;
+  std::uint64_t seed = 0;
+  std::vector<std::uint64_t> sizes;
+  std::vector<std::string> shapes;
+  std::string binary;         // the program, for reproduction commands
+  double seconds = 0;
+};
+
+run_context this_run();
+
+struct library_run {
+  run_context context;
+  std::vector<finding> findings;
+};
+
+// Measures the algorithms named (all when names is empty) up to the size
+// largest and judges every bound; progress goes to log, one line per
+// algorithm.
+library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log);
+
+// The findings of one algorithm from its observations.
+std::vector<finding> judge_algorithm(algorithm const& a, form f,
+                                     std::vector<observation> const& observations);
+
+// The findings for a form the library lacks.
+std::vector<finding> unmeasured(algorithm const& a, form f, std::string const& reason);
+
+}  // namespace conformance
+
+#endif  // CONFORMANCE_MEASURE_HPP

@@ -1,0 +1,69 @@
+#ifndef CONFORMANCE_REPORT_HPP
+#define CONFORMANCE_REPORT_HPP
+
+// The report: each library's run as JSON, and the combined report as
+// Markdown, JSON and a self-contained HTML page.
+
+#include "measure.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace conformance {
+
+// Version of the JSON layouts below; raised whenever a field changes meaning.
+inline constexpr int schema_version = 1;
+
+// One library's run: {"schema", "context", "findings"}.
+nlohmann::json to_json(library_run const& run);
+
+// REQUIRES: the layout of to_json (else std::invalid_argument naming where).
+library_run run_from_json(nlohmann::json const& j);
+
+// Reads a run written by to_json. Throws std::runtime_error naming the file
+// when it cannot be read or is not such a run.
+library_run read_run(std::filesystem::path const& file);
+
+// Writes one run, whole or not at all.
+void write_run(std::filesystem::path const& file, library_run const& run);
+
+// Per library: how many algorithms the table holds, were checked against a
+// count, stayed within every count, exceeded one, have only O() bounds, or
+// were not measured at all.
+struct tallies {
+  std::string library;
+  int algorithms = 0;
+  int checked = 0;
+  int within = 0;
+  int exceeds = 0;
+  int asymptotic = 0;
+  int not_measured = 0;
+};
+
+std::vector<tallies> summarize(std::vector<library_run> const& runs);
+
+// The verdict of one algorithm on one library: exceeds over within over
+// O() only over not measured.
+std::string algorithm_verdict(library_run const& run, std::string const& name);
+
+// The command that reproduces a finding's point alone.
+std::string reproduction(run_context const& context, finding const& f, point const& p);
+
+// The README's section: the summary table and every "exceeds" finding with
+// its reproduction.
+std::string readme_section(std::vector<library_run> const& runs);
+
+// Writes conformance.md, conformance.json and conformance.html into dir.
+void write_report(std::filesystem::path const& dir, std::vector<library_run> const& runs);
+
+// The parts, for tests.
+std::string markdown(std::vector<library_run> const& runs);
+nlohmann::json combined_json(std::vector<library_run> const& runs);
+std::string html(std::vector<library_run> const& runs);
+
+}  // namespace conformance
+
+#endif  // CONFORMANCE_REPORT_HPP
