@@ -12,6 +12,10 @@
 #   make plot                 run the distribute sweep and draw its CSV as a
 #                             log-log plot (PNG and SVG under build/release/)
 #   make ci-deps              install what .ci/run needs
+#   make conformance          measure the standard algorithms' counted
+#                             complexity on libstdc++ and libc++ against the
+#                             standard's bounds; report in conformance/report/
+#   make conformance-browser  check the report page in headless Chromium
 #
 # Each first installs the Debian packages it needs and nothing more (as root;
 # otherwise it prints the command that would install them and stops). apt's
@@ -31,6 +35,8 @@ PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES)
 PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
 PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
+PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) clang libc++-14-dev libc++abi-14-dev
+PACKAGES_conformance-browser := chromium nodejs
 # Presets that build with another compiler or standard library.
 PRESET_PACKAGES_clang := clang
 PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
@@ -38,7 +44,8 @@ PRESET_PACKAGES_libcxx := clang libc++-14-dev libc++abi-14-dev googletest
 PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
 # Everything .ci/run builds.
 PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
-                    $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx)
+                    $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx) \
+                    $(PACKAGES_conformance) $(PACKAGES_conformance-browser)
 PACKAGES_deps := $(PACKAGES_test)
 
 # What the goals of this invocation need together, so that one make
@@ -56,7 +63,8 @@ CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mt
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
-.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean
+.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean \
+        conformance conformance-browser
 
 # Only the program is configured, so that running it needs neither the test
 # nor the example dependencies. Building it is reported on standard error.
@@ -87,6 +95,31 @@ plot: deps
 	cmake --build --preset release --target distribute_sweep
 	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
 	tools/counters-plot $(SWEEP_OUT).csv
+
+# The conformance program, built with each standard library (C++20), run on
+# both at once (one core each), then one report from both runs.
+CONFORMANCE_REPORT := conformance/report
+CONFORMANCE_GNU := build/conformance-libstdcxx
+CONFORMANCE_LLVM := build/conformance-libcxx
+conformance: deps
+	cmake --preset conformance-libstdcxx $(CONFIGURE_FLAGS)
+	cmake --build --preset conformance-libstdcxx -j2
+	cmake --preset conformance-libcxx $(CONFIGURE_FLAGS)
+	cmake --build --preset conformance-libcxx -j2
+	@echo "Measuring on both libraries"
+	@./$(CONFORMANCE_GNU)/conformance/conformance --measure $(CONFORMANCE_GNU)/run.json & gnu=$$!; \
+	./$(CONFORMANCE_LLVM)/conformance/conformance --measure $(CONFORMANCE_LLVM)/run.json & llvm=$$!; \
+	wait $$gnu; g=$$?; wait $$llvm; l=$$?; test $$g = 0 && test $$l = 0
+	mkdir -p $(CONFORMANCE_REPORT)
+	./$(CONFORMANCE_GNU)/conformance/conformance --report $(CONFORMANCE_REPORT) \
+	  $(CONFORMANCE_GNU)/run.json $(CONFORMANCE_LLVM)/run.json
+	@echo "Wrote $(CONFORMANCE_REPORT)/conformance.md, conformance.json and conformance.html"
+
+# The report page in a real browser: no console errors, one row per
+# algorithm and library, working filters and sorting, a picture.
+conformance-browser: deps
+	node conformance/tests/browser_test.mjs $(CONFORMANCE_REPORT)/conformance.html \
+	  $(CONFORMANCE_REPORT)/conformance.json
 
 # The package as another project sees it: tests/consumer built once against
 # an install prefix (find_package) and once with the library pulled in by

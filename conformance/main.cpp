@@ -85,6 +85,15 @@ int reproduce(std::map<std::string, std::string> const& options) {
   std::cout << a.name << " [" << a.section << "], " << form_name << " form, " << here.library << " "
             << here.library_version << ", " << elements_name << " elements, n = " << n << ", shape " << shape_name
             << ", temporary buffer " << (buffer ? "available" : "refused") << "\n";
+  std::cout << "sizes: N1 = " << o->sizes.n1 << ", N2 = " << o->sizes.n2 << ", k = " << o->sizes.k << "\n";
+  auto const show = [](char const* name, std::vector<int> const& values) {
+    if (values.empty()) return;
+    std::cout << name << ":";
+    for (int v : values) std::cout << " " << v;
+    std::cout << "\n";
+  };
+  show("first range", o->first);
+  show("second range", o->second);
   std::cout << std::left << std::setw(10) << "row" << std::setw(10) << "kind" << "count\n";
   for (auto const& [row, counts] : o->all.rows())
     for (std::size_t s = 0; s < slot_count; ++s)

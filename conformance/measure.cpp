@@ -122,9 +122,15 @@ std::vector<observation> observer::observe(bool buffer, std::string const& shape
   extent const sizes = sizes_of(plain_context_, algorithm_.input);
   std::vector<observation> seen;
   copy_input(plain_context_, counted_context_);
+  std::vector<int> const first = n <= shown_input ? plain_context_.a : std::vector<int>();
+  std::vector<int> const second = n <= shown_input ? plain_context_.b : std::vector<int>();
   seen.push_back(one_call(runner_.counted, counted_context_, elements::counted, buffer, shape_name, n, sizes));
   if (plain_)
     seen.push_back(one_call(runner_.plain, plain_context_, elements::plain, buffer, shape_name, n, sizes));
+  for (observation& o : seen) {
+    o.first = first;
+    o.second = second;
+  }
   return seen;
 }
 
@@ -276,7 +282,6 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
     for (std::string const& name : names) chosen.push_back(&find_algorithm(name));
 
   for (algorithm const* a : chosen) {
-    auto const began = std::chrono::steady_clock::now();
     for (form f : {form::classic, form::ranges}) {
       runner const& r = f == form::classic ? a->classic : a->ranges;
       if (!r) {
@@ -299,11 +304,10 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
             }
       for (finding& x : judge_algorithm(*a, f, observations)) run.findings.push_back(std::move(x));
     }
-    std::chrono::duration<double> const took = std::chrono::steady_clock::now() - began;
-    log << run.context.library << ": " << a->name << " (" << took.count() << " s)\n" << std::flush;
   }
   std::chrono::duration<double> const total = std::chrono::steady_clock::now() - start;
   run.context.seconds = total.count();
+  log << run.context.library << ": " << chosen.size() << " algorithms measured in " << total.count() << " s\n";
   return run;
 }
 

@@ -40,7 +40,11 @@ struct observation {
   std::array<long long, quantity_count> counts{};
   allocation_counts allocations;
   tally all;  // every row's counts
+  // The input, for sizes up to shown_input: what a reproduction prints.
+  std::vector<int> first, second;
 };
+
+inline constexpr std::uint64_t shown_input = 32;
 
 // The shapes an algorithm runs on: the eight, then its adversaries.
 std::vector<std::string> shapes_for(algorithm const& a);
@@ -127,8 +131,7 @@ struct library_run {
 };
 
 // Measures the algorithms named (all when names is empty) up to the size
-// largest and judges every bound; progress goes to log, one line per
-// algorithm.
+// largest and judges every bound; log gets one line at the end.
 library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log);
 
 // The findings of one algorithm from its observations.

@@ -55,6 +55,7 @@ json finding_json(finding const& f) {
     j["worst_ratio"] = ratio_json(f.result->worst_ratio);
     j["worst"] = point_json(f.result->worst);
     j["first_exceeding"] = optional_point(f.result->first_exceeding);
+    j["exceeding"] = f.result->exceeding;
     j["first_fewer"] = optional_point(f.result->first_fewer);
     j["ratios"] = std::move(ratios);
   }
@@ -88,6 +89,7 @@ finding finding_from(json const& j) {
     r.worst_ratio = ratio_from(j.at("worst_ratio"));
     r.worst = point_from(j.at("worst"));
     r.first_exceeding = optional_point_from(j.at("first_exceeding"));
+    r.exceeding = j.at("exceeding").get<std::size_t>();
     r.first_fewer = optional_point_from(j.at("first_fewer"));
     for (json const& x : j.at("ratios")) r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
     f.result = std::move(r);
@@ -195,7 +197,9 @@ std::string cell_text(library_run const& run, finding const& f, bool markdown) {
   if (f.status == exceeds) {
     point const& p = *r.first_exceeding;
     text = bold + "exceeds" + bold + ": " + where(p) + ": " + number(p.count) + " > " + number(p.bound) +
-           "; reproduce: `" + reproduction(run.context, f, p) + "`";
+           "; over the bound at " + std::to_string(r.exceeding) + " points, largest ratio " +
+           ratio_text(r.worst_ratio) + " (" + where(r.worst) + "); reproduce: `" + reproduction(run.context, f, p) +
+           "`";
   } else if (f.status == within) {
     text = "within, largest ratio " + ratio_text(r.worst_ratio);
   } else {
@@ -264,7 +268,9 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       point const& p = *f.result->first_exceeding;
       out << "- **" << run.context.library << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
           << "]), " << quantity_text(f) << ": " << bound_text(f) << "; at " << where(p) << " the count is "
-          << number(p.count) << ", the bound " << number(p.bound) << ". Reproduce:\n  `"
+          << number(p.count) << ", the bound " << number(p.bound) << " (over the bound at " << f.result->exceeding
+          << " points; largest ratio " << ratio_text(f.result->worst_ratio) << ", at " << where(f.result->worst)
+          << "). Reproduce:\n  `"
           << reproduction(run.context, f, p) << "`\n";
     }
   if (!any) out << "None: every count stayed within its bound.\n";

@@ -46,8 +46,10 @@ judgement judge(bound_kind k, std::vector<point> const& points) {
       any_worst = true;
     }
     if (k == bound_kind::asymptotic) continue;
-    if (above(p.count, p.bound) && (!j.first_exceeding || earlier(p, *j.first_exceeding)))
-      j.first_exceeding = p;
+    if (above(p.count, p.bound)) {
+      ++j.exceeding;
+      if (!j.first_exceeding || earlier(p, *j.first_exceeding)) j.first_exceeding = p;
+    }
     if (k == bound_kind::exactly && below(p.count, p.bound) &&
         (!j.first_fewer || p.n < j.first_fewer->n))
       j.first_fewer = p;

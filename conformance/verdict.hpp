@@ -36,6 +36,7 @@ struct judgement {
   double worst_ratio = 0;  // the largest count/bound (for O() only: from n >= asymptotic_from)
   point worst;             // where it was seen
   std::optional<point> first_exceeding;  // the smallest n over the bound
+  std::size_t exceeding = 0;             // how many points are over it
   std::optional<point> first_fewer;      // exactly: the smallest n under the stated count
   // Per size, the largest count/bound over shapes and element kinds (sizes
   // whose bound is 0 are left out).

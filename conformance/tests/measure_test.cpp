@@ -1,0 +1,122 @@
+// Catches measurements that count something other than the algorithm's own
+// work: counted elements and a counted comparator disagreeing on the same
+// input, predicates counted twice, swaps not read as three moves, a buffer
+// refusal that never reaches the library, adversaries that change between
+// runs.
+
+#include "measure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using conformance::elements;
+using conformance::find_algorithm;
+using conformance::form;
+using conformance::observation;
+using conformance::observer;
+using conformance::quantity;
+
+long long counted(observation const& o, quantity q) { return o.counts[static_cast<std::size_t>(q)]; }
+
+// Both element kinds of one call, counted element first.
+std::vector<observation> call(char const* name, char const* shape, std::uint64_t n, bool buffer = true,
+                              form f = form::classic) {
+  observer watch(find_algorithm(name), f);
+  return watch.observe(buffer, shape, n);
+}
+
+class SameInput : public testing::TestWithParam<char const*> {};
+
+// The element's own < and == see what a counted comparator sees: the
+// library runs one algorithm for both (these types are neither trivially
+// copyable nor arithmetic, on either side of the comparison).
+TEST_P(SameInput, CountedElementsAndACountedComparatorAgree) {
+  for (char const* shape : {"random", "few_distinct", "reversed"}) {
+    auto const seen = call(GetParam(), shape, 100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, elements::counted);
+    EXPECT_EQ(seen[1].kind, elements::plain);
+    EXPECT_GT(counted(seen[0], quantity::calls), 0) << shape;
+    EXPECT_EQ(counted(seen[0], quantity::calls), counted(seen[1], quantity::calls)) << shape;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, SameInput,
+                         testing::Values("sort", "nth_element", "merge", "lower_bound", "unique", "partition",
+                                         "min_element", "set_union", "push_heap", "find_if"));
+
+TEST(Quantities, APredicateOnCountedElementsCountsOnceAndTouchesNoElementOperator) {
+  auto const seen = call("count_if", "random", 50);
+  EXPECT_EQ(counted(seen[0], quantity::calls), 50);
+  EXPECT_EQ(seen[0].all("element", conformance::operator_type::less), 0);
+  EXPECT_EQ(seen[0].all("pred", conformance::operator_type::call), 50);
+}
+
+TEST(Quantities, SwapsAreCountedAsThreeMovesEach) {
+  auto const seen = call("reverse", "random", 11);
+  ASSERT_EQ(seen.size(), 1u) << "reverse has nothing to count on plain elements";
+  EXPECT_EQ(counted(seen[0], quantity::moves), 3 * 5);
+}
+
+TEST(Quantities, ProjectionsAreCountedApartFromComparisons) {
+  auto const seen = call("min_element", "random", 20, true, form::ranges);
+  for (auto const& o : seen) {
+    EXPECT_EQ(counted(o, quantity::calls), 19);
+    EXPECT_EQ(counted(o, quantity::projections), 38);
+  }
+}
+
+// Every buffer-dependent algorithm, on this library: with refusal on, the
+// library asks and is refused and runs without; with it off, it gets one.
+TEST(Buffer, RefusalReachesTheLibraryAndChangesWhatItDoes) {
+  for (char const* name : {"stable_sort", "stable_partition", "inplace_merge"}) {
+    SCOPED_TRACE(name);
+    auto const with = call(name, "random", 1000, true).at(0);
+    auto const without = call(name, "random", 1000, false).at(0);
+    EXPECT_GT(with.allocations.nothrow_granted, 0u);
+    EXPECT_EQ(with.allocations.nothrow_refused, 0u);
+    EXPECT_EQ(without.allocations.nothrow_granted, 0u);
+    EXPECT_GT(without.allocations.nothrow_refused, 0u);
+    EXPECT_EQ(without.allocations.throwing, 0u) << "the library took its buffer by another way";
+    EXPECT_NE(with.counts, without.counts);
+  }
+}
+
+TEST(Buffer, RefusalEndsWithTheCall) {
+  call("stable_sort", "random", 100, false);
+  EXPECT_FALSE(conformance::refusing_buffers());
+}
+
+TEST(Adversaries, TheQuicksortKillerIsTheSameEveryTimeAndCostsMoreThanRandom) {
+  auto const first = call("sort", "quicksort_killer", 512).at(1);
+  auto const again = call("sort", "quicksort_killer", 512).at(1);
+  auto const random = call("sort", "random", 512).at(1);
+  EXPECT_EQ(first.counts, again.counts);
+  EXPECT_GT(counted(first, quantity::calls), counted(random, quantity::calls));
+}
+
+TEST(Adversaries, ANearMissPatternCostsSearchItsWholeBound) {
+  // Pattern of isqrt(n) = 4 that fails only at its last element: every
+  // start position compares the whole pattern.
+  auto const seen = call("search", "near_miss_back", 16).at(0);
+  EXPECT_GE(counted(seen, quantity::calls), (16 - 4 + 1) * 4);
+}
+
+TEST(Observer, RefusesShapesAndFormsItDoesNotHave) {
+  observer watch(find_algorithm("copy"), form::classic);
+  EXPECT_THROW(watch.observe(true, "quicksort_killer", 8), std::invalid_argument);
+  EXPECT_THROW(observer(find_algorithm("accumulate"), form::ranges), std::invalid_argument);
+}
+
+TEST(Sizes, PowersOfTwoWithTheirNeighbours) {
+  std::vector<std::uint64_t> const expected{0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17};
+  EXPECT_EQ(conformance::sweep_sizes(16), expected);
+  EXPECT_EQ(conformance::sweep_sizes(1u << 14).back(), (1u << 14) + 1);
+}
+
+}  // namespace
