@@ -25,7 +25,8 @@ constexpr char const* usage = R"(usage:
   conformance --report DIR RUN.json...
       write DIR/conformance.md, conformance.json and conformance.html
   conformance --readme RUN.json...
-      print the README's summary and every "exceeds" finding
+      print the README's summary and every "exceeds" finding (the runs, or
+      a combined conformance.json)
   conformance --algorithm NAME --library LIB --n N --shape SHAPE
               [--form classic|ranges] [--elements counted|plain] [--buffer on|off]
       run one call and print what it counted
@@ -133,7 +134,8 @@ int run(std::vector<std::string> const& args, std::string const& program) {
     std::size_t const first_run = command == "--report" ? 2 : 1;
     if (args.size() <= first_run) throw usage_error(command + " needs at least one run file");
     std::vector<library_run> runs;
-    for (std::size_t i = first_run; i < args.size(); ++i) runs.push_back(read_run(args[i]));
+    for (std::size_t i = first_run; i < args.size(); ++i)
+      for (library_run& r : read_runs(args[i])) runs.push_back(std::move(r));
     if (command == "--readme")
       std::cout << readme_section(runs);
     else

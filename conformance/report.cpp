@@ -2,6 +2,8 @@
 
 #include <counters/detail/replace_file.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -137,6 +139,9 @@ std::string number(double x) {
   return out.str();
 }
 
+// "1 point", "3 points"
+std::string points_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
+
 std::string ratio_text(double r) {
   if (std::isinf(r)) return "∞";
   std::ostringstream out;
@@ -197,7 +202,7 @@ std::string cell_text(library_run const& run, finding const& f, bool markdown) {
   if (f.status == exceeds) {
     point const& p = *r.first_exceeding;
     text = bold + "exceeds" + bold + ": " + where(p) + ": " + number(p.count) + " > " + number(p.bound) +
-           "; over the bound at " + std::to_string(r.exceeding) + " points, largest ratio " +
+           "; over the bound at " + points_text(r.exceeding) + ", largest ratio " +
            ratio_text(r.worst_ratio) + " (" + where(r.worst) + "); reproduce: `" + reproduction(run.context, f, p) +
            "`";
   } else if (f.status == within) {
@@ -268,8 +273,8 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       point const& p = *f.result->first_exceeding;
       out << "- **" << run.context.library << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
           << "]), " << quantity_text(f) << ": " << bound_text(f) << "; at " << where(p) << " the count is "
-          << number(p.count) << ", the bound " << number(p.bound) << " (over the bound at " << f.result->exceeding
-          << " points; largest ratio " << ratio_text(f.result->worst_ratio) << ", at " << where(f.result->worst)
+          << number(p.count) << ", the bound " << number(p.bound) << " (over the bound at "
+          << points_text(f.result->exceeding) << "; largest ratio " << ratio_text(f.result->worst_ratio) << ", at " << where(f.result->worst)
           << "). Reproduce:\n  `"
           << reproduction(run.context, f, p) << "`\n";
     }
@@ -365,11 +370,20 @@ library_run run_from_json(json const& j) {
   }
 }
 
-library_run read_run(std::filesystem::path const& file) {
+std::vector<library_run> read_runs(std::filesystem::path const& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error(file.string() + ": cannot be read");
   try {
-    return run_from_json(json::parse(in));
+    json const j = json::parse(in);
+    std::vector<library_run> runs;
+    if (j.is_object() && j.contains("runs")) {
+      if (j.at("schema").get<int>() != schema_version)
+        throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " + std::to_string(schema_version));
+      for (json const& run : j.at("runs")) runs.push_back(run_from_json(run));
+    } else {
+      runs.push_back(run_from_json(j));
+    }
+    return runs;
   } catch (std::exception const& e) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }

@@ -6,7 +6,7 @@
 
 #include "measure.hpp"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>
@@ -23,9 +23,10 @@ nlohmann::json to_json(library_run const& run);
 // REQUIRES: the layout of to_json (else std::invalid_argument naming where).
 library_run run_from_json(nlohmann::json const& j);
 
-// Reads a run written by to_json. Throws std::runtime_error naming the file
-// when it cannot be read or is not such a run.
-library_run read_run(std::filesystem::path const& file);
+// Reads a run written by to_json, or every run of a combined report.
+// Throws std::runtime_error naming the file when it cannot be read or holds
+// neither.
+std::vector<library_run> read_runs(std::filesystem::path const& file);
 
 // Writes one run, whole or not at all.
 void write_run(std::filesystem::path const& file, library_run const& run);

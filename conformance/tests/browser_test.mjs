@@ -25,7 +25,7 @@ const browser = spawn(process.env.CHROMIUM || '/usr/bin/chromium', [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   `--user-data-dir=${profile}`, '--window-size=1280,900', '--remote-debugging-pipe',
-], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'], detached: true });
 
 const failures = [];
 function expect(ok, what) {
@@ -226,13 +226,19 @@ const watchdog = setTimeout(() => {
 
 async function finish() {
   clearTimeout(watchdog);
-  // The profile goes only once the browser has stopped writing to it.
+  // The profile goes only once the browser and its helper processes (its
+  // own process group) have stopped writing to it.
   if (browser.exitCode === null && browser.signalCode === null) {
     const exited = new Promise((done) => browser.once('exit', done));
-    browser.kill();
+    process.kill(-browser.pid, 'SIGTERM');
     await exited;
   }
-  rmSync(profile, { recursive: true, force: true, maxRetries: 3 });
+  try {
+    process.kill(-browser.pid, 'SIGKILL');
+  } catch {
+    // No helper left.
+  }
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   if (failures.length) {
     for (const f of failures) console.error(`FAIL: ${f}`);
     process.exit(1);
