@@ -283,6 +283,7 @@ std::vector<algorithm> classic_table() {
     algorithm& a = add({"shift_left", "alg.shift", "At most (last - first) - n assignments or swaps.",
                         {{quantity::moves, "assignments or swaps", at_most, "N - n", shift, 1}}});
     a.note = "counted as moves and assignments, one each; n = N / 3";
+    a.ranges_in_standard = false;
     a.classic = shift_left_form();
     a.missing_classic = "the library lacks std::shift_left";
   }
@@ -290,6 +291,7 @@ std::vector<algorithm> classic_table() {
     algorithm& a = add({"shift_right", "alg.shift", "At most (last - first) - n assignments or swaps.",
                         {{quantity::moves, "assignments or swaps", at_most, "N - n", shift, 1}}});
     a.note = "counted as moves and assignments, one each; n = N / 3";
+    a.ranges_in_standard = false;
     a.classic = shift_right_form();
     a.missing_classic = "the library lacks std::shift_right";
   }
@@ -497,6 +499,7 @@ std::vector<algorithm> classic_table() {
     algorithm& a = add({"lexicographical_compare_three_way", "alg.three.way",
                         "At most N applications of comp, N = min(e1 - b1, e2 - b2).",
                         {comparisons(at_most, "min(N1, N2)", shorter)}, 0, layout::copy_pair});
+    a.ranges_in_standard = false;
     a.classic = lexicographical_compare_three_way_form();
     a.missing_classic = "the library lacks std::lexicographical_compare_three_way";
   }
@@ -507,7 +510,9 @@ std::vector<algorithm> classic_table() {
        {swaps(at_most, "N / 2", half_n1)}})
       .classic = run([](auto& c) { (void)std::prev_permutation(c.a.begin(), c.a.end(), c.less); });
 
-  // Generalized numeric operations [numeric.ops].
+  // Generalized numeric operations [numeric.ops]: none has a constrained
+  // form in C++20.
+  std::size_t const numeric = t.size();
   char const* const effects = "counted from the Effects: one application per element";
   add({"accumulate", "accumulate",
        "Computes acc = binary_op(std::move(acc), *i) for every iterator i in [first, last) in order.",
@@ -562,6 +567,7 @@ std::vector<algorithm> classic_table() {
        {{quantity::increments, "increments", exactly, "N", n1, 1},
         assignments(exactly, "N", n1)}})
       .classic = run([](auto& c) { std::iota(c.a.begin(), c.a.end(), c.value); });
+  for (std::size_t i = numeric; i < t.size(); ++i) t[i].ranges_in_standard = false;
   return t;
 }
 
@@ -606,8 +612,8 @@ std::vector<algorithm> const& algorithms() {
     for (auto& form : detail::ranges_forms()) {
       std::string const& name = form.first;
       auto const found = std::find_if(t.begin(), t.end(), [&](algorithm const& a) { return a.name == name; });
-      if (found == t.end())
-        throw std::logic_error("ranges form of \"" + name + "\" has no entry in the table");
+      if (found == t.end() || !found->ranges_in_standard)
+        throw std::logic_error("ranges form of \"" + name + "\" has no entry in the table that takes it");
       found->ranges = std::move(form.second);
     }
     return t;

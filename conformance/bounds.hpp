@@ -110,6 +110,7 @@ struct algorithm {
   runner classic;
   runner ranges;             // empty where the library lacks the form
   char const* missing_classic = "";  // why the classic form is not measured
+  bool ranges_in_standard = true;    // false: C++20 has no std::ranges form
 };
 
 // The table, ranges forms attached where the library has them.
@@ -123,6 +124,8 @@ namespace detail {
 // The classic table, and the ranges forms by name (empty without them).
 std::vector<algorithm> classic_table();
 std::vector<std::pair<std::string, runner>> ranges_forms();
+// Why this build has no ranges forms at all; empty when it has them.
+char const* ranges_missing();
 }  // namespace detail
 
 }  // namespace conformance

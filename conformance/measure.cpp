@@ -285,9 +285,15 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
     for (form f : {form::classic, form::ranges}) {
       runner const& r = f == form::classic ? a->classic : a->ranges;
       if (!r) {
-        std::string reason = f == form::classic && *a->missing_classic != '\0'
-                                 ? a->missing_classic
-                                 : "the library has no std::ranges::" + a->name;
+        std::string reason;
+        if (f == form::classic)
+          reason = a->missing_classic;
+        else if (!a->ranges_in_standard)
+          reason = "C++20 has no std::ranges::" + a->name;
+        else if (*detail::ranges_missing() != '\0')
+          reason = detail::ranges_missing();
+        else
+          reason = "this build has no std::ranges::" + a->name;
         for (finding& x : unmeasured(*a, f, reason)) run.findings.push_back(std::move(x));
         continue;
       }

@@ -7,10 +7,27 @@
 #include <algorithm>
 #include <version>
 
+// clang before 15 cannot instantiate libstdc++'s constrained algorithms
+// that return a subrange (the subrange fails its own constraints there).
+#if defined(__cpp_lib_ranges) && __cpp_lib_ranges >= 201911L && \
+    !(defined(__clang__) && __clang_major__ < 15 && defined(__GLIBCXX__))
+#define CONFORMANCE_RANGES_FORMS 1
+#endif
+
 namespace conformance::detail {
 
+char const* ranges_missing() {
+#if defined(CONFORMANCE_RANGES_FORMS)
+  return "";
+#elif defined(__cpp_lib_ranges)
+  return "clang before 15 cannot compile this library's std::ranges algorithms";
+#else
+  return "the library has no std::ranges algorithms";
+#endif
+}
+
 std::vector<std::pair<std::string, runner>> ranges_forms() {
-#if defined(__cpp_lib_ranges) && __cpp_lib_ranges >= 201911L
+#if defined(CONFORMANCE_RANGES_FORMS)
   namespace r = std::ranges;
   return {
       {"all_of", run([](auto& c) { (void)r::all_of(c.a, c.pred, c.proj); })},

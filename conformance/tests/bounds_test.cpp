@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <version>
 
 namespace {
 
@@ -77,16 +76,19 @@ TEST(Table, ASwapIsThreeMovesAndProjectionsScaleTheirCalls) {
   EXPECT_DOUBLE_EQ(swaps.at(0).limit(extent{9, 0, 0, 0}), 12);
 }
 
-TEST(Table, RangesFormsAttachWhereTheLibraryHasThem) {
-#if defined(__cpp_lib_ranges)
-  EXPECT_TRUE(find_algorithm("sort").ranges);
-  EXPECT_TRUE(find_algorithm("min").ranges);
-#else
-  for (auto const& a : algorithms()) EXPECT_FALSE(a.ranges) << a.name;
-#endif
+TEST(Table, RangesFormsAttachWhereTheBuildHasThem) {
+  bool const built = *conformance::detail::ranges_missing() == '\0';
+  EXPECT_EQ(static_cast<bool>(find_algorithm("sort").ranges), built);
+  EXPECT_EQ(static_cast<bool>(find_algorithm("min").ranges), built);
+  for (auto const& a : algorithms()) {
+    if (!a.ranges_in_standard) {
+      EXPECT_FALSE(a.ranges) << a.name;
+    }
+  }
   // The numeric algorithms have no constrained forms in C++20.
-  EXPECT_FALSE(find_algorithm("accumulate").ranges);
-  EXPECT_FALSE(find_algorithm("iota").ranges);
+  EXPECT_FALSE(find_algorithm("accumulate").ranges_in_standard);
+  EXPECT_FALSE(find_algorithm("iota").ranges_in_standard);
+  EXPECT_TRUE(find_algorithm("for_each_n").ranges_in_standard);
 }
 
 TEST(Table, AnUnknownNameIsRefusedByName) {

@@ -64,6 +64,7 @@ TEST(Quantities, SwapsAreCountedAsThreeMovesEach) {
 }
 
 TEST(Quantities, ProjectionsAreCountedApartFromComparisons) {
+  if (!find_algorithm("min_element").ranges) GTEST_SKIP() << conformance::detail::ranges_missing();
   auto const seen = call("min_element", "random", 20, true, form::ranges);
   for (auto const& o : seen) {
     EXPECT_EQ(counted(o, quantity::calls), 19);
