@@ -214,9 +214,17 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f, std::vector<obs
       seen.nothrow_refused += o.allocations.nothrow_refused;
       seen.throwing += o.allocations.throwing;
     }
+    // A measurement without the buffer holds only if the library asked for
+    // it the way the allocation functions refuse, and got nothing else.
+    bool const refusal_failed = c.stated.memory == memory_case::without_buffer &&
+                                (seen.nothrow_granted > 0 || seen.throwing > 0);
     if (points.empty()) {
       r.status = not_measured;
       r.reason = "no call applies";
+    } else if (refusal_failed) {
+      r.status = not_measured;
+      r.reason = "the buffer could not be refused: the library allocated " +
+                 std::to_string(seen.nothrow_granted + seen.throwing) + " times while refusal was on";
     } else {
       r.result = judge(c.stated.kind, points);
       r.status = r.result->status;

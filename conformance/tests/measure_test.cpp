@@ -88,6 +88,21 @@ TEST(Buffer, RefusalReachesTheLibraryAndChangesWhatItDoes) {
   }
 }
 
+// A library that gets memory while refusal is on was not measured without
+// its buffer: its counts must not be judged against that bound.
+TEST(Buffer, CountsTakenWhileRefusalFailedAreNotJudged) {
+  auto const& a = find_algorithm("stable_sort");
+  auto seen = call("stable_sort", "random", 64, false);
+  seen.resize(1);
+  seen[0].allocations.throwing = 1;
+  auto const findings = conformance::judge_algorithm(a, form::classic, seen);
+  auto const without = std::find_if(findings.begin(), findings.end(),
+                                    [](auto const& f) { return f.memory == "without buffer"; });
+  ASSERT_NE(without, findings.end());
+  EXPECT_EQ(without->status, conformance::not_measured);
+  EXPECT_NE(without->reason.find("could not be refused"), std::string::npos);
+}
+
 TEST(Buffer, RefusalEndsWithTheCall) {
   call("stable_sort", "random", 100, false);
   EXPECT_FALSE(conformance::refusing_buffers());
