@@ -194,35 +194,6 @@ std::vector<std::string> algorithm_names(std::vector<library_run> const& runs) {
   return names;
 }
 
-std::string cell_text(library_run const& run, finding const& f, bool markdown) {
-  std::string const bold = markdown ? "**" : "";
-  if (f.status == not_measured) return "not measured: " + f.reason;
-  judgement const& r = *f.result;
-  std::string text;
-  if (f.status == exceeds) {
-    point const& p = *r.first_exceeding;
-    text = bold + "exceeds" + bold + ": " + where(p) + ": " + number(p.count) + " > " + number(p.bound) +
-           "; over the bound at " + points_text(r.exceeding) + ", largest ratio " +
-           ratio_text(r.worst_ratio) + " (" + where(r.worst) + "); reproduce: `" + reproduction(run.context, f, p) +
-           "`";
-  } else if (f.status == within) {
-    text = "within, largest ratio " + ratio_text(r.worst_ratio);
-  } else {
-    text = "O() only, ratio " + ratio_text(r.worst_ratio) + " (" + where(r.worst) + ")";
-  }
-  if (r.first_fewer)
-    text += "; fewer than stated: " + number(r.first_fewer->count) + " < " + number(r.first_fewer->bound) +
-            " at " + where(*r.first_fewer);
-  // Only exact laws: a least-squares curve through floors and logs says
-  // nothing a maintainer can use (the JSON keeps it).
-  if (f.law_exact) text += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
-  if (f.allocations)
-    text += "; buffer requests granted " + std::to_string(f.allocations->nothrow_granted) + ", refused " +
-            std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
-            std::to_string(f.allocations->throwing);
-  return text;
-}
-
 std::string escape_markdown(std::string s) {
   std::string out;
   for (char c : s) {
@@ -242,6 +213,48 @@ std::string escape_html(std::string const& s) {
       default: out += c;
     }
   return out;
+}
+
+// How a cell marks up its text: Markdown or HTML.
+struct markup {
+  bool html;
+  std::string plain(std::string const& s) const { return html ? escape_html(s) : escape_markdown(s); }
+  std::string code(std::string const& s) const {
+    return html ? "<code>" + escape_html(s) + "</code>" : "`" + escape_markdown(s) + "`";
+  }
+  std::string strong(std::string const& s) const {
+    return html ? "<strong>" + escape_html(s) + "</strong>" : "**" + escape_markdown(s) + "**";
+  }
+};
+
+std::string cell_text(library_run const& run, finding const& f, markup const& m) {
+  if (f.status == not_measured) return m.plain("not measured: " + f.reason);
+  judgement const& r = *f.result;
+  std::string text;
+  if (f.status == exceeds) {
+    point const& p = *r.first_exceeding;
+    text = m.strong("exceeds") +
+           m.plain(": " + where(p) + ": " + number(p.count) + " > " + number(p.bound) + "; over the bound at " +
+                   points_text(r.exceeding) + ", largest ratio " + ratio_text(r.worst_ratio) + " (" +
+                   where(r.worst) + "); reproduce: ") +
+           m.code(reproduction(run.context, f, p));
+  } else if (f.status == within) {
+    text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
+  } else {
+    text = m.plain("O() only, ratio " + ratio_text(r.worst_ratio) + " (" + where(r.worst) + ")");
+  }
+  std::string more;
+  if (r.first_fewer)
+    more += "; fewer than stated: " + number(r.first_fewer->count) + " < " + number(r.first_fewer->bound) +
+            " at " + where(*r.first_fewer);
+  // Only exact laws: a least-squares curve through floors and logs says
+  // nothing a maintainer can use (the JSON keeps it).
+  if (f.law_exact) more += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
+  if (f.allocations)
+    more += "; buffer requests granted " + std::to_string(f.allocations->nothrow_granted) + ", refused " +
+            std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
+            std::to_string(f.allocations->throwing);
+  return text + m.plain(more);
 }
 
 std::string run_line(run_context const& c) {
@@ -317,6 +330,7 @@ std::string plot_svg(std::vector<library_run> const& runs, std::string const& na
       if (!std::isinf(r)) top_ratio = std::max(top_ratio, r);
     }
   }
+  bool const clipped = top_ratio > 4.0;
   top_ratio = std::min(top_ratio, 4.0);
   auto const x = [&](double n) { return left + width * std::log2(n) / std::log2(largest_n); };
   auto const y = [&](double r) { return top + height * (1 - std::min(r, top_ratio) / top_ratio); };
@@ -332,6 +346,9 @@ std::string plot_svg(std::vector<library_run> const& runs, std::string const& na
     out << "<line x1=\"" << left << "\" x2=\"" << left + width << "\" y1=\"" << y(1) << "\" y2=\"" << y(1)
         << "\" stroke=\"#c00\" stroke-dasharray=\"3,2\"/>";
   out << "<text x=\"" << left - 3 << "\" y=\"" << y(1) + 3 << "\" text-anchor=\"end\">1</text>";
+  if (top_ratio >= 1.5)
+    out << "<text x=\"" << left - 3 << "\" y=\"" << top + 7 << "\" text-anchor=\"end\">" << (clipped ? "≥" : "")
+        << number(std::round(top_ratio * 10) / 10) << "</text>";
   out << "<text x=\"" << left - 3 << "\" y=\"" << y(0) + 3 << "\" text-anchor=\"end\">0</text>";
   out << "<text x=\"" << left << "\" y=\"78\">n = 1</text>";
   out << "<text x=\"" << left + width << "\" y=\"78\" text-anchor=\"end\">" << number(largest_n) << "</text>";
@@ -460,7 +477,7 @@ std::string markdown(std::vector<library_run> const& runs) {
         << escape_markdown(quantity_text(*any)) << " | " << escape_markdown(bound_text(*any)) << " |";
     for (library_run const& run : runs) {
       finding const* f = find_finding(run, key);
-      out << " " << (f ? escape_markdown(cell_text(run, *f, true)) : std::string("not measured")) << " |";
+      out << " " << (f ? cell_text(run, *f, markup{false}) : std::string("not measured")) << " |";
     }
     out << "\n";
   }
@@ -563,7 +580,7 @@ code { font-size: 12px; }
         section = f.section;
         if (f.result && f.status != asymptotic_only) largest = std::max(largest, f.result->worst_ratio);
         checks << "<li>" << escape_html(f.form) << " · " << escape_html(quantity_text(f)) << ", "
-               << escape_html(bound_text(f)) << ": " << escape_html(cell_text(run, f, false)) << "</li>";
+               << escape_html(bound_text(f)) << ": " << cell_text(run, f, markup{true}) << "</li>";
       }
       out << "<tr class=\"result verdict-" << css << "\" data-library=\"" << escape_html(run.context.library)
           << "\" data-verdict=\"" << verdict << "\"><td data-sort=\"" << escape_html(name) << "\"><code>"
@@ -600,6 +617,12 @@ code { font-size: 12px; }
     });
     shown.textContent = count + ' of ' + body.rows.length + ' rows';
   }
+  // A link may choose the filters: conformance.html#verdict=exceeds&library=libc++
+  new URLSearchParams(location.hash.slice(1)).forEach(function (value, key) {
+    var select = key === 'verdict' ? verdict : key === 'library' ? library : null;
+    if (select && Array.prototype.some.call(select.options, function (o) { return o.value === value; }))
+      select.value = value;
+  });
   verdict.addEventListener('change', apply);
   library.addEventListener('change', apply);
   var headers = table.tHead.rows[0].cells;

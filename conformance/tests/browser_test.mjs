@@ -214,6 +214,16 @@ async function main() {
   expect(fraction > 0.02 && colours.size > 16,
          `screenshot looks blank: ${(fraction * 100).toFixed(2)}% inked, ${colours.size} colours`);
 
+  // A link chooses the filters: #verdict=...&library=...
+  await send('Page.navigate', { url: 'about:blank' }, sessionId);
+  const reloaded = nextEvent('Page.loadEventFired');
+  const url = pathToFileURL(resolve(htmlPath)).href;
+  await send('Page.navigate', { url: `${url}#verdict=within&library=${encodeURIComponent(library)}` }, sessionId);
+  await reloaded;
+  shown = await visible();
+  const linked = report.verdicts.filter((v) => v.library === library && v.verdict === 'within').length;
+  expect(shown.length === linked, `a link to ${library}'s "within" rows shows ${shown.length}, expected ${linked}`);
+
   expect(errors.length === 0, `console errors: ${errors.join(' | ')}`);
   await send('Browser.close').catch(() => {});
 }
