@@ -281,16 +281,16 @@ std::vector<algorithm> classic_table() {
       .classic = run([](auto& c) { std::shuffle(c.a.begin(), c.a.end(), c.urbg); });
   {
     algorithm& a = add({"shift_left", "alg.shift", "At most (last - first) - n assignments or swaps.",
-                        {{quantity::moves, "assignments or swaps", at_most, "N - n", shift, 1}}});
-    a.note = "counted as moves and assignments, one each; n = N / 3";
+                        {{quantity::moves, "assignments or swaps", at_most, "N - k", shift, 1}}});
+    a.note = "counted as moves and assignments, one each; k, the standard's n, is N / 3";
     a.ranges_in_standard = false;
     a.classic = shift_left_form();
     a.missing_classic = "the library lacks std::shift_left";
   }
   {
     algorithm& a = add({"shift_right", "alg.shift", "At most (last - first) - n assignments or swaps.",
-                        {{quantity::moves, "assignments or swaps", at_most, "N - n", shift, 1}}});
-    a.note = "counted as moves and assignments, one each; n = N / 3";
+                        {{quantity::moves, "assignments or swaps", at_most, "N - k", shift, 1}}});
+    a.note = "counted as moves and assignments, one each; k, the standard's n, is N / 3";
     a.ranges_in_standard = false;
     a.classic = shift_right_form();
     a.missing_classic = "the library lacks std::shift_right";

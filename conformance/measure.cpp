@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -181,17 +183,39 @@ bool applies(check const& c, observation const& o) {
 void fit_worst(finding& r, check const& c, std::vector<observation> const& observations) {
   point const& worst = r.result->worst;
   std::vector<counters::sample> samples;
+  auto const stated = std::make_shared<std::map<std::uint64_t, double>>();
   for (observation const& o : observations) {
     if (o.n == 0 || o.shape != worst.shape || to_string(o.kind) != worst.elements || o.buffer != worst.buffer ||
         !applies(c, o))
       continue;
     samples.push_back({o.n, o.counts[static_cast<std::size_t>(c.stated.counted)]});
+    (*stated)[o.n] = c.stated.value(o.sizes);
   }
   if (samples.size() < 2) return;
+  // Where the built-in terms give no exact law, the bound itself is one more
+  // term, so that a count that is a multiple of it reads as such:
+  // "3 floor(N / 2)".
+  std::string name = c.stated.formula;
+  if (name.find(" + ") != std::string::npos || name.find(" - ") != std::string::npos) name = "(" + name + ")";
+  counters::fit_options options;
+  // A bound that is a built-in term ("n") is tried as that term already.
+  for (counters::term const& t : {counters::term::one(), counters::term::n()})
+    if (t.name() == name) name.clear();
   try {
-    counters::law const l = counters::fit(samples);
+    counters::law l = counters::fit(samples);
+    if (!l.exact() && !name.empty()) {
+      options.terms.emplace_back(
+          name, [stated](std::uint64_t n) { return stated->at(n); },
+          [stated](std::uint64_t n) -> std::optional<std::int64_t> {
+            double const v = stated->at(n);
+            if (v != std::floor(v) || std::fabs(v) > 1e15) return std::nullopt;
+            return static_cast<std::int64_t>(v);
+          });
+      counters::law with_bound = counters::fit(samples, options);
+      if (with_bound.exact()) l = std::move(with_bound);
+    }
     r.law = counters::to_string(l);
-    r.law_exact = l.exact;
+    r.law_exact = l.exact();
   } catch (std::exception const& e) {
     r.law = std::string("no law: ") + e.what();
   }
