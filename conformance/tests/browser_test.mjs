@@ -215,7 +215,9 @@ async function main() {
          `screenshot looks blank: ${(fraction * 100).toFixed(2)}% inked, ${colours.size} colours`);
 
   // A link chooses the filters: #verdict=...&library=...
+  const blank = nextEvent('Page.loadEventFired');
   await send('Page.navigate', { url: 'about:blank' }, sessionId);
+  await blank;
   const reloaded = nextEvent('Page.loadEventFired');
   const url = pathToFileURL(resolve(htmlPath)).href;
   await send('Page.navigate', { url: `${url}#verdict=within&library=${encodeURIComponent(library)}` }, sessionId);
