@@ -251,6 +251,20 @@ tally measure(Work&& work) {
   return result;
 }
 
+// The counts of work() at each size, one tally per size: prepare(n) makes
+// the input for size n and is left out of the counts.
+// REQUIRES: sizes strictly ascending.
+template <class Prepare, class Work>
+std::vector<tally> measure_sizes(std::string const& /*name*/, std::vector<std::uint64_t> const& sizes,
+                                 Prepare prepare, Work work) {
+  std::vector<tally> tallies;
+  for (std::uint64_t const n : sizes) {
+    prepare(n);
+    tallies.push_back(measure(work));
+  }
+  return tallies;
+}
+
 // Input shapes.
 enum class shape {
   sorted,

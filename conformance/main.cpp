@@ -76,7 +76,7 @@ int reproduce(std::map<std::string, std::string> const& options) {
   bool const buffer = buffer_name == "on";
 
   observer watch(a, f);
-  std::vector<observation> const seen = watch.observe(buffer, shape_name, n);
+  std::vector<observation> const seen = watch.observe(buffer, shape_name, {n});
   auto const o = std::find_if(seen.begin(), seen.end(),
                               [&](observation const& x) { return elements_name == to_string(x.kind); });
   if (o == seen.end())

@@ -84,55 +84,70 @@ extent sizes_of(context<int> const& c, layout input) {
   return e;
 }
 
-template <class V>
-observation one_call(std::function<void(context<V>&)> const& call, context<V>& c, elements kind,
-                     bool buffer, std::string const& shape_name, std::uint64_t n, extent sizes) {
-  observation o;
-  o.n = n;
-  o.shape = shape_name;
-  o.kind = kind;
-  o.buffer = buffer;
-  // Only the call's own allocations: the counts are stored after it.
-  o.all = measure([&] {
-    buffer_refusal refusal(!buffer);
-    reset_allocations();
-    call(c);
-    o.allocations = allocations();
-  });
-  o.counts = quantities(o.all);
-  o.sizes = sizes;
-  o.sizes.result = static_cast<double>(c.result);
-  return o;
-}
-
 }  // namespace
 
 observer::observer(algorithm const& a, form f)
     : algorithm_(a), runner_(pick(a, f)), plain_(measured_on_plain(a, f)) {}
 
-std::vector<observation> observer::observe(bool buffer, std::string const& shape_name, std::uint64_t n) {
+void observer::make_input(std::string const& shape_name, std::uint64_t n) {
   std::size_t const size = static_cast<std::size_t>(n);
   if (auto s = standard_shape(shape_name)) {
     prepare(plain_context_, algorithm_.input, make_shape(*s, size));
-  } else {
-    auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
-                                [&](adversary x) { return shape_name == to_string(x); });
-    if (d == algorithm_.adversaries.end())
-      throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name + "\"");
-    apply_adversary(plain_context_, *d, size, runner_.plain, algorithm_.input);
+    return;
   }
-  extent const sizes = sizes_of(plain_context_, algorithm_.input);
+  auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
+                              [&](adversary x) { return shape_name == to_string(x); });
+  if (d == algorithm_.adversaries.end())
+    throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name + "\"");
+  apply_adversary(plain_context_, *d, size, runner_.plain, algorithm_.input);
+}
+
+std::vector<observation> observer::observe(bool buffer, std::string const& shape_name,
+                                           std::vector<std::uint64_t> const& sizes) {
   std::vector<observation> seen;
-  copy_input(plain_context_, counted_context_);
-  std::vector<int> const first = n <= shown_input ? plain_context_.a : std::vector<int>();
-  std::vector<int> const second = n <= shown_input ? plain_context_.b : std::vector<int>();
-  seen.push_back(one_call(runner_.counted, counted_context_, elements::counted, buffer, shape_name, n, sizes));
-  if (plain_)
-    seen.push_back(one_call(runner_.plain, plain_context_, elements::plain, buffer, shape_name, n, sizes));
-  for (observation& o : seen) {
-    o.first = first;
-    o.second = second;
-  }
+  auto const run_on = [&](elements kind) {
+    // Per size, what the call saw besides the counts.
+    std::vector<observation> calls;
+    auto const prepare_input = [&](std::uint64_t n) {
+      make_input(shape_name, n);
+      observation o;
+      o.n = n;
+      o.shape = shape_name;
+      o.kind = kind;
+      o.buffer = buffer;
+      o.sizes = sizes_of(plain_context_, algorithm_.input);
+      if (n <= shown_input) {
+        o.first = plain_context_.a;
+        o.second = plain_context_.b;
+      }
+      calls.push_back(std::move(o));
+      if (kind == elements::counted) copy_input(plain_context_, counted_context_);
+    };
+    auto const call = [&] {
+      buffer_refusal refusal(!buffer);
+      reset_allocations();
+      std::size_t result = 0;
+      if (kind == elements::counted) {
+        runner_.counted(counted_context_);
+        result = counted_context_.result;
+      } else {
+        runner_.plain(plain_context_);
+        result = plain_context_.result;
+      }
+      // Only the call's own allocations: the counts are stored after it.
+      calls.back().allocations = allocations();
+      calls.back().sizes.result = static_cast<double>(result);
+    };
+    std::vector<tally> const counts =
+        measure_sizes(algorithm_.name + " (" + to_string(kind) + ")", sizes, prepare_input, call);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      calls[i].all = counts.at(i);
+      calls[i].counts = quantities(calls[i].all);
+      seen.push_back(std::move(calls[i]));
+    }
+  };
+  run_on(elements::counted);
+  if (plain_) run_on(elements::plain);
   return seen;
 }
 
@@ -335,11 +350,10 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
       if (a->uses_buffer) buffers.push_back(false);
       for (bool buffer : buffers)
         for (std::string const& s : shapes_for(*a))
-          for (std::uint64_t n : run.context.sizes)
-            for (observation& o : watch.observe(buffer, s, n)) {
-              o.all = tally();
-              observations.push_back(std::move(o));
-            }
+          for (observation& o : watch.observe(buffer, s, run.context.sizes)) {
+            o.all = tally();
+            observations.push_back(std::move(o));
+          }
       for (finding& x : judge_algorithm(*a, f, observations)) run.findings.push_back(std::move(x));
     }
   }

@@ -61,12 +61,16 @@ class observer {
   // REQUIRES: the algorithm has the form (else std::invalid_argument).
   observer(algorithm const& a, form f);
 
-  // One call on counted elements and, where the bounds can be counted on
-  // them, one on plain elements, on the same input.
-  // REQUIRES: shape is one of shapes_for(a) (else std::invalid_argument).
-  std::vector<observation> observe(bool buffer, std::string const& shape, std::uint64_t n);
+  // One call per size on counted elements and, where the bounds can be
+  // counted on them, one per size on plain elements, on the same inputs.
+  // REQUIRES: shape is one of shapes_for(a) (else std::invalid_argument);
+  // sizes strictly ascending.
+  std::vector<observation> observe(bool buffer, std::string const& shape, std::vector<std::uint64_t> const& sizes);
 
  private:
+  // Lays out the input of one size in the plain context.
+  void make_input(std::string const& shape, std::uint64_t n);
+
   algorithm const& algorithm_;
   runner const& runner_;
   bool plain_;

@@ -27,7 +27,7 @@ long long counted(observation const& o, quantity q) { return o.counts[static_cas
 std::vector<observation> call(char const* name, char const* shape, std::uint64_t n, bool buffer = true,
                               form f = form::classic) {
   observer watch(find_algorithm(name), f);
-  return watch.observe(buffer, shape, n);
+  return watch.observe(buffer, shape, {n});
 }
 
 class SameInput : public testing::TestWithParam<char const*> {};
@@ -125,7 +125,7 @@ TEST(Adversaries, ANearMissPatternCostsSearchItsWholeBound) {
 
 TEST(Observer, RefusesShapesAndFormsItDoesNotHave) {
   observer watch(find_algorithm("copy"), form::classic);
-  EXPECT_THROW(watch.observe(true, "quicksort_killer", 8), std::invalid_argument);
+  EXPECT_THROW(watch.observe(true, "quicksort_killer", {8}), std::invalid_argument);
   EXPECT_THROW(observer(find_algorithm("accumulate"), form::ranges), std::invalid_argument);
 }
 
