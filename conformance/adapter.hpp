@@ -6,7 +6,10 @@
 // input shapes, and the counts of one measured call. The rest of the program
 // goes through these names only.
 
+#include <counters/counted_function.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/recorder.hpp>
+#include <counters/value_counter.hpp>
 
 #include <algorithm>
 #include <array>
@@ -23,21 +26,14 @@
 
 namespace conformance {
 
-// Count slots: the library's kinds, then the two move kinds.
-inline constexpr std::size_t move_construct_slot = counters::kind_count;
-inline constexpr std::size_t move_assign_slot = counters::kind_count + 1;
-inline constexpr std::size_t slot_count = counters::kind_count + 2;
+// Count slots: one per kind of the library, the move kinds included.
+inline constexpr std::size_t slot_count = counters::kind_count;
+inline constexpr std::size_t move_construct_slot = counters::slot(counters::operator_type::move_construct);
+inline constexpr std::size_t move_assign_slot = counters::slot(counters::operator_type::move_assign);
+inline constexpr auto const& slot_names = counters::kind_names;
 
 using counters::operator_type;
 using counters::slot;
-
-// Display names of the slots, as the library prints them.
-inline constexpr std::array<char const*, slot_count> slot_names = {
-    "x()",   "x(y)",  "x(?)",  "base",  "~x",    "gen",   "op=",   "cast()", "op<",
-    "op==",  "op++",  "++op",  "op--",  "--op",  "op+()", "op-()", "op+",    "op-",
-    "op*",   "op/",   "op%",   "op<<",  "op>>",  "op+=",  "op-=",  "op*=",   "op/=",
-    "op%=",  "op<<=", "op>>=", "*op",   "op->",  "op[]",  "op()",  "op~",    "op&",
-    "op&=",  "op|",   "op|=",  "op^",   "op^=",  "x(&&)", "op=(&&)"};
 
 // Row names: one per role, so that a comparator's calls never mix with a
 // projection's.
@@ -60,156 +56,15 @@ struct gen_row {
   static constexpr char const* name = "gen";
 };
 
-namespace detail {
-
-// Stand-in count storage until the library's movable value and counted
-// function are available: one constant-initialised array per row.
-using slot_counts = std::array<long long, slot_count>;
-
-struct row_entry {
-  char const* name;
-  slot_counts* counts;
-};
-
-inline constexpr std::size_t max_rows = 16;
-inline std::array<row_entry, max_rows> rows{};
-inline std::size_t row_total = 0;
-
-inline slot_counts* register_row(char const* name, slot_counts* counts) {
-  if (row_total == max_rows) throw std::length_error("conformance: too many counted rows");
-  rows[row_total++] = {name, counts};
-  return counts;
-}
-
-template <class Row>
-struct row_storage {
-  static inline slot_counts counts{};
-  static inline slot_counts* const registered = register_row(Row::name, &counts);
-};
-
-template <class Row>
-inline void tally(std::size_t s) noexcept {
-  ++(*row_storage<Row>::registered)[s];
-}
-template <class Row>
-inline void tally(operator_type kind) noexcept {
-  tally<Row>(slot(kind));
-}
-
-// A movable counted value: every construction, assignment, comparison and
-// arithmetic operation counts its kind in Row.
-template <class T, class Row>
-class movable_counted {
-  struct computed {};
-
- public:
-  using value_type = T;
-
-  movable_counted() : value() { tally<Row>(operator_type::default_construct); }
-  explicit movable_counted(T const& t) : value(t) { tally<Row>(operator_type::convert_construct); }
-  movable_counted(movable_counted const& s) : value(s.value) {
-    tally<Row>(operator_type::copy_construct);
-  }
-  movable_counted(movable_counted&& s) noexcept : value(std::move(s.value)) {
-    tally<Row>(move_construct_slot);
-  }
-  movable_counted& operator=(movable_counted const& s) {
-    tally<Row>(operator_type::assign);
-    value = s.value;
-    return *this;
-  }
-  movable_counted& operator=(movable_counted&& s) noexcept {
-    tally<Row>(move_assign_slot);
-    value = std::move(s.value);
-    return *this;
-  }
-  ~movable_counted() { tally<Row>(operator_type::destroy); }
-
-  friend bool operator<(movable_counted const& a, movable_counted const& b) {
-    tally<Row>(operator_type::less);
-    return a.value < b.value;
-  }
-  friend bool operator>(movable_counted const& a, movable_counted const& b) { return b < a; }
-  friend bool operator<=(movable_counted const& a, movable_counted const& b) { return !(b < a); }
-  friend bool operator>=(movable_counted const& a, movable_counted const& b) { return !(a < b); }
-  friend bool operator==(movable_counted const& a, movable_counted const& b) {
-    tally<Row>(operator_type::equal);
-    return a.value == b.value;
-  }
-  friend bool operator!=(movable_counted const& a, movable_counted const& b) { return !(a == b); }
-
-  movable_counted& operator++() {
-    tally<Row>(operator_type::pre_increment);
-    ++value;
-    return *this;
-  }
-  movable_counted operator++(int) {
-    tally<Row>(operator_type::post_increment);
-    tally<Row>(operator_type::copy_construct);
-    return movable_counted(value++, computed());
-  }
-  friend movable_counted operator^(movable_counted const& a, movable_counted const& b) {
-    tally<Row>(operator_type::bit_xor);
-    return movable_counted(a.value ^ b.value, computed());
-  }
-  friend movable_counted operator&(movable_counted const& a, movable_counted const& b) {
-    tally<Row>(operator_type::bit_and);
-    return movable_counted(a.value & b.value, computed());
-  }
-  friend movable_counted operator~(movable_counted const& a) {
-    tally<Row>(operator_type::complement);
-    return movable_counted(~a.value, computed());
-  }
-
-  T value;
-
- private:
-  movable_counted(T const& t, computed) : value(t) {}
-};
-
-template <class T>
-struct is_movable_counted : std::false_type {};
-template <class T, class Row>
-struct is_movable_counted<movable_counted<T, Row>> : std::true_type {};
-
-// What a callable written for T receives in place of a counted value.
-template <class A>
-decltype(auto) unwrap(A&& a) {
-  if constexpr (is_movable_counted<std::remove_cv_t<std::remove_reference_t<A>>>::value)
-    return (std::forward<A>(a).value);
-  else
-    return std::forward<A>(a);
-}
-
-// A counted function object: every call counts "op()" in Row. A callable
-// that cannot take counted values is called with what they wrap.
-template <class F, class Row>
-class counted_call {
- public:
-  explicit counted_call(F f) : f_(std::move(f)) {}
-
-  template <class... A>
-  decltype(auto) operator()(A&&... a) const {
-    tally<Row>(operator_type::call);
-    if constexpr (std::is_invocable_v<F const&, A...>)
-      return std::invoke(f_, std::forward<A>(a)...);
-    else
-      return std::invoke(f_, unwrap(std::forward<A>(a))...);
-  }
-
- private:
-  F f_;
-};
-
-}  // namespace detail
-
 // The counted element: a movable counted int in the row "element".
-using element = detail::movable_counted<int, element_row>;
+using element = counters::movable_value_counter<int, long long, element_row>;
 
-// A function object whose calls count in Row.
+// A function object whose calls count in Row. A callable written for int
+// is handed the wrapped value of a counted element, so that a predicate on
+// counted elements counts its calls and nothing else.
 template <class Row, class F>
 auto counted(F f) {
-  return detail::counted_call<F, Row>(std::move(f));
+  return counters::counted_function<F, long long, Row>(std::move(f));
 }
 
 // The counts of one measured stretch: per row name, one count per slot.
@@ -226,9 +81,11 @@ class tally {
     return (*this)(name, slot(kind));
   }
   std::map<std::string, row> const& rows() const noexcept { return rows_; }
-  void add(std::string const& name, row const& counts) {
+  // Adds counts to a row; a row of the 41 kinds without moves fills the
+  // front of the slots.
+  void add(std::string const& name, std::vector<long long> const& counts) {
     row& r = rows_[name];
-    for (std::size_t s = 0; s < slot_count; ++s) r[s] += counts[s];
+    for (std::size_t s = 0; s < slot_count && s < counts.size(); ++s) r[s] += counts[s];
   }
 
  private:
@@ -238,16 +95,11 @@ class tally {
 // The counts of work(): what every counted type did during the call.
 template <class Work>
 tally measure(Work&& work) {
-  std::array<detail::slot_counts, detail::max_rows> before{};
-  for (std::size_t r = 0; r < detail::row_total; ++r) before[r] = *detail::rows[r].counts;
+  counters::recorder<long long> recorder;
   std::forward<Work>(work)();
+  recorder.record();
   tally result;
-  for (std::size_t r = 0; r < detail::row_total; ++r) {
-    tally::row difference{};
-    for (std::size_t s = 0; s < slot_count; ++s)
-      difference[s] = (*detail::rows[r].counts)[s] - before[r][s];
-    result.add(detail::rows[r].name, difference);
-  }
+  for (auto const& [name, counts] : recorder.records().back()) result.add(name, counts);
   return result;
 }
 
