@@ -32,9 +32,10 @@ std::vector<observation> call(char const* name, char const* shape, std::uint64_t
 
 class SameInput : public testing::TestWithParam<char const*> {};
 
-// The element's own < and == see what a counted comparator sees: the
-// library runs one algorithm for both (these types are neither trivially
-// copyable nor arithmetic, on either side of the comparison).
+// The element's own < and == see what a counted comparator sees on plain
+// ints, where the library runs one algorithm for both. sort and stable_sort
+// are left out: libc++ sizes their insertion-sorted runs by whether the
+// element is trivially copyable, which an int is and a counted one is not.
 TEST_P(SameInput, CountedElementsAndACountedComparatorAgree) {
   for (char const* shape : {"random", "few_distinct", "reversed"}) {
     auto const seen = call(GetParam(), shape, 100);
@@ -47,8 +48,8 @@ TEST_P(SameInput, CountedElementsAndACountedComparatorAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, SameInput,
-                         testing::Values("sort", "nth_element", "merge", "lower_bound", "unique", "partition",
-                                         "min_element", "set_union", "push_heap", "find_if"));
+                         testing::Values("partial_sort", "nth_element", "merge", "lower_bound", "unique",
+                                         "partition", "min_element", "set_union", "push_heap", "find_if"));
 
 TEST(Quantities, APredicateOnCountedElementsCountsOnceAndTouchesNoElementOperator) {
   auto const seen = call("count_if", "random", 50);
@@ -109,6 +110,7 @@ TEST(Buffer, RefusalEndsWithTheCall) {
 }
 
 TEST(Adversaries, TheQuicksortKillerIsTheSameEveryTimeAndCostsMoreThanRandom) {
+  // Plain ints: the input is learnt from a run on them.
   auto const first = call("sort", "quicksort_killer", 512).at(1);
   auto const again = call("sort", "quicksort_killer", 512).at(1);
   auto const random = call("sort", "random", 512).at(1);
