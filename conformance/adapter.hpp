@@ -3,13 +3,17 @@
 
 // Everything the conformance program takes from the counting library, in one
 // place: the counted element, counted function objects with their own rows,
-// input shapes, and the counts of one measured call. The rest of the program
-// goes through these names only.
+// input shapes, the counts of one measured call or of a sweep of sizes, and
+// the run context. The rest of the program goes through these names only.
 
 #include <counters/counted_function.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
+#include <counters/runner.hpp>
+#include <counters/shapes.hpp>
+#include <counters/sweep.hpp>
 #include <counters/value_counter.hpp>
+#include <counters/visitors.hpp>
 
 #include <algorithm>
 #include <array>
@@ -103,94 +107,39 @@ tally measure(Work&& work) {
   return result;
 }
 
-// The counts of work() at each size, one tally per size: prepare(n) makes
-// the input for size n and is left out of the counts.
-// REQUIRES: sizes strictly ascending.
+// The counts of work() at each size, one tally per size, measured by the
+// library's sweep runner: prepare(n) makes the input for size n and is left
+// out of the counts.
+// REQUIRES: a name; sizes strictly ascending.
 template <class Prepare, class Work>
-std::vector<tally> measure_sizes(std::string const& /*name*/, std::vector<std::uint64_t> const& sizes,
+std::vector<tally> measure_sizes(std::string const& name, std::vector<std::uint64_t> const& sizes,
                                  Prepare prepare, Work work) {
+  counters::sweep<long long> const s = counters::run_sweep<long long>(
+      name, counters::default_recorder_visitor(), sizes, [&prepare](std::uint64_t n) { prepare(n); },
+      [&work] { work(); });
   std::vector<tally> tallies;
-  for (std::uint64_t const n : sizes) {
-    prepare(n);
-    tallies.push_back(measure(work));
+  for (auto const& point : s.points()) {
+    tally t;
+    for (std::size_t r = 0; r < s.rows().size(); ++r)
+      if (s.rows()[r] != counters::total_label) t.add(s.rows()[r], point.rows[r].kinds);
+    tallies.push_back(std::move(t));
   }
   return tallies;
 }
 
-// Input shapes.
-enum class shape {
-  sorted,
-  reversed,
-  random,
-  few_distinct,
-  all_equal,
-  organ_pipe,
-  sawtooth,
-  sorted_few_swaps,
-};
-
-inline constexpr std::array<shape, 8> all_shapes = {
-    shape::sorted,   shape::reversed,   shape::random,   shape::few_distinct,
-    shape::all_equal, shape::organ_pipe, shape::sawtooth, shape::sorted_few_swaps};
-
-inline char const* to_string(shape s) {
-  switch (s) {
-    case shape::sorted: return "sorted";
-    case shape::reversed: return "reversed";
-    case shape::random: return "random";
-    case shape::few_distinct: return "few_distinct";
-    case shape::all_equal: return "all_equal";
-    case shape::organ_pipe: return "organ_pipe";
-    case shape::sawtooth: return "sawtooth";
-    case shape::sorted_few_swaps: return "sorted_few_swaps";
-  }
-  return "unknown";
+// The sweep layer's context of this build: compiler, standard library,
+// C++ standard, build, count type and the library's version.
+inline counters::run_context sweep_context() {
+  return counters::sweep<long long>(counters::default_recorder_visitor()).context();
 }
 
-// The seed of the random shapes; part of every run's context.
-inline constexpr std::uint64_t shape_seed = 0x5eed'c0de'2024ULL;
-
-namespace detail {
-
-// splitmix64: the same numbers on every platform and standard library.
-class split_mix {
- public:
-  explicit split_mix(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  // A number in [0, bound); bound > 0.
-  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
-
- private:
-  std::uint64_t state_;
-};
-
-}  // namespace detail
+// Input shapes: the library's, with its seed.
+using counters::shape;
+inline constexpr std::uint64_t shape_seed = counters::default_seed;
 
 // n values of shape s, each in [0, n).
 inline std::vector<int> make_shape(shape s, std::size_t n, std::uint64_t seed = shape_seed) {
-  std::vector<int> v(n);
-  detail::split_mix random(seed);
-  auto const at = [](std::size_t i) { return static_cast<int>(i); };
-  for (std::size_t i = 0; i < n; ++i) {
-    switch (s) {
-      case shape::sorted:
-      case shape::sorted_few_swaps: v[i] = at(i); break;
-      case shape::reversed: v[i] = at(n - 1 - i); break;
-      case shape::random: v[i] = at(random.below(n)); break;
-      case shape::few_distinct: v[i] = at(random.below(4)); break;
-      case shape::all_equal: v[i] = 0; break;
-      case shape::organ_pipe: v[i] = at(std::min(i, n - 1 - i)); break;
-      case shape::sawtooth: v[i] = at(i % 16); break;
-    }
-  }
-  if (s == shape::sorted_few_swaps && n > 1)
-    for (std::size_t k = 0; k < 4; ++k) std::swap(v[random.below(n)], v[random.below(n)]);
-  return v;
+  return counters::make_input<int>(s, n, seed);
 }
 
 }  // namespace conformance

@@ -11,7 +11,9 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <version>
 
 namespace conformance {
@@ -38,9 +40,25 @@ std::array<long long, quantity_count> quantities(tally const& t) {
   return q;
 }
 
-std::vector<std::string> shapes_for(algorithm const& a) {
+namespace {
+
+std::vector<std::string> standard_shape_names() {
   std::vector<std::string> names;
-  for (shape s : all_shapes) names.emplace_back(to_string(s));
+  for (auto const& info : counters::shapes()) {
+    names.emplace_back(info.name);
+    // One seed finds less than several: "random+r" is the shape made with
+    // the run's seed + r.
+    if (info.random)
+      for (std::uint64_t r = 1; r < seeds_per_random_shape; ++r)
+        names.push_back(std::string(info.name) + "+" + std::to_string(r));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> shapes_for(algorithm const& a) {
+  std::vector<std::string> names = standard_shape_names();
   for (adversary d : a.adversaries) names.emplace_back(to_string(d));
   return names;
 }
@@ -70,9 +88,20 @@ runner const& pick(algorithm const& a, form f) {
   return r;
 }
 
-std::optional<shape> standard_shape(std::string const& name) {
-  for (shape s : all_shapes)
-    if (name == to_string(s)) return s;
+// A shape of the sweep layer and the offset of its seed: "random" is
+// {random, 0}, "random+2" is {random, 2}.
+std::optional<std::pair<shape, std::uint64_t>> standard_shape(std::string const& name) {
+  for (auto const& info : counters::shapes()) {
+    if (name == info.name) return std::pair{info.shape, std::uint64_t{0}};
+    std::string const prefix = std::string(info.name) + "+";
+    if (!info.random || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string const offset = name.substr(prefix.size());
+    if (offset.empty() || offset.size() > 2 || offset[0] == '0' ||
+        offset.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    std::uint64_t const r = std::stoull(offset);
+    if (r < seeds_per_random_shape) return std::pair{info.shape, r};
+  }
   return std::nullopt;
 }
 
@@ -92,7 +121,7 @@ observer::observer(algorithm const& a, form f)
 void observer::make_input(std::string const& shape_name, std::uint64_t n) {
   std::size_t const size = static_cast<std::size_t>(n);
   if (auto s = standard_shape(shape_name)) {
-    prepare(plain_context_, algorithm_.input, make_shape(*s, size));
+    prepare(plain_context_, algorithm_.input, make_shape(s->first, size, shape_seed + s->second));
     return;
   }
   auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
@@ -310,7 +339,7 @@ run_context this_run() {
   c.standard = __cplusplus >= 202002L ? "C++20" : "C++17";
   c.build_type = build_info::build_type;
   c.seed = shape_seed;
-  for (shape s : all_shapes) c.shapes.emplace_back(to_string(s));
+  c.shapes = standard_shape_names();
   for (adversary d : {adversary::quicksort_killer, adversary::near_miss_back, adversary::near_miss_front,
                       adversary::broken_runs})
     c.shapes.emplace_back(to_string(d));

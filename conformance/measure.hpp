@@ -46,7 +46,12 @@ struct observation {
 
 inline constexpr std::uint64_t shown_input = 32;
 
-// The shapes an algorithm runs on: the eight, then its adversaries.
+// How many seeds each random shape is measured with: the run's seed and the
+// next ones.
+inline constexpr std::uint64_t seeds_per_random_shape = 4;
+
+// The shapes an algorithm runs on: the eight, each random one also as
+// "random+1" and so on (made with the run's seed + 1), then its adversaries.
 std::vector<std::string> shapes_for(algorithm const& a);
 
 // 0, 1, and every power of two with its neighbours, up to largest + 1.

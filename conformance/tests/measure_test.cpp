@@ -129,6 +129,22 @@ TEST(Observer, RefusesShapesAndFormsItDoesNotHave) {
   observer watch(find_algorithm("copy"), form::classic);
   EXPECT_THROW(watch.observe(true, "quicksort_killer", {8}), std::invalid_argument);
   EXPECT_THROW(observer(find_algorithm("accumulate"), form::ranges), std::invalid_argument);
+  for (char const* name : {"random+0", "random+4", "random+01", "random+", "random+x", "sorted+1", "random+1 "})
+    EXPECT_THROW(watch.observe(true, name, {8}), std::invalid_argument) << name;
+}
+
+// A random shape's further seeds make other inputs of the same size; the
+// shapes that do not depend on the seed have none.
+TEST(Observer, RandomShapesComeWithFurtherSeeds) {
+  auto const shapes = conformance::shapes_for(find_algorithm("copy"));
+  for (char const* name : {"random", "random+1", "random+3", "few_distinct+2", "sorted_few_swaps+3"})
+    EXPECT_NE(std::find(shapes.begin(), shapes.end(), name), shapes.end()) << name;
+  EXPECT_EQ(std::find(shapes.begin(), shapes.end(), "sorted+1"), shapes.end());
+  auto const first = call("copy", "random", 32).front().first;
+  auto const second = call("copy", "random+1", 32).front().first;
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second, call("copy", "random+1", 32).front().first);
 }
 
 TEST(Sizes, PowersOfTwoWithTheirNeighbours) {
