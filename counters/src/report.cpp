@@ -56,38 +56,37 @@ std::ostream& write_header(std::ostream& os, name_view visitor, std::size_t widt
 template <class U>
 std::vector<median_row<U>> report_ops<U>::tag_medians(records_of<U> const& records,
                                                        char const* operation) {
-  using record_type = record_of<U>;
   using counts_type = std::vector<U>;
   require_records(records, operation);
 
   std::size_t const width = table_width(records);
   std::vector<median_row<U>> rows;
+  // Each record's count vector for the tag, looked up once per tag; then one
+  // column of counts per kind, in one buffer.
+  std::vector<counts_type const*> vectors(records.size());
+  std::vector<U> column(records.size());
+  auto const middle = column.begin() + static_cast<std::ptrdiff_t>(column.size() / 2);
   for (auto const& line : records.front()) {
     std::string const& tag = line.first;
     counts_type const& first_counts = line.second;
-    for (auto const& record : records) {
-      auto const found = record.find(tag);
-      if (found == record.end())
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      auto const found = records[r].find(tag);
+      if (found == records[r].end())
         throw std::invalid_argument(std::string(operation) + ": a record lacks the tag \"" + tag +
                                     "\" of the first record");
       if (found->second.size() < first_counts.size())
         throw std::invalid_argument(std::string(operation) + ": a record holds fewer counts for \"" +
                                     tag + "\" than the first record");
+      vectors[r] = &found->second;
     }
-    // For each record, its count vector for this tag, then one count of it.
-    auto const per_record = [&](std::size_t kind) {
-      auto const vectors_begin =
-          boost::make_transform_iterator(records.begin(), subscript<record_type>(tag));
-      auto const vectors_end =
-          boost::make_transform_iterator(records.end(), subscript<record_type>(tag));
-      return std::vector<U>(
-          boost::make_transform_iterator(vectors_begin, subscript<counts_type>(kind)),
-          boost::make_transform_iterator(vectors_end, subscript<counts_type>(kind)));
-    };
     std::vector<U> row;
     row.reserve(width);
-    for (std::size_t kind = 0; kind < first_counts.size(); ++kind)
-      row.push_back(median(per_record(kind)));
+    for (std::size_t kind = 0; kind < first_counts.size(); ++kind) {
+      std::transform(vectors.begin(), vectors.end(), column.begin(),
+                     [kind](counts_type const* counts) { return (*counts)[kind]; });
+      std::nth_element(column.begin(), middle, column.end());
+      row.push_back(*middle);
+    }
     row.resize(std::max(width, row.size()), U(0));
     rows.push_back({tag, std::move(row)});
   }
