@@ -1,16 +1,18 @@
 // What counting a large input costs: std::sort of 2^22 elements in random
 // order, counted as a user counts a sort (counted values through counted
-// iterators, the sort alone recorded, as one size of a sweep is) and plain
+// iterators, measured by the sweep runner as one size of a sweep) and plain
 // (ints, what the user would otherwise sort). Each iteration times the sort
-// alone, not the making of its input. "heap_MiB" is the most heap the
-// benchmark held at once, the sorted elements and the recorder included; the
+// and, for the counted form, the runner's bookkeeping of one size (a few
+// microseconds), not the making of its input. "heap_MiB" is the most heap the
+// benchmark held at once, the sorted elements and the sweep included; the
 // shuffled order that both copy their input from is left out.
 
 #include "heap_usage.hpp"
 
 #include <counters/iterator_counter.hpp>
-#include <counters/recorder.hpp>
+#include <counters/runner.hpp>
 #include <counters/value_counter.hpp>
+#include <counters/visitors.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -35,31 +37,35 @@ std::vector<int> shuffled(std::size_t size) {
   return order;
 }
 
-// Values and iterators counted, and each sort recorded.
+// Values and iterators counted, each sort measured by the sweep runner as
+// one size of a sweep: the runner pauses counting while prepare refills the
+// values, and prepare pauses the clock.
 class counted_sort {
  public:
-  void refill(std::vector<int> const& order) {
-    recorder_.pause();
-    recorder_.clear_records();
-    values_.clear();
-    values_.reserve(order.size());
-    for (int const x : order) values_.push_back(sort_value(x));
-    recorder_.resume();
-  }
-  void sort() {
-    std::sort(sort_iterator(values_.begin()), sort_iterator(values_.end()));
-    recorder_.record();
+  void run(benchmark::State& state, std::vector<int> const& order) {
+    std::vector<std::uint64_t> const sizes{order.size()};
+    auto const prepare = [&](std::uint64_t) {
+      state.PauseTiming();
+      values_.clear();
+      values_.reserve(order.size());
+      for (int const x : order) values_.push_back(sort_value(x));
+      state.ResumeTiming();
+    };
+    auto const work = [this] { std::sort(sort_iterator(values_.begin()), sort_iterator(values_.end())); };
+    auto const sweep = counters::run_sweep("std::sort", counters::default_recorder_visitor(), sizes, prepare, work);
+    benchmark::DoNotOptimize(sweep.points().data());
   }
 
  private:
-  counters::recorder<> recorder_;
   sort_sequence values_;
 };
 
 class plain_sort {
  public:
-  void refill(std::vector<int> const& order) { values_.assign(order.begin(), order.end()); }
-  void sort() {
+  void run(benchmark::State& state, std::vector<int> const& order) {
+    state.PauseTiming();
+    values_.assign(order.begin(), order.end());
+    state.ResumeTiming();
     std::sort(values_.begin(), values_.end());
     benchmark::DoNotOptimize(values_.data());
     benchmark::ClobberMemory();
@@ -69,7 +75,7 @@ class plain_sort {
   std::vector<int> values_;
 };
 
-// One timed sort per iteration; the input is made while timing is paused.
+// One timed sort per iteration; the input is made while the clock is paused.
 template <class Workload>
 void sort_at_scale(benchmark::State& state) {
   std::vector<int> const order = shuffled(static_cast<std::size_t>(state.range(0)));
@@ -77,12 +83,7 @@ void sort_at_scale(benchmark::State& state) {
   bench::reset_heap_peak();
   {
     Workload workload;
-    for (auto _ : state) {
-      state.PauseTiming();
-      workload.refill(order);
-      state.ResumeTiming();
-      workload.sort();
-    }
+    for (auto _ : state) workload.run(state, order);
   }
   state.counters["heap_MiB"] =
       static_cast<double>(bench::heap_peak() - base) / static_cast<double>(std::size_t{1} << 20);
