@@ -182,17 +182,10 @@ class recorder : public detail::registry_holder<U> {
   std::vector<record_type> records_;
 };
 
-// Made once, in the library, for every count type a recorder may have.
-extern template class recorder<signed char>;
-extern template class recorder<short>;
-extern template class recorder<int>;
-extern template class recorder<long>;
-extern template class recorder<long long>;
-extern template class recorder<unsigned char>;
-extern template class recorder<unsigned short>;
-extern template class recorder<unsigned>;
-extern template class recorder<unsigned long>;
-extern template class recorder<unsigned long long>;
+// The members declared above but not defined here are compiled into the
+// library for every standard integer count type. A translation unit that
+// uses them needs their declarations only; declaring the ten instantiations
+// here as well would make every such unit build ten class definitions.
 
 }  // namespace counters
 

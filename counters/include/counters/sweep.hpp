@@ -140,18 +140,9 @@ class sweep {
   run_context context_;
 };
 
-// Compiled into the library; no other count type counts (recorder<U> takes
-// integer types only).
-extern template class sweep<signed char>;
-extern template class sweep<short>;
-extern template class sweep<int>;
-extern template class sweep<long>;
-extern template class sweep<long long>;
-extern template class sweep<unsigned char>;
-extern template class sweep<unsigned short>;
-extern template class sweep<unsigned>;
-extern template class sweep<unsigned long>;
-extern template class sweep<unsigned long long>;
+// The members declared above but not defined here are compiled into the
+// library for every standard integer count type (recorder<U> takes no
+// other).
 
 }  // namespace counters
 

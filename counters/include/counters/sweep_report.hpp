@@ -68,18 +68,7 @@ void require_sizes(std::size_t sizes, std::size_t least, char const* operation);
 template <class U>
 struct sweep_tables {
   static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale, char const* separator);
-};
-
-extern template struct sweep_tables<signed char>;
-extern template struct sweep_tables<short>;
-extern template struct sweep_tables<int>;
-extern template struct sweep_tables<long>;
-extern template struct sweep_tables<long long>;
-extern template struct sweep_tables<unsigned char>;
-extern template struct sweep_tables<unsigned short>;
-extern template struct sweep_tables<unsigned>;
-extern template struct sweep_tables<unsigned long>;
-extern template struct sweep_tables<unsigned long long>;
+};  // compiled into the library for every standard integer count type
 
 }  // namespace detail
 
