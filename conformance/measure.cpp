@@ -42,16 +42,32 @@ std::array<long long, quantity_count> quantities(tally const& t) {
 
 namespace {
 
+// A shape of the sweep layer under one of its seeds: "random" is made with
+// the run's seed, "random+r" with the run's seed + r (one seed finds less
+// than several).
+struct seeded_shape {
+  std::string name;
+  shape made;
+  std::uint64_t offset;
+};
+
+std::vector<seeded_shape> const& standard_shapes() {
+  static std::vector<seeded_shape> const all = [] {
+    std::vector<seeded_shape> shapes;
+    for (auto const& info : counters::shapes()) {
+      shapes.push_back({info.name, info.shape, 0});
+      if (info.random)
+        for (std::uint64_t r = 1; r < seeds_per_random_shape; ++r)
+          shapes.push_back({std::string(info.name) + "+" + std::to_string(r), info.shape, r});
+    }
+    return shapes;
+  }();
+  return all;
+}
+
 std::vector<std::string> standard_shape_names() {
   std::vector<std::string> names;
-  for (auto const& info : counters::shapes()) {
-    names.emplace_back(info.name);
-    // One seed finds less than several: "random+r" is the shape made with
-    // the run's seed + r.
-    if (info.random)
-      for (std::uint64_t r = 1; r < seeds_per_random_shape; ++r)
-        names.push_back(std::string(info.name) + "+" + std::to_string(r));
-  }
+  for (auto const& s : standard_shapes()) names.push_back(s.name);
   return names;
 }
 
@@ -88,21 +104,10 @@ runner const& pick(algorithm const& a, form f) {
   return r;
 }
 
-// A shape of the sweep layer and the offset of its seed: "random" is
-// {random, 0}, "random+2" is {random, 2}.
-std::optional<std::pair<shape, std::uint64_t>> standard_shape(std::string const& name) {
-  for (auto const& info : counters::shapes()) {
-    if (name == info.name) return std::pair{info.shape, std::uint64_t{0}};
-    std::string const prefix = std::string(info.name) + "+";
-    if (!info.random || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string const offset = name.substr(prefix.size());
-    if (offset.empty() || offset.size() > 2 || offset[0] == '0' ||
-        offset.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    std::uint64_t const r = std::stoull(offset);
-    if (r < seeds_per_random_shape) return std::pair{info.shape, r};
-  }
-  return std::nullopt;
+seeded_shape const* standard_shape(std::string const& name) {
+  for (auto const& s : standard_shapes())
+    if (s.name == name) return &s;
+  return nullptr;
 }
 
 extent sizes_of(context<int> const& c, layout input) {
@@ -121,7 +126,7 @@ observer::observer(algorithm const& a, form f)
 void observer::make_input(std::string const& shape_name, std::uint64_t n) {
   std::size_t const size = static_cast<std::size_t>(n);
   if (auto s = standard_shape(shape_name)) {
-    prepare(plain_context_, algorithm_.input, make_shape(s->first, size, shape_seed + s->second));
+    prepare(plain_context_, algorithm_.input, make_shape(s->made, size, shape_seed + s->offset));
     return;
   }
   auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
