@@ -69,6 +69,20 @@ template void columns::sum_columns(unsigned*, std::size_t) const;
 template void columns::sum_columns(unsigned long*, std::size_t) const;
 template void columns::sum_columns(unsigned long long*, std::size_t) const;
 
+namespace detail {
+template name_view name_view_of(columns const&);
+template count_view<signed char> count_view_of<signed char>(columns const&);
+template count_view<short> count_view_of<short>(columns const&);
+template count_view<int> count_view_of<int>(columns const&);
+template count_view<long> count_view_of<long>(columns const&);
+template count_view<long long> count_view_of<long long>(columns const&);
+template count_view<unsigned char> count_view_of<unsigned char>(columns const&);
+template count_view<unsigned short> count_view_of<unsigned short>(columns const&);
+template count_view<unsigned> count_view_of<unsigned>(columns const&);
+template count_view<unsigned long> count_view_of<unsigned long>(columns const&);
+template count_view<unsigned long long> count_view_of<unsigned long long>(columns const&);
+}  // namespace detail
+
 columns& columns::add_list(std::string name, std::vector<operator_type> kinds) {
   require_column(name, kinds);
   names_.reserve(names_.size() + 1);

@@ -15,6 +15,7 @@
 // up to a meaningful total.
 
 #include <counters/detail/counts.hpp>
+#include <counters/detail/visitor_view.hpp>
 #include <counters/operator_type.hpp>
 
 #include <algorithm>
@@ -166,6 +167,23 @@ class columns {
   std::vector<std::string> names_;
   std::vector<std::vector<operator_type>> kinds_;
 };
+
+// The report code's view of columns is compiled into the library for every
+// standard integer count type: a caller's translation unit that reports
+// through columns does not instantiate columns' own report code.
+namespace detail {
+extern template name_view name_view_of(columns const&);
+extern template count_view<signed char> count_view_of<signed char>(columns const&);
+extern template count_view<short> count_view_of<short>(columns const&);
+extern template count_view<int> count_view_of<int>(columns const&);
+extern template count_view<long> count_view_of<long>(columns const&);
+extern template count_view<long long> count_view_of<long long>(columns const&);
+extern template count_view<unsigned char> count_view_of<unsigned char>(columns const&);
+extern template count_view<unsigned short> count_view_of<unsigned short>(columns const&);
+extern template count_view<unsigned> count_view_of<unsigned>(columns const&);
+extern template count_view<unsigned long> count_view_of<unsigned long>(columns const&);
+extern template count_view<unsigned long long> count_view_of<unsigned long long>(columns const&);
+}  // namespace detail
 
 }  // namespace counters
 

@@ -13,6 +13,7 @@
 // translation unit includes declarations only.
 
 #include <counters/detail/counts.hpp>
+#include <counters/detail/visitor_view.hpp>
 #include <counters/operator_type.hpp>
 
 #include <algorithm>
@@ -113,74 +114,6 @@ struct median_row {
   std::string label;
   std::vector<T> counts;
 };
-
-// Applies the visitor to a row and returns the length of the part to print.
-template <class Visitor, class T>
-std::size_t transmuted_length(Visitor const& visitor, std::vector<T>& row) {
-  return static_cast<std::size_t>(visitor.transmute(row.begin(), row.end()) - row.begin());
-}
-
-// Whether a visitor says itself what a line's total is (by a member
-// total(first, last) over the printed part), as one that shows "gen", a
-// running maximum, without adding it up does.
-template <class Visitor, class RandomIt, class = void>
-struct has_total : std::false_type {};
-template <class Visitor, class RandomIt>
-struct has_total<Visitor, RandomIt,
-                 std::void_t<decltype(std::declval<Visitor const&>().total(
-                     std::declval<RandomIt>(), std::declval<RandomIt>()))>> : std::true_type {};
-
-// The total of a line: what the visitor says, else the sum of the printed
-// values, refusing one that does not fit the count type.
-template <class Visitor, class T>
-T line_total(Visitor const& visitor, std::vector<T> const& row, std::size_t printed,
-             std::string const& label) {
-  auto const end = row.begin() + static_cast<std::ptrdiff_t>(printed);
-  if constexpr (has_total<Visitor, typename std::vector<T>::const_iterator>::value) {
-    return visitor.total(row.begin(), end);
-  } else {
-    T total = 0;
-    for (auto it = row.begin(); it != end; ++it)
-      add_count(total, *it, [&] { return "the total of \"" + label + "\""; });
-    return total;
-  }
-}
-
-// A visitor as the compiled report code sees it: its view of a row of counts
-// (rewrite it, return the length to print) and a line's total. The report
-// code runs once per report; only these two small functions are made for
-// each visitor type, in the caller's translation unit.
-template <class U>
-struct count_view {
-  void const* visitor;
-  std::size_t (*view)(void const* visitor, std::vector<U>& row);
-  U (*total)(void const* visitor, std::vector<U> const& row, std::size_t printed,
-             std::string const& label);
-};
-
-template <class U, class Visitor>
-count_view<U> count_view_of(Visitor const& visitor) {
-  return {&visitor,
-          [](void const* v, std::vector<U>& row) {
-            return transmuted_length(*static_cast<Visitor const*>(v), row);
-          },
-          [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
-            return line_total(*static_cast<Visitor const*>(v), row, printed, label);
-          }};
-}
-
-// A visitor's view of a row of kind names: its column labels.
-struct name_view {
-  void const* visitor;
-  std::size_t (*view)(void const* visitor, std::vector<std::string>& row);
-};
-
-template <class Visitor>
-name_view name_view_of(Visitor const& visitor) {
-  return {&visitor, [](void const* v, std::vector<std::string>& row) {
-            return transmuted_length(*static_cast<Visitor const*>(v), row);
-          }};
-}
 
 // The labels of the columns a visitor keeps from a row of width kinds: the
 // kind names, with a group's name in place of its leading kind.
