@@ -3,6 +3,7 @@
 
 #include "count_watch.hpp"
 
+#include <counters/columns.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
 #include <counters/report.hpp>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -205,6 +207,41 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
                                        two_columns(), "\t"),
                std::overflow_error);
   EXPECT_EQ(out.str(), "");
+}
+
+// The columns visitor's report code is compiled into the library for each
+// standard integer count type: every one must link and print the same lines,
+// and a column's sum must be checked against its own type.
+template <class U>
+class ColumnsReport : public ::testing::Test {};
+using count_types = ::testing::Types<signed char, short, int, long, long long, unsigned char,
+                                     unsigned short, unsigned, unsigned long, unsigned long long>;
+TYPED_TEST_SUITE(ColumnsReport, count_types);
+
+TYPED_TEST(ColumnsReport, EveryCountTypePrintsTheSameLines) {
+  using U = TypeParam;
+  std::vector<U> row(counters::basic_kind_count, U(0));
+  row[copies] = U(3);
+  row[counters::slot(operator_type::less)] = U(2);
+  row[counters::slot(operator_type::equal)] = U(1);
+  counters::records_of<U> const rs{{{"a", row}}};
+  counters::columns view;
+  view.add(counters::copies).add(counters::comparisons);
+
+  std::ostringstream out;
+  counters::report_table(out, rs, view, "\t");
+  counters::report_totals(out, rs, view, "\t");
+  EXPECT_EQ(out.str(),
+            "                   a\t3\t3\t6\n"
+            "               Total\t3\t3\t6\n");
+
+  // Two comparison kinds that each fit U but whose column does not.
+  U const top = std::numeric_limits<U>::max();
+  row[counters::slot(operator_type::less)] = top;
+  std::ostringstream refused;
+  EXPECT_THROW(counters::report_table(refused, counters::records_of<U>{{{"a", row}}}, view, "\t"),
+               std::overflow_error);
+  EXPECT_EQ(refused.str(), "");
 }
 
 TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
