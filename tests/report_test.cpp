@@ -213,13 +213,8 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
 // standard integer count type: every one must link and print the same lines,
 // and a column's sum must be checked against its own type.
 template <class U>
-class ColumnsReport : public ::testing::Test {};
-using count_types = ::testing::Types<signed char, short, int, long, long long, unsigned char,
-                                     unsigned short, unsigned, unsigned long, unsigned long long>;
-TYPED_TEST_SUITE(ColumnsReport, count_types);
-
-TYPED_TEST(ColumnsReport, EveryCountTypePrintsTheSameLines) {
-  using U = TypeParam;
+void report_through_columns() {
+  SCOPED_TRACE(counters::detail::count_type_name<U>());
   std::vector<U> row(counters::basic_kind_count, U(0));
   row[copies] = U(3);
   row[counters::slot(operator_type::less)] = U(2);
@@ -236,12 +231,24 @@ TYPED_TEST(ColumnsReport, EveryCountTypePrintsTheSameLines) {
             "               Total\t3\t3\t6\n");
 
   // Two comparison kinds that each fit U but whose column does not.
-  U const top = std::numeric_limits<U>::max();
-  row[counters::slot(operator_type::less)] = top;
+  row[counters::slot(operator_type::less)] = std::numeric_limits<U>::max();
   std::ostringstream refused;
   EXPECT_THROW(counters::report_table(refused, counters::records_of<U>{{{"a", row}}}, view, "\t"),
                std::overflow_error);
   EXPECT_EQ(refused.str(), "");
+}
+
+TEST(ColumnsReport, EveryCountTypePrintsTheSameLines) {
+  report_through_columns<signed char>();
+  report_through_columns<short>();
+  report_through_columns<int>();
+  report_through_columns<long>();
+  report_through_columns<long long>();
+  report_through_columns<unsigned char>();
+  report_through_columns<unsigned short>();
+  report_through_columns<unsigned>();
+  report_through_columns<unsigned long>();
+  report_through_columns<unsigned long long>();
 }
 
 TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
