@@ -1,0 +1,132 @@
+#ifndef COUNTERS_SRC_FIT_FITTER_HPP
+#define COUNTERS_SRC_FIT_FITTER_HPP
+
+// The fitter: the terms' values over the points of a sweep, and the law of a
+// form over them, exact (solved in rationals, screened modulo a prime) or by
+// least squares.
+
+#include "fit_elimination.hpp"
+#include "fit_numbers.hpp"
+
+#include <counters/fit.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace counters::detail::fitting {
+
+// One term over the points of a sweep.
+struct column {
+  term const* source;
+  // Growth order: the built-in terms by their id, the caller's after them.
+  int rank;
+  std::vector<long double> rounded;
+  std::vector<std::optional<big>> exact;
+  std::vector<residue> residues;  // meaningful where exact
+  bool defined;                   // rounded is finite at every point
+};
+
+// A form: indices of columns, highest term first.
+using form = std::vector<std::size_t>;
+
+struct least_squares_fit {
+  std::vector<long double> coefficients;
+  long double error;
+};
+
+class fitter {
+ public:
+  fitter(std::vector<sample> const& samples, std::vector<term> const& terms);
+
+  std::vector<column> const& columns() const noexcept { return columns_; }
+
+  // The exact law of the form over the longest run of points that ends with
+  // the last one, when that run holds two points per term at least and half
+  // of the points, and every coefficient is pinned down by the run even
+  // with any one point left out. Through as many points as terms any curve
+  // passes; with one spare, one of the many forms would match small counts
+  // by chance; and a step term such as floor(log2 n) that changes at one
+  // point of the run only would absorb whatever was counted there.
+  std::optional<law> exact_fit(form const& f) const;
+
+  // Least squares over every point, of the errors relative to the counts (a
+  // sweep spans decades; plain least squares would fit the largest sizes and
+  // leave the small ones far off), by a QR factorisation (modified
+  // Gram-Schmidt on columns scaled to at most 1): the normal equations would
+  // square a condition number that n^3 over a few decades already makes
+  // large. REQUIRES: every term of the form defined at every point.
+  least_squares_fit least_squares(form const& f) const;
+
+  // The law of a least-squares fit of the form: within the tolerance, or
+  // the closest candidate when no law fits.
+  law least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance) const;
+
+  // A law of the form with the verdict and no coefficients yet.
+  law empty_law(form const& f, law_verdict verdict) const;
+
+ private:
+  // A caller's exact and rounded values must agree, or the laws would be
+  // checked against one function and fitted to another.
+  static void check_agreement(term const& t, std::uint64_t n, big const& exact, long double rounded);
+
+  bool has_exact(form const& f, std::size_t i) const {
+    return std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns_[c].exact[i].has_value(); });
+  }
+
+  // The exact values of the form's terms at point i, and its count when
+  // with_count. REQUIRES: has_exact(f, i).
+  template <class Number>
+  std::vector<Number> row(form const& f, std::size_t i, bool with_count) const {
+    std::vector<Number> values;
+    for (std::size_t c : f) {
+      if constexpr (std::is_same_v<Number, residue>)
+        values.push_back(columns_[c].residues[i]);
+      else
+        values.emplace_back(*columns_[c].exact[i]);
+    }
+    if (with_count) {
+      if constexpr (std::is_same_v<Number, residue>)
+        values.push_back(count_residues_[i]);
+      else
+        values.emplace_back(samples_[i].count);
+    }
+    return values;
+  }
+
+  // Whether the law x of the form reproduces the count at point i.
+  template <class Number>
+  bool follows(form const& f, std::vector<Number> const& x, std::size_t i) const {
+    std::vector<Number> const values = row<Number>(f, i, true);
+    Number sum{};
+    for (std::size_t j = 0; j < x.size(); ++j) sum += x[j] * values[j];
+    return sum == values.back();
+  }
+
+  // Whether the points from start on, all but skipped, determine a law of
+  // the form. Modulo the prime a rank can only come out lower.
+  template <class Number>
+  bool full_rank_without(form const& f, std::size_t start, std::size_t skipped) const {
+    echelon<Number> rows(f.size());
+    for (std::size_t i = start; i < samples_.size() && rows.rank() < f.size(); ++i)
+      if (i != skipped) rows.add(row<Number>(f, i, false));
+    return rows.rank() == f.size();
+  }
+
+  // False only when the form certainly has no exact law over the points from
+  // first on (which every run it may claim holds): solved modulo the prime
+  // from independent rows among them and checked at all of them. Rows that
+  // are not independent modulo the prime prove nothing.
+  bool may_be_exact(form const& f, std::size_t first) const;
+
+  std::vector<sample> const& samples_;
+  std::vector<column> columns_;
+  std::vector<residue> count_residues_;
+};
+
+}  // namespace counters::detail::fitting
+
+#endif  // COUNTERS_SRC_FIT_FITTER_HPP
