@@ -19,8 +19,9 @@
 #
 # Each first installs the Debian packages it needs and nothing more (as root;
 # otherwise it prints the command that would install them and stops). apt's
-# output goes to standard error, and `make run` prints on standard output
-# only what the program prints.
+# output and the builds go to standard error; `make run` prints on standard
+# output only what the program prints, `make test` and `make check` only the
+# test log. Both end with how long building and running took.
 
 PRESET ?= release
 
@@ -67,23 +68,35 @@ CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
         conformance conformance-browser
 
 # Only the program is configured, so that running it needs neither the test
-# nor the example dependencies. Building it is reported on standard error.
+# nor the example dependencies. Building it, and how long building and
+# running took, are reported on standard error: standard output holds only
+# what the program prints.
 run: deps
-	@cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF >&2
-	@cmake --build --preset release --target distribute >&2
-	@./build/release/driver/distribute
+	@start=$$(date +%s); \
+	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF >&2 && \
+	cmake --build --preset release --target distribute >&2 || exit 1; \
+	built=$$(date +%s); \
+	./build/release/driver/distribute; status=$$?; \
+	echo "make run: built in $$((built - start)) s, ran in $$(($$(date +%s) - built)) s" >&2; \
+	exit $$status
 
 test: deps
-	$(call check-preset,release)
+	@$(call check-preset,release,test)
 
 check: deps
-	$(call check-preset,$(PRESET))
+	@$(call check-preset,$(PRESET),check PRESET=$(PRESET))
 
-# Configures, builds and tests one preset with its tests and examples.
+# Configures, builds and tests one preset with its tests and examples: the
+# build on standard error, the test log on standard output, then how long
+# each took (standard error).
 define check-preset
-cmake --preset $(1) $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON
-cmake --build --preset $(1)
-ctest --preset $(1)
+start=$$(date +%s); \
+cmake --preset $(1) $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON >&2 && \
+cmake --build --preset $(1) >&2 || exit 1; \
+built=$$(date +%s); \
+ctest --preset $(1); status=$$?; \
+echo "make $(2): built in $$((built - start)) s, tested in $$(($$(date +%s) - built)) s" >&2; \
+exit $$status
 endef
 
 # The distribute sweep's laws and counts, its CSV drawn by

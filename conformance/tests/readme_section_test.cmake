@@ -1,5 +1,5 @@
-# The README's conformance section is what the program makes of the report
-# in conformance/report/, word for word.
+# The conformance guide's summary (the file README names) is what the
+# program makes of the report in conformance/report/, word for word.
 execute_process(COMMAND ${PROGRAM} --readme ${REPORT} OUTPUT_VARIABLE expected RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "conformance --readme ${REPORT} failed")
@@ -10,14 +10,14 @@ set(end "<!-- end of the conformance summary -->")
 string(FIND "${readme}" "${begin}" from)
 string(FIND "${readme}" "${end}" to)
 if(from EQUAL -1 OR to EQUAL -1)
-  message(FATAL_ERROR "README.md lacks the markers of the conformance summary")
+  message(FATAL_ERROR "${README} lacks the markers of the conformance summary")
 endif()
 string(LENGTH "${begin}" skip)
 math(EXPR from "${from} + ${skip}")
 math(EXPR length "${to} - ${from}")
 string(SUBSTRING "${readme}" ${from} ${length} section)
 if(NOT section STREQUAL expected)
-  message(FATAL_ERROR "README.md's conformance summary differs from the report; replace it with the output of\n"
+  message(FATAL_ERROR "${README}'s conformance summary differs from the report; replace it with the output of\n"
                       "  conformance --readme conformance/report/conformance.json\n"
-                      "README has:\n${section}\nthe report gives:\n${expected}")
+                      "the guide has:\n${section}\nthe report gives:\n${expected}")
 endif()
