@@ -32,7 +32,7 @@ JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
 PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev $(JSON_PACKAGES)
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
-PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES)
+PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) pkg-config
 PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
 PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
@@ -134,9 +134,10 @@ conformance-browser: deps
 	node conformance/tests/browser_test.mjs $(CONFORMANCE_REPORT)/conformance.html \
 	  $(CONFORMANCE_REPORT)/conformance.json
 
-# The package as another project sees it: tests/consumer built once against
-# an install prefix (find_package) and once with the library pulled in by
-# add_subdirectory, and each run.
+# The package as another project sees it: tests/consumer built against an
+# install prefix, once through find_package and once by a plain Makefile
+# through pkg-config, and once with the library pulled in by
+# add_subdirectory; each is run.
 CONSUMER_DIR := build/consumer
 consumer: deps
 	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) \
@@ -148,6 +149,10 @@ consumer: deps
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix
 	cmake --build $(CONSUMER_DIR)/installed
 	$(CONSUMER_DIR)/installed/consumer
+	mkdir -p $(CONSUMER_DIR)/pkg-config
+	PKG_CONFIG_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix/lib/pkgconfig \
+	  $(MAKE) -f tests/consumer/Makefile OUT=$(CONSUMER_DIR)/pkg-config
+	$(CONSUMER_DIR)/pkg-config/consumer
 	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR)
 	cmake --build $(CONSUMER_DIR)/subdirectory
 	$(CONSUMER_DIR)/subdirectory/consumer

@@ -45,3 +45,5 @@ write_basic_package_version_file(
 install(FILES ${PROJECT_BINARY_DIR}/counters-config.cmake
               ${PROJECT_BINARY_DIR}/counters-config-version.cmake
         DESTINATION ${COUNTERS_CONFIG_DIR})
+
+include(${PROJECT_SOURCE_DIR}/cmake/pkg-config.cmake)
