@@ -238,17 +238,13 @@ void report_through_columns() {
   EXPECT_EQ(refused.str(), "");
 }
 
+template <class... U>
+void report_through_columns_for_every(counters::detail::type_list<U...>) {
+  (report_through_columns<U>(), ...);
+}
+
 TEST(ColumnsReport, EveryCountTypePrintsTheSameLines) {
-  report_through_columns<signed char>();
-  report_through_columns<short>();
-  report_through_columns<int>();
-  report_through_columns<long>();
-  report_through_columns<long long>();
-  report_through_columns<unsigned char>();
-  report_through_columns<unsigned short>();
-  report_through_columns<unsigned>();
-  report_through_columns<unsigned long>();
-  report_through_columns<unsigned long long>();
+  report_through_columns_for_every(counters::detail::count_types{});
 }
 
 TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {

@@ -58,30 +58,22 @@ void columns::sum_columns(U* row, std::size_t length) const {
   std::copy(sums.begin(), sums.end(), row);
 }
 
-template void columns::sum_columns(signed char*, std::size_t) const;
-template void columns::sum_columns(short*, std::size_t) const;
-template void columns::sum_columns(int*, std::size_t) const;
-template void columns::sum_columns(long*, std::size_t) const;
-template void columns::sum_columns(long long*, std::size_t) const;
-template void columns::sum_columns(unsigned char*, std::size_t) const;
-template void columns::sum_columns(unsigned short*, std::size_t) const;
-template void columns::sum_columns(unsigned*, std::size_t) const;
-template void columns::sum_columns(unsigned long*, std::size_t) const;
-template void columns::sum_columns(unsigned long long*, std::size_t) const;
-
 namespace detail {
+
 template name_view name_view_of(columns const&);
-template count_view<signed char> count_view_of<signed char>(columns const&);
-template count_view<short> count_view_of<short>(columns const&);
-template count_view<int> count_view_of<int>(columns const&);
-template count_view<long> count_view_of<long>(columns const&);
-template count_view<long long> count_view_of<long long>(columns const&);
-template count_view<unsigned char> count_view_of<unsigned char>(columns const&);
-template count_view<unsigned short> count_view_of<unsigned short>(columns const&);
-template count_view<unsigned> count_view_of<unsigned>(columns const&);
-template count_view<unsigned long> count_view_of<unsigned long>(columns const&);
-template count_view<unsigned long long> count_view_of<unsigned long long>(columns const&);
+
+template <class U>
+count_view<U> count_view_maker<U, columns>::make(columns const& visitor) {
+  return make_count_view<U>(visitor);
+}
+
 }  // namespace detail
+
+#define COUNTERS_INSTANTIATE(U)                              \
+  template void columns::sum_columns(U*, std::size_t) const; \
+  template struct detail::count_view_maker<U, columns>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 columns& columns::add_list(std::string name, std::vector<operator_type> kinds) {
   require_column(name, kinds);

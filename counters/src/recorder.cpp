@@ -150,30 +150,16 @@ void recorder<U>::require_tags(char const* operation) const {
                                                       !holder::registry->empty()));
 }
 
-template class recorder<signed char>;
-template class recorder<short>;
-template class recorder<int>;
-template class recorder<long>;
-template class recorder<long long>;
-template class recorder<unsigned char>;
-template class recorder<unsigned short>;
-template class recorder<unsigned>;
-template class recorder<unsigned long>;
-template class recorder<unsigned long long>;
+#define COUNTERS_INSTANTIATE(U) template class recorder<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace counters
 
 namespace counters::detail {
 
-template struct record_ops<signed char>;
-template struct record_ops<short>;
-template struct record_ops<int>;
-template struct record_ops<long>;
-template struct record_ops<long long>;
-template struct record_ops<unsigned char>;
-template struct record_ops<unsigned short>;
-template struct record_ops<unsigned>;
-template struct record_ops<unsigned long>;
-template struct record_ops<unsigned long long>;
+#define COUNTERS_INSTANTIATE(U) template struct record_ops<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace counters::detail

@@ -192,15 +192,8 @@ std::ostream& report_ops<U>::write_totals(std::ostream& os, records_of<U> const&
   return write_rows(os, std::move(rows), visitor, separator, "report_totals");
 }
 
-template struct report_ops<signed char>;
-template struct report_ops<short>;
-template struct report_ops<int>;
-template struct report_ops<long>;
-template struct report_ops<long long>;
-template struct report_ops<unsigned char>;
-template struct report_ops<unsigned short>;
-template struct report_ops<unsigned>;
-template struct report_ops<unsigned long>;
-template struct report_ops<unsigned long long>;
+#define COUNTERS_INSTANTIATE(U) template struct report_ops<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace counters::detail

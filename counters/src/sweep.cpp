@@ -232,15 +232,8 @@ law sweep<U>::fit(std::string const& row, operator_type kind, fit_options const&
   return counters::fit(series(row, kind), options);
 }
 
-template class sweep<signed char>;
-template class sweep<short>;
-template class sweep<int>;
-template class sweep<long>;
-template class sweep<long long>;
-template class sweep<unsigned char>;
-template class sweep<unsigned short>;
-template class sweep<unsigned>;
-template class sweep<unsigned long>;
-template class sweep<unsigned long long>;
+#define COUNTERS_INSTANTIATE(U) template class sweep<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace counters

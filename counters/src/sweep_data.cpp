@@ -72,15 +72,8 @@ sweep_data to_data(sweep<U> const& s, fit_options const& options) {
   return data;
 }
 
-template sweep_data to_data(sweep<signed char> const&, fit_options const&);
-template sweep_data to_data(sweep<short> const&, fit_options const&);
-template sweep_data to_data(sweep<int> const&, fit_options const&);
-template sweep_data to_data(sweep<long> const&, fit_options const&);
-template sweep_data to_data(sweep<long long> const&, fit_options const&);
-template sweep_data to_data(sweep<unsigned char> const&, fit_options const&);
-template sweep_data to_data(sweep<unsigned short> const&, fit_options const&);
-template sweep_data to_data(sweep<unsigned> const&, fit_options const&);
-template sweep_data to_data(sweep<unsigned long> const&, fit_options const&);
-template sweep_data to_data(sweep<unsigned long long> const&, fit_options const&);
+#define COUNTERS_INSTANTIATE(U) template sweep_data to_data(sweep<U> const&, fit_options const&);
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace counters

@@ -95,16 +95,9 @@ std::ostream& sweep_tables<U>::write(std::ostream& os, sweep<U> const& s, cell_s
   return os.flush();
 }
 
-template struct sweep_tables<signed char>;
-template struct sweep_tables<short>;
-template struct sweep_tables<int>;
-template struct sweep_tables<long>;
-template struct sweep_tables<long long>;
-template struct sweep_tables<unsigned char>;
-template struct sweep_tables<unsigned short>;
-template struct sweep_tables<unsigned>;
-template struct sweep_tables<unsigned long>;
-template struct sweep_tables<unsigned long long>;
+#define COUNTERS_INSTANTIATE(U) template struct sweep_tables<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_INSTANTIATE)
+#undef COUNTERS_INSTANTIATE
 
 }  // namespace detail
 

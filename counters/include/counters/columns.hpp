@@ -169,20 +169,14 @@ class columns {
 };
 
 // The report code's view of columns is compiled into the library for every
-// standard integer count type: a caller's translation unit that reports
-// through columns does not instantiate columns' own report code.
+// count type: a caller's translation unit that reports through columns does
+// not instantiate columns' own report code.
 namespace detail {
 extern template name_view name_view_of(columns const&);
-extern template count_view<signed char> count_view_of<signed char>(columns const&);
-extern template count_view<short> count_view_of<short>(columns const&);
-extern template count_view<int> count_view_of<int>(columns const&);
-extern template count_view<long> count_view_of<long>(columns const&);
-extern template count_view<long long> count_view_of<long long>(columns const&);
-extern template count_view<unsigned char> count_view_of<unsigned char>(columns const&);
-extern template count_view<unsigned short> count_view_of<unsigned short>(columns const&);
-extern template count_view<unsigned> count_view_of<unsigned>(columns const&);
-extern template count_view<unsigned long> count_view_of<unsigned long>(columns const&);
-extern template count_view<unsigned long long> count_view_of<unsigned long long>(columns const&);
+template <class U>
+struct count_view_maker<U, columns> {
+  static count_view<U> make(columns const& visitor);
+};
 }  // namespace detail
 
 }  // namespace counters

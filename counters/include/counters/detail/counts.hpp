@@ -12,6 +12,7 @@
 //   take centuries). A record converts each difference to the caller's
 //   count type and refuses one that does not fit.
 
+#include <counters/detail/count_types.hpp>
 #include <counters/operator_type.hpp>
 
 #include <cstddef>
@@ -66,31 +67,6 @@ inline int copy_generation(raw_count* counts, int source) noexcept {
   raw_count& highest = counts[slot(operator_type::generation)];
   if (highest < next) highest = next;
   return static_cast<int>(next);
-}
-
-// The count types the library reports in: the standard integer types. What
-// runs once per report is compiled into the library for each of them.
-template <class U>
-inline constexpr bool is_count_type =
-    std::is_same_v<U, signed char> || std::is_same_v<U, short> || std::is_same_v<U, int> ||
-    std::is_same_v<U, long> || std::is_same_v<U, long long> || std::is_same_v<U, unsigned char> ||
-    std::is_same_v<U, unsigned short> || std::is_same_v<U, unsigned> ||
-    std::is_same_v<U, unsigned long> || std::is_same_v<U, unsigned long long>;
-
-// The name of a count type, for messages.
-template <class U>
-constexpr char const* count_type_name() noexcept {
-  static_assert(is_count_type<U>, "the count type must be a standard integer type");
-  if constexpr (std::is_same_v<U, int>) return "int";
-  else if constexpr (std::is_same_v<U, long>) return "long";
-  else if constexpr (std::is_same_v<U, long long>) return "long long";
-  else if constexpr (std::is_same_v<U, short>) return "short";
-  else if constexpr (std::is_same_v<U, signed char>) return "signed char";
-  else if constexpr (std::is_same_v<U, unsigned>) return "unsigned";
-  else if constexpr (std::is_same_v<U, unsigned long>) return "unsigned long";
-  else if constexpr (std::is_same_v<U, unsigned long long>) return "unsigned long long";
-  else if constexpr (std::is_same_v<U, unsigned short>) return "unsigned short";
-  else return "unsigned char";
 }
 
 // The exact value of a count as a U. REQUIRES: it fits (else

@@ -61,7 +61,7 @@ struct count_view {
 };
 
 template <class U, class Visitor>
-count_view<U> count_view_of(Visitor const& visitor) {
+count_view<U> make_count_view(Visitor const& visitor) {
   return {&visitor,
           [](void const* v, std::vector<U>& row) {
             return transmuted_length(*static_cast<Visitor const*>(v), row);
@@ -69,6 +69,19 @@ count_view<U> count_view_of(Visitor const& visitor) {
           [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
             return line_total(*static_cast<Visitor const*>(v), row, printed, label);
           }};
+}
+
+// Where count_view_of gets a visitor's view: made in the caller's
+// translation unit, unless the visitor's type specialises this with make
+// declared only, its view compiled into the library (see columns.hpp).
+template <class U, class Visitor>
+struct count_view_maker {
+  static count_view<U> make(Visitor const& visitor) { return make_count_view<U>(visitor); }
+};
+
+template <class U, class Visitor>
+count_view<U> count_view_of(Visitor const& visitor) {
+  return count_view_maker<U, Visitor>::make(visitor);
 }
 
 // A visitor's view of a row of kind names: its column labels.
