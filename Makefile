@@ -30,9 +30,9 @@ PRESET ?= release
 BUILD_PACKAGES := g++ cmake ninja-build libboost-dev
 JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
-PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev $(JSON_PACKAGES)
+PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES)
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
-PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) pkg-config
+PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
 PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
 PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
@@ -149,6 +149,7 @@ consumer: deps
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix
 	cmake --build $(CONSUMER_DIR)/installed
 	$(CONSUMER_DIR)/installed/consumer
+	$(CONSUMER_DIR)/installed/consumer_benchmark
 	mkdir -p $(CONSUMER_DIR)/pkg-config
 	PKG_CONFIG_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix/lib/pkgconfig \
 	  $(MAKE) -f tests/consumer/Makefile OUT=$(CONSUMER_DIR)/pkg-config

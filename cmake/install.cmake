@@ -10,9 +10,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/counters/include/counters
 install(EXPORT counters-targets
         NAMESPACE counters::
         DESTINATION ${COUNTERS_CONFIG_DIR})
-# counters::json and counters::gtest go into files of their own, which the
-# package loads only where they were built (and, for gtest, where GoogleTest
-# is found).
+# counters::json, counters::gtest and counters::benchmark go into files of
+# their own, which the package loads only where they were built (and, for
+# gtest and benchmark, where GoogleTest or Google Benchmark is found).
 if(TARGET counters_json)
   install(TARGETS counters_json EXPORT counters-json-targets)
   install(EXPORT counters-json-targets
@@ -22,6 +22,12 @@ endif()
 if(TARGET counters_gtest)
   install(TARGETS counters_gtest EXPORT counters-gtest-targets)
   install(EXPORT counters-gtest-targets
+          NAMESPACE counters::
+          DESTINATION ${COUNTERS_CONFIG_DIR})
+endif()
+if(TARGET counters_benchmark)
+  install(TARGETS counters_benchmark EXPORT counters-benchmark-targets)
+  install(EXPORT counters-benchmark-targets
           NAMESPACE counters::
           DESTINATION ${COUNTERS_CONFIG_DIR})
 endif()
