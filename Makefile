@@ -150,7 +150,7 @@ consumer: deps
 	cmake --build $(CONSUMER_DIR)/installed
 	$(CONSUMER_DIR)/installed/consumer
 	$(CONSUMER_DIR)/installed/consumer_benchmark
-	mkdir -p $(CONSUMER_DIR)/pkg-config
+	rm -rf $(CONSUMER_DIR)/pkg-config && mkdir -p $(CONSUMER_DIR)/pkg-config
 	PKG_CONFIG_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix/lib/pkgconfig \
 	  $(MAKE) -f tests/consumer/Makefile OUT=$(CONSUMER_DIR)/pkg-config
 	$(CONSUMER_DIR)/pkg-config/consumer
