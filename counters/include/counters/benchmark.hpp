@@ -32,24 +32,24 @@
 
 namespace counters {
 
-/// Sets one user counter of `state` per column of `columns`: what `row` (a
-/// tag, or "Total" for every tag together) counted over all of the
-/// recorder's records, including what was counted since its last record,
-/// averaged over the benchmark's iterations. Each counter is named `prefix`
-/// followed by the column's name. The records are cleared, so that the
-/// recorder can measure the next benchmark.
-///
-/// Construct the recorder inside the benchmark function, after its set-up:
-/// Google Benchmark calls the function several times (with growing
-/// iteration counts), and each call must count its own iterations only.
-/// Record once after the loop or after each iteration: the sum is the same.
-/// Leave preparation out with `recorder.pause()` and `recorder.resume()`
-/// inside `state.PauseTiming()` and `state.ResumeTiming()`. "gen", a running
-/// maximum rather than a count, is left out of every column.
-///
-/// REQUIRES: a counted type of count type U had registered when the recorder
-/// was constructed (else std::logic_error saying which types did); `row` is
-/// "Total" or a tag of the records (else std::invalid_argument).
+// Sets one user counter of `state` per column of `columns`: what `row` (a
+// tag, or "Total" for every tag together) counted over all of the
+// recorder's records, including what was counted since its last record,
+// averaged over the benchmark's iterations. Each counter is named `prefix`
+// followed by the column's name. The records are cleared, so that the
+// recorder can measure the next benchmark.
+//
+// Construct the recorder inside the benchmark function, after its set-up:
+// Google Benchmark calls the function several times (with growing
+// iteration counts), and each call must count its own iterations only.
+// Record once after the loop or after each iteration: the sum is the same.
+// Leave preparation out with `recorder.pause()` and `recorder.resume()`
+// inside `state.PauseTiming()` and `state.ResumeTiming()`. "gen", a running
+// maximum rather than a count, is left out of every column.
+//
+// REQUIRES: a counted type of count type U had registered when the recorder
+// was constructed (else std::logic_error saying which types did); `row` is
+// "Total" or a tag of the records (else std::invalid_argument).
 template <class U, class Visitor>
 void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor const& columns,
                             std::string const& row = "Total", std::string const& prefix = "") {
@@ -79,26 +79,26 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
   rec.clear_records();
 }
 
-/// Google Benchmark's console output, followed by the law of every counter
-/// averaged over iterations (those of add_benchmark_counters) over the N
-/// that each benchmark gave to SetComplexityN, one line per benchmark and
-/// counter: "sort_random<TAB>Compare<TAB>1.5 n - log2 n - 1, exact for n ≥ 2".
-/// Benchmarks without a complexity N are left out. Counts per iteration
-/// are rounded to whole operations before they are fitted, so a law is
-/// exact only where every iteration counted the same; where repetitions
-/// measured one N several times, their median is fitted.
-///
-///   benchmark::Initialize(&argc, argv);
-///   counters::benchmark_law_reporter reporter;
-///   benchmark::RunSpecifiedBenchmarks(&reporter);
+// Google Benchmark's console output, followed by the law of every counter
+// averaged over iterations (those of add_benchmark_counters) over the N
+// that each benchmark gave to SetComplexityN, one line per benchmark and
+// counter: "sort_random<TAB>Compare<TAB>1.5 n - log2 n - 1, exact for n ≥ 2".
+// Benchmarks without a complexity N are left out. Counts per iteration
+// are rounded to whole operations before they are fitted, so a law is
+// exact only where every iteration counted the same; where repetitions
+// measured one N several times, their median is fitted.
+//
+//   benchmark::Initialize(&argc, argv);
+//   counters::benchmark_law_reporter reporter;
+//   benchmark::RunSpecifiedBenchmarks(&reporter);
 class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
  public:
-  /// Tabular, without colours unless asked for (`OO_ColorTabular`): the
-  /// console reporter's own choice by terminal is not offered to others.
+  // Tabular, without colours unless asked for (`OO_ColorTabular`): the
+  // console reporter's own choice by terminal is not offered to others.
   explicit benchmark_law_reporter(OutputOptions options = OO_Tabular)
       : ::benchmark::ConsoleReporter(options) {}
 
-  /// Reports the runs as the console reporter does and keeps their counts.
+  // Reports the runs as the console reporter does and keeps their counts.
   void ReportRuns(std::vector<Run> const& runs) override {
     ::benchmark::ConsoleReporter::ReportRuns(runs);
     for (Run const& run : runs) {
@@ -110,7 +110,7 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
     }
   }
 
-  /// Writes the laws after every run has been reported.
+  // Writes the laws after every run has been reported.
   void Finalize() override {
     ::benchmark::ConsoleReporter::Finalize();
     if (counts_.empty()) return;
