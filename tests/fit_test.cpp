@@ -83,19 +83,36 @@ term n_log_squared() {
       });
 }
 
-// What a verdict promises. Exact from n: every point from n on is
+// What a verdict promises, over the sizes the law does not leave out as
+// undefined for one of its terms. Exact from n: every point from n on is
 // reproduced, the one before it is not, and the range holds two points per
-// term and half of the points at least. Least squares: the error
-// is what the law makes of the points, within the tolerance, with two sizes
-// per term at least.
-void expect_honest(law const& l, std::vector<sample> const& samples, std::string const& what) {
-  EXPECT_EQ(l.sizes, samples.size()) << what;
+// term and half of the points at least. Least squares, over the sizes from
+// its first one on: the error is what the law makes of them, within the
+// tolerance, with two sizes per term at least; a law that fits from a later
+// size than the first keeps half of the sizes at least.
+void expect_honest(law const& l, std::vector<sample> const& given, std::string const& what) {
+  std::vector<sample> samples;
+  for (sample const& point : given) {
+    bool const undefined = std::find(l.undefined_at.begin(), l.undefined_at.end(), point.size) != l.undefined_at.end();
+    bool const defined =
+        std::all_of(l.terms.begin(), l.terms.end(), [&](term const& t) { return std::isfinite(t.rounded(point.size)); });
+    EXPECT_EQ(undefined, !defined) << what << ": n = " << point.size;
+    if (!undefined) samples.push_back(point);
+  }
   if (l.verdict == law_verdict::too_few_points) return;
   ASSERT_EQ(l.coefficients.size(), l.terms.size()) << what;
   if (!l.exact()) {
-    EXPECT_EQ(l.from, samples.front().size) << what;
+    std::vector<sample> covered;
+    for (sample const& point : samples)
+      if (point.size >= l.from) covered.push_back(point);
+    ASSERT_FALSE(covered.empty()) << what;
+    EXPECT_EQ(l.from, covered.front().size) << what;
+    EXPECT_EQ(l.sizes, covered.size()) << what;
+    if (l.fits() && l.from > samples.front().size) {
+      EXPECT_GE(2 * covered.size(), given.size()) << what;
+    }
     double largest = 0;
-    for (sample const& point : samples) {
+    for (sample const& point : covered) {
       double value = 0;
       for (std::size_t i = 0; i < l.terms.size(); ++i) value += l.coefficients[i] * l.terms[i].rounded(point.size);
       largest = std::max(largest, std::fabs(value - static_cast<double>(point.count)) /
@@ -103,9 +120,10 @@ void expect_honest(law const& l, std::vector<sample> const& samples, std::string
     }
     EXPECT_NEAR(l.largest_relative_error, largest, 1e-6 * std::max(1.0, largest)) << what;
     EXPECT_EQ(l.fits(), l.largest_relative_error <= l.tolerance) << what;
-    EXPECT_GE(samples.size(), 2 * l.terms.size()) << what;
+    EXPECT_GE(covered.size(), 2 * l.terms.size()) << what;
     return;
   }
+  EXPECT_EQ(l.sizes, samples.size()) << what;
   ASSERT_EQ(l.exact_coefficients.size(), l.terms.size()) << what;
   EXPECT_EQ(l.largest_relative_error, 0) << what;
   std::size_t first = 0;
@@ -121,7 +139,7 @@ void expect_honest(law const& l, std::vector<sample> const& samples, std::string
         << what << ": the exact range could start earlier";
   }
   EXPECT_GE(samples.size() - first, 2 * l.terms.size()) << what;
-  EXPECT_GE(2 * (samples.size() - first), samples.size()) << what;
+  EXPECT_GE(2 * (samples.size() - first), given.size()) << what;
 }
 
 struct exact_case {
@@ -309,6 +327,113 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   EXPECT_EQ(bent.verdict, law_verdict::no_law_fits) << bent;
 }
 
+// n log2 n times 1.198, 1% off alternately up and down at the powers of two
+// from `from` on; 1000 below it, where no form comes near.
+std::vector<sample> law_from(std::uint64_t from) {
+  std::vector<sample> samples;
+  for (std::uint64_t n = 1; n <= 65536; n *= 2) {
+    double const wobble = floor_log2(static_cast<std::int64_t>(n)) % 2 == 0 ? 1.01 : 0.99;
+    double const count = 1.198 * static_cast<double>(n) * std::log2(static_cast<double>(n)) * wobble;
+    samples.push_back({n, n < from ? 1000 : static_cast<std::int64_t>(std::llround(count))});
+  }
+  return samples;
+}
+
+std::vector<sample> line_after_square(std::uint64_t last) {
+  return series(every_size(1, last), [](std::int64_t n) { return n < 16 ? n * n : 3 * n + 1; });
+}
+
+// Catches a fit that gives up where a law holds from some size on, claims
+// one over fewer than half of the sizes, searches where the caller named the
+// first size, or does not say from which size its law holds.
+TEST(Fit, LawsFromASizeOn) {
+  struct case_type {
+    char const* what;
+    std::vector<sample> samples;
+    std::optional<std::uint64_t> from;
+    char const* text;
+  };
+  std::vector<case_type> const cases{
+      {"no law from n = 1; n log2 n from n = 64, found", law_from(64), std::nullopt,
+       "1.199 n log2 n, within 5% for n ≥ 64"},
+      {"the same, from the caller's 64", law_from(64), 64, "1.199 n log2 n, within 5% for n ≥ 64"},
+      {"the caller's first size below every size: no search", law_from(64), 0,
+       "no law fits (best: 1.197 n log2 n - 182.2 log2 n + 1275, largest relative error 0.44)"},
+      {"a law over the last 5 of 17 sizes only: too few to claim", law_from(4096), std::nullopt,
+       "no law fits (best: 1003, largest relative error 1)"},
+      {"the same law from the caller's size", law_from(4096), 4096, "1.2 n log2 n, within 5% for n ≥ 4096"},
+      {"no law from the caller's size", law_from(64), 2, "no law fits for n ≥ 2 (best: "
+       "1.219 n log2 n - 218.8 log2 n + 1467, largest relative error 0.43)"},
+      {"the caller's size beyond every size", law_from(64), 100000, "too few points for n ≥ 100000: 0 sizes"},
+      {"the caller's size leaves one", law_from(64), 65536, "too few points for n ≥ 65536: 1 size"},
+      {"an exact law from a size on, as ever", line_after_square(40), std::nullopt, "3 n + 1, exact for n ≥ 16"},
+      {"an exact law from the caller's size", line_after_square(40), 20, "3 n + 1, exact for n ≥ 20"},
+  };
+  for (auto const& c : cases) {
+    fit_options options;
+    options.from = c.from;
+    law const l = counters::fit(c.samples, options);
+    std::vector<sample> kept;
+    for (sample const& point : c.samples)
+      if (!c.from || point.size >= *c.from) kept.push_back(point);
+    if (!kept.empty()) expect_honest(l, kept, c.what);  // the sizes the caller asked to explain
+    EXPECT_EQ(l.first_size, c.samples.front().size) << c.what;
+    EXPECT_EQ(counters::to_string(l), c.text) << c.what;
+  }
+
+  // One form asked for: the same search, and none from the caller's size.
+  auto const samples = law_from(64);
+  law const searched = counters::fit(samples, {term::n_log2_n()});
+  EXPECT_EQ(counters::to_string(searched), "1.199 n log2 n, within 5% for n ≥ 64");
+  EXPECT_EQ(searched.from, 64u);
+  EXPECT_EQ(searched.sizes, 11u);
+  law const asked = counters::fit(samples, {term::n_log2_n()}, counters::default_tolerance, 32);
+  EXPECT_EQ(asked.verdict, law_verdict::no_law_fits) << asked;
+  EXPECT_EQ(asked.from, 32u);
+}
+
+// Catches a log law refused, or fitted silently, over a sweep that holds a
+// size where a term is undefined: the size is left out of that form's fit
+// and the law names it.
+TEST(Fit, SizesWhereATermIsUndefinedAreLeftOutAndNamed) {
+  // 60/(n - 5): undefined at 5, an integer at 1 to 11 but 5.
+  term const pole(
+      "60/(n - 5)", [](std::uint64_t n) { return 60.0 / (static_cast<double>(n) - 5); },
+      [](std::uint64_t n) -> std::optional<std::int64_t> {
+        auto const d = static_cast<std::int64_t>(n) - 5;
+        if (d == 0 || 60 % d != 0) return std::nullopt;
+        return 60 / d;
+      });
+  struct case_type {
+    char const* what;
+    std::vector<sample> samples;
+    std::vector<term> form;  // none: every form
+    char const* text;
+    std::vector<std::uint64_t> undefined_at;
+  };
+  std::vector<case_type> const cases{
+      {"n log2 n from 0", series({0, 1, 2, 4, 8, 16, 32, 64, 128}, [](std::int64_t n) { return n * floor_log2(n); }),
+       {}, "n log2 n, exact for n ≥ 1 (n = 0 left out, where n log2 n is undefined)", {0}},
+      {"a line from 0: nothing left out", series(every_size(0, 20), [](std::int64_t n) { return 2 * n + 1; }), {},
+       "2 n + 1, exact for n ≥ 0", {}},
+      {"log2 n + 2, asked for", {{0, 7}, {1, 2}, {2, 3}, {4, 4}, {8, 5}, {16, 6}}, {term::log2_n(), term::one()},
+       "log2 n + 2, exact for n ≥ 1 (n = 0 left out, where log2 n is undefined)", {0}},
+      {"too few points once 0 is left out", {{0, 1}, {1, 2}, {2, 3}, {4, 5}}, {term::n_log2_n(), term::n()},
+       "too few points for n log2 n + n for n ≥ 1: 3 sizes for 2 terms (n = 0 left out, where n log2 n is "
+       "undefined)",
+       {0}},
+      {"a caller's term undefined inside the sweep",
+       series(every_size(1, 11), [](std::int64_t n) { return n == 5 ? 999 : 60 / (n - 5); }), {pole},
+       "60/(n - 5), exact for n ≥ 1 (n = 5 left out, where 60/(n - 5) is undefined)", {5}},
+  };
+  for (auto const& c : cases) {
+    law const l = c.form.empty() ? counters::fit(c.samples) : counters::fit(c.samples, c.form);
+    expect_honest(l, c.samples, c.what);
+    EXPECT_EQ(counters::to_string(l), c.text) << c.what;
+    EXPECT_EQ(l.undefined_at, c.undefined_at) << c.what;
+  }
+}
+
 TEST(Fit, TooFewPointsSaySo) {
   law const one = counters::fit({{4, 9}});
   EXPECT_EQ(one.verdict, law_verdict::too_few_points);
@@ -390,19 +515,17 @@ TEST(Fit, BadInputIsRefusedWithItsReason) {
        "fit: sizes must be strictly ascending (2 follows 4)"},
       {"a size twice", [] { counters::fit({{4, 1}, {4, 1}, {8, 1}}); },
        "fit: sizes must be strictly ascending (4 follows 4)"},
-      {"a negative tolerance", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{-0.5, {}}); },
+      {"a negative tolerance", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{-0.5, {}, {}}); },
        "fit: the tolerance must be a number of 0 or more, not -0.5"},
       {"no tolerance", [] { counters::fit({{1, 1}, {2, 2}}, {term::n()}, std::numeric_limits<double>::quiet_NaN()); },
        "fit: the tolerance must be a number of 0 or more, not nan"},
-      {"size 0 for a log term", [] { counters::fit({{0, 1}, {1, 2}, {2, 3}, {4, 5}}, {term::n_log2_n(), term::n()}); },
-       "fit: the term \"n log2 n\" is undefined at size 0"},
       {"an empty form", [] { counters::fit({{1, 1}, {2, 2}}, std::vector<term>{}); },
        "fit: a form needs one term at least"},
       {"a term twice in a form", [] { counters::fit({{1, 1}, {2, 2}, {3, 3}}, {term::n(), term::n()}); },
        "fit: two terms are named \"n\""},
-      {"two caller's terms of one name", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {square_root(), square_root()}}); },
+      {"two caller's terms of one name", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {square_root(), square_root()}, {}}); },
        "fit: two terms are named \"sqrt(n)\""},
-      {"a built-in term as the caller's", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {term::n()}}); },
+      {"a built-in term as the caller's", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {term::n()}, {}}); },
        "fit: \"n\" is a built-in term, tried already"},
       {"exact and rounded values that disagree",
        [] {
@@ -420,7 +543,6 @@ TEST(Fit, BadInputIsRefusedWithItsReason) {
       {"a fraction over 0", [] { fraction(1, 0); }, "fraction: the denominator is 0"},
   };
   test_support::expect_refusals(cases);
-  EXPECT_THROW(counters::fit({{0, 1}, {1, 2}, {2, 3}, {4, 5}}, {term::log2_n()}), std::domain_error);
   EXPECT_THROW(fraction(std::numeric_limits<std::int64_t>::min(), 1), std::out_of_range);
   EXPECT_THROW(fraction(1, std::numeric_limits<std::int64_t>::min()), std::out_of_range);
 }

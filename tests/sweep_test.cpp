@@ -6,6 +6,7 @@
 #include "refusals.hpp"
 
 #include <counters/fit.hpp>
+#include <counters/sweep_data.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/sweep.hpp>
 #include <counters/sweep_report.hpp>
@@ -107,6 +108,11 @@ TEST(DistributeSweep, EveryColumnOfEveryRowHasAnExactLinearLaw) {
   }
   EXPECT_EQ(counters::to_string(sweep.fit("iterator_counter", operator_type::dereference)),
             "n, exact for n ≥ 1");
+  // The caller's first size reaches the fit, and the files' laws.
+  counters::fit_options from_4;
+  from_4.from = 4;
+  EXPECT_EQ(counters::to_string(sweep.fit("Total", "Sum", from_4)), "8.5 n + 3, exact for n ≥ 4");
+  EXPECT_EQ(counters::to_data(sweep, from_4).laws.back().text, "8.5 n + 3, exact for n ≥ 4");
 }
 
 // ---------------------------------------------------------------------------

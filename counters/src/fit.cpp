@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
@@ -68,7 +69,7 @@ std::vector<form> automatic_forms(std::vector<column> const& columns, std::size_
   std::vector<keyed> forms;
   // The built-in columns in the order of builtin_ids, grouped in slots.
   std::vector<std::vector<std::size_t>> const slots{{0}, {1, 2, 3}, {4}, {5}, {6}, {7}};
-  std::size_t const last = columns.front().rounded.size() - 1;
+  std::size_t const last = columns.front().rounded.size() - 1;  // REQUIRES: defined there
   for (std::size_t caller = 0; caller <= columns.size() - builtin_count; ++caller) {
     for (unsigned mask = 0; mask < (1u << slots.size()); ++mask) {
       if (caller == 0 && mask == 0) continue;
@@ -97,15 +98,13 @@ std::vector<form> automatic_forms(std::vector<column> const& columns, std::size_
           });
           f.insert(place, own);
         }
-        bool const defined =
-            std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns[c].defined; });
         std::size_t step = 0;
         for (std::size_t c : f) {
           term_id const id = detail::term_access::id(*columns[c].source);
           if (id == term_id::floor_log2_n) step = 1;
           if (id == term_id::ceil_log2_n) step = 2;
         }
-        if (defined) forms.push_back({caller, step, std::move(ranks), std::move(f)});
+        forms.push_back({caller, step, std::move(ranks), std::move(f)});
       }
     }
   }
@@ -126,11 +125,186 @@ std::vector<form> automatic_forms(std::vector<column> const& columns, std::size_
 // more than terms only: it must hit every point, not come near.)
 bool least_squares_testable(std::size_t terms, std::size_t sizes) { return sizes >= 2 * terms; }
 
-law too_few_points_law(std::vector<sample> const& samples, std::vector<term> terms, double tolerance) {
+// The sizes of a series from the caller's first size a law must explain.
+std::vector<sample> from_size(std::vector<sample> const& samples, std::optional<std::uint64_t> from) {
+  if (!from) return samples;
+  auto const first = std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= *from; });
+  return std::vector<sample>(first, samples.end());
+}
+
+// Every form's law over the points where its terms are defined: one fitter
+// over every point, and one for each set of points that some forms leave
+// out (forms with a log term leave out size 0).
+class form_fitters {
+ public:
+  // The fitters read the terms through pointers: they live here.
+  form_fitters(std::vector<sample> const& samples, std::vector<term> terms)
+      : terms_(std::move(terms)), all_(samples, terms_, samples.size()) {}
+
+  struct fitted_on {
+    fitter const* points;  // null when the form leaves fewer than two points
+    std::vector<std::uint64_t> const* undefined_at;
+  };
+
+  fitted_on of(form const& f) {
+    std::vector<std::size_t> undefined;
+    auto const& samples = all_.samples();
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      if (std::any_of(f.begin(), f.end(), [&](std::size_t c) { return !std::isfinite(all_.columns()[c].rounded[i]); }))
+        undefined.push_back(i);
+    if (undefined.empty()) return {&all_, &none_};
+    if (samples.size() - undefined.size() < 2) return {nullptr, &none_};
+    auto found = std::find_if(parts_.begin(), parts_.end(), [&](part const& p) { return p.undefined == undefined; });
+    if (found == parts_.end()) {
+      std::vector<sample> kept;
+      std::vector<std::uint64_t> left_out;
+      for (std::size_t i = 0, u = 0; i < samples.size(); ++i) {
+        if (u < undefined.size() && undefined[u] == i) {
+          left_out.push_back(samples[i].size);
+          ++u;
+        } else {
+          kept.push_back(samples[i]);
+        }
+      }
+      parts_.push_back(
+          {undefined, std::move(left_out), std::make_unique<fitter>(std::move(kept), terms_, samples.size())});
+      found = std::prev(parts_.end());
+    }
+    return {found->points.get(), &found->left_out};
+  }
+
+  fitter const& all() const noexcept { return all_; }
+
+ private:
+  struct part {
+    std::vector<std::size_t> undefined;
+    std::vector<std::uint64_t> left_out;
+    std::unique_ptr<fitter> points;
+  };
+  std::vector<term> terms_;
+  fitter all_;
+  std::vector<part> parts_;
+  std::vector<std::uint64_t> none_;
+};
+
+// A law found on some points, with what it leaves out.
+law with_range(law found, std::vector<std::uint64_t> const& undefined_at, std::uint64_t first_size,
+               double tolerance) {
+  found.undefined_at = undefined_at;
+  found.first_size = first_size;
+  found.tolerance = tolerance;
+  return found;
+}
+
+// The law of the forms over a series (cut at the caller's first size): the
+// exact law of the longest range; else the simplest least-squares law within
+// the tolerance, from the first size or, when search_from, from the smallest
+// size on from which there is one; else the closest candidate.
+law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance, bool search_from,
+             std::uint64_t first_size) {
+  std::vector<sample> const& series = fitters.all().samples();
+  std::vector<form_fitters::fitted_on> on;
+  on.reserve(forms.size());
+  for (form const& f : forms) on.push_back(fitters.of(f));
+
+  // The exact law of the longest range, the simplest among equals: a law
+  // exact over more points is the better-supported one (floor(log2 n) + 1
+  // from n = 1 rather than ceil(log2 n) from the first size that is not a
+  // power of two), and extra terms cannot buy range by chance, since over
+  // the shorter range both laws agree and no combination of the terms that
+  // vanishes there is left.
+  std::optional<law> exact;
+  std::vector<std::uint64_t> const* exact_undefined = nullptr;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (on[i].points == nullptr) continue;
+    auto found = on[i].points->exact_fit(forms[i]);
+    if (found && (!exact || found->from < exact->from)) {
+      exact = std::move(found);
+      exact_undefined = on[i].undefined_at;
+    }
+    if (exact && exact->from == series.front().size) break;
+  }
+  if (exact) return with_range(std::move(*exact), *exact_undefined, first_size, tolerance);
+
+  // The simplest form within the tolerance; failing that, the closest
+  // candidate: the closest form of fewest terms unless more terms halve its
+  // error. Of the forms of one number of terms the closest is not taken
+  // first: with few sizes to spare, an odd one ("0.09 n^2 + 2.7 log2 n" for
+  // 3, 7, 10, 14 at n = 2, 4, 6, 8) always comes closest.
+  struct candidate {
+    std::size_t form;
+    least_squares_fit fitted;
+  };
+  // By number of terms: the closest of the forms that keep the sign of the
+  // counts, and of all forms, for when none does.
+  std::vector<std::optional<candidate>> closest;
+  std::vector<std::optional<candidate>> closest_of_all;
+  auto const keep = [&](std::vector<std::optional<candidate>>& slots, std::size_t i, least_squares_fit const& fitted) {
+    if (slots.size() < forms[i].size()) slots.resize(forms[i].size());
+    auto& slot = slots[forms[i].size() - 1];
+    if (!slot || fitted.error < slot->fitted.error) slot = candidate{i, fitted};
+  };
+  // The simplest form within the tolerance over the points from the given
+  // size on, if any; every form's fit is offered to note.
+  auto const within = [&](std::uint64_t from, auto note) -> std::optional<law> {
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      if (on[i].points == nullptr) continue;
+      fitter const& points = *on[i].points;
+      auto const& samples = points.samples();
+      auto const first = static_cast<std::size_t>(
+          std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= from; }) -
+          samples.begin());
+      if (!least_squares_testable(forms[i].size(), samples.size() - first)) continue;
+      least_squares_fit const fitted = points.least_squares(forms[i], first);
+      note(i, fitted);
+      // A highest term of the other sign than the last count takes the law
+      // across zero beyond the sweep: it bends the curve to the sizes
+      // measured ("-0.0003 n^2 + 1.5 n log2 n") rather than telling how the
+      // count grows.
+      if (fitted.coefficients.front() * static_cast<long double>(samples.back().count) < 0) continue;
+      if (fitted.error <= tolerance)
+        return with_range(points.least_squares_law(forms[i], fitted, tolerance, first), *on[i].undefined_at,
+                          first_size, tolerance);
+    }
+    return std::nullopt;
+  };
+  auto const last = static_cast<long double>(series.back().count);
+  if (auto found = within(series.front().size, [&](std::size_t i, least_squares_fit const& fitted) {
+        keep(closest_of_all, i, fitted);
+        if (fitted.coefficients.front() * last >= 0 && fitted.error > tolerance) keep(closest, i, fitted);
+      }))
+    return std::move(*found);
+
+  // From a size on: the smallest one from which some form is within the
+  // tolerance, leaving half of the sizes at least.
+  if (search_from)
+    for (std::size_t start = 1; 2 * (series.size() - start) >= series.size(); ++start)
+      if (auto found = within(series[start].size, [](std::size_t, least_squares_fit const&) {}))
+        return std::move(*found);
+
+  // The constant alone is defined everywhere and has fewer terms than the
+  // two sizes at least: there is always a candidate among all forms.
+  auto const& slots = closest.empty() ? closest_of_all : closest;
+  std::size_t chosen = slots.size();
+  for (std::size_t k = 0; k < slots.size(); ++k)
+    if (slots[k] && (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2)) chosen = k;
+  if (chosen == slots.size()) {
+    // No form could be fitted by least squares at all: too few points.
+    return with_range(fitters.all().empty_law({}, law_verdict::too_few_points), {}, first_size, tolerance);
+  }
+  candidate const& best = *slots[chosen];
+  std::size_t const i = best.form;
+  return with_range(on[i].points->least_squares_law(forms[i], best.fitted, tolerance), *on[i].undefined_at,
+                    first_size, tolerance);
+}
+
+law too_few_points_law(std::vector<term> terms, std::uint64_t from, std::size_t sizes, std::uint64_t first_size,
+                       double tolerance) {
   law result;
   result.terms = std::move(terms);
-  result.from = samples.front().size;
-  result.sizes = samples.size();
+  result.from = from;
+  result.first_size = first_size;
+  result.sizes = sizes;
   result.tolerance = tolerance;
   return result;
 }
@@ -143,98 +317,49 @@ law fit(std::vector<sample> const& samples, fit_options const& options) {
     if (detail::term_access::id(t) != term_id::named)
       throw std::invalid_argument("fit: \"" + t.name() + "\" is a built-in term, tried already");
   require_distinct_names(options.terms);
-  if (samples.size() < 2) return too_few_points_law(samples, {}, options.tolerance);
+  std::vector<sample> const series = from_size(samples, options.from);
+  std::uint64_t const first_size = samples.front().size;
+  if (series.size() < 2)
+    return too_few_points_law({}, series.empty() ? *options.from : series.front().size, series.size(), first_size,
+                              options.tolerance);
 
   std::vector<term> terms;
   for (term_id id : builtin_ids) terms.push_back(detail::term_access::make(id, builtin_name(id)));
   terms.insert(terms.end(), options.terms.begin(), options.terms.end());
-  fitter const f(samples, terms);
-  std::vector<form> const forms = automatic_forms(f.columns(), std::size(builtin_ids));
-
-  // The exact law of the longest range, the simplest among equals: a law
-  // exact over more points is the better-supported one (floor(log2 n) + 1
-  // from n = 1 rather than ceil(log2 n) from the first size that is not a
-  // power of two), and extra terms cannot buy range by chance, since over
-  // the shorter range both laws agree and no combination of the terms that
-  // vanishes there is left.
-  std::optional<law> exact;
-  for (form const& tried : forms) {
-    auto found = f.exact_fit(tried);
-    if (found && (!exact || found->from < exact->from)) exact = std::move(found);
-    if (exact && exact->from == samples.front().size) break;
-  }
-  if (exact) {
-    exact->tolerance = options.tolerance;
-    return std::move(*exact);
-  }
-
-  // The simplest form within the tolerance; failing that, the closest
-  // candidate: the closest form of fewest terms unless more terms halve its
-  // error. Of the forms of one number of terms the closest is not taken
-  // first: with few sizes to spare, an odd one ("0.09 n^2 + 2.7 log2 n" for
-  // 3, 7, 10, 14 at n = 2, 4, 6, 8) always comes closest.
-  struct candidate {
-    form terms;
-    least_squares_fit fitted;
-  };
-  // By number of terms: the closest of the forms that keep the sign of the
-  // counts, and of all forms, for when none does.
-  std::vector<std::optional<candidate>> closest;
-  std::vector<std::optional<candidate>> closest_of_all;
-  auto const keep = [](std::vector<std::optional<candidate>>& slots, form const& tried,
-                        least_squares_fit const& fitted) {
-    if (slots.size() < tried.size()) slots.resize(tried.size());
-    auto& slot = slots[tried.size() - 1];
-    if (!slot || fitted.error < slot->fitted.error) slot = candidate{tried, fitted};
-  };
-  auto const last = static_cast<long double>(samples.back().count);
-  for (form const& tried : forms) {
-    if (!least_squares_testable(tried.size(), samples.size())) continue;
-    least_squares_fit const fitted = f.least_squares(tried);
-    keep(closest_of_all, tried, fitted);
-    // A highest term of the other sign than the last count takes the law
-    // across zero beyond the sweep: it bends the curve to the sizes measured
-    // ("-0.0003 n^2 + 1.5 n log2 n") rather than telling how the count grows.
-    if (fitted.coefficients.front() * last < 0) continue;
-    if (fitted.error <= options.tolerance) {
-      law result = f.least_squares_law(tried, fitted, options.tolerance);
-      result.tolerance = options.tolerance;
-      return result;
-    }
-    keep(closest, tried, fitted);
-  }
-  // The constant alone is defined everywhere and has fewer terms than the
-  // two sizes at least: there is always a candidate among all forms.
-  auto const& slots = closest.empty() ? closest_of_all : closest;
-  std::size_t chosen = slots.size();
-  for (std::size_t k = 0; k < slots.size(); ++k)
-    if (slots[k] && (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2)) chosen = k;
-  candidate const& best = slots.at(chosen).value();
-  law result = f.least_squares_law(best.terms, best.fitted, options.tolerance);
-  result.tolerance = options.tolerance;
-  return result;
+  form_fitters fitters(series, terms);
+  std::vector<form> const forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
+  return best_law(fitters, forms, options.tolerance, !options.from, first_size);
 }
 
-law fit(std::vector<sample> const& samples, std::vector<term> const& form_terms, double tolerance) {
+law fit(std::vector<sample> const& samples, std::vector<term> const& form_terms, double tolerance,
+        std::optional<std::uint64_t> from) {
   require_samples(samples, tolerance);
   if (form_terms.empty()) throw std::invalid_argument("fit: a form needs one term at least");
   require_distinct_names(form_terms);
-  for (term const& t : form_terms)
-    for (sample const& point : samples)
-      if (!std::isfinite(rounded_value(t, point.size)))
-        throw std::domain_error("fit: the term \"" + t.name() + "\" is undefined at size " +
-                                std::to_string(point.size));
+  std::vector<sample> const series = from_size(samples, from);
+  std::uint64_t const first_size = samples.front().size;
+  if (series.empty()) return too_few_points_law(form_terms, *from, 0, first_size, tolerance);
 
-  fitter const f(samples, form_terms);
   form all(form_terms.size());
   std::iota(all.begin(), all.end(), std::size_t{0});
-  law result = [&] {
-    if (auto exact = f.exact_fit(all)) return std::move(*exact);
-    if (!least_squares_testable(all.size(), samples.size())) return f.empty_law(all, law_verdict::too_few_points);
-    return f.least_squares_law(all, f.least_squares(all), tolerance);
-  }();
-  result.tolerance = tolerance;
-  return result;
+  form_fitters fitters(series, form_terms);
+  form_fitters::fitted_on const on = fitters.of(all);
+  if (on.points == nullptr)
+    return too_few_points_law(form_terms, series.front().size, series.size(), first_size, tolerance);
+  if (auto exact = on.points->exact_fit(all)) return with_range(std::move(*exact), *on.undefined_at, first_size, tolerance);
+  auto const& points = on.points->samples();
+  if (!least_squares_testable(all.size(), points.size()))
+    return with_range(on.points->empty_law(all, law_verdict::too_few_points), *on.undefined_at, first_size, tolerance);
+  least_squares_fit const fitted = on.points->least_squares(all);
+  if (fitted.error > tolerance && !from)
+    for (std::size_t start = 1; 2 * (points.size() - start) >= series.size(); ++start) {
+      if (!least_squares_testable(all.size(), points.size() - start)) break;
+      least_squares_fit const later = on.points->least_squares(all, start);
+      if (later.error <= tolerance)
+        return with_range(on.points->least_squares_law(all, later, tolerance, start), *on.undefined_at, first_size,
+                          tolerance);
+    }
+  return with_range(on.points->least_squares_law(all, fitted, tolerance), *on.undefined_at, first_size, tolerance);
 }
 
 }  // namespace counters

@@ -27,12 +27,13 @@ long double relative_to(std::int64_t count) {
 
 }  // namespace
 
-fitter::fitter(std::vector<sample> const& samples, std::vector<term> const& terms) : samples_(samples) {
+fitter::fitter(std::vector<sample> samples, std::vector<term> const& terms, std::size_t series_size)
+    : samples_(std::move(samples)), series_size_(series_size) {
   for (std::size_t t = 0; t < terms.size(); ++t) {
     term const& source = terms[t];
     term_id const id = term_access::id(source);
     column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id), {}, {}, {}, true};
-    for (sample const& point : samples) {
+    for (sample const& point : samples_) {
       long double const rounded = rounded_value(source, point.size);
       std::optional<big> exact = exact_value(source, point.size);
       if (exact && id == term_id::named) check_agreement(source, point.size, *exact, rounded);
@@ -43,14 +44,14 @@ fitter::fitter(std::vector<sample> const& samples, std::vector<term> const& term
     }
     columns_.push_back(std::move(c));
   }
-  for (sample const& point : samples) count_residues_.push_back(residue(big(point.count)));
+  for (sample const& point : samples_) count_residues_.push_back(residue(big(point.count)));
 }
 
 std::optional<law> fitter::exact_fit(form const& f) const {
   std::size_t const k = f.size();
   std::size_t const m = samples_.size();
   // Every run the law may claim holds the last `least` points.
-  std::size_t const least = std::max(2 * k, (m + 1) / 2);
+  std::size_t const least = std::max(2 * k, (series_size_ + 1) / 2);
   if (m < least) return std::nullopt;
   for (std::size_t i = m - least; i < m; ++i)
     if (!has_exact(f, i)) return std::nullopt;
@@ -92,15 +93,16 @@ std::optional<law> fitter::exact_fit(form const& f) const {
   return result;
 }
 
-least_squares_fit fitter::least_squares(form const& f) const {
+least_squares_fit fitter::least_squares(form const& f, std::size_t first) const {
   std::size_t const k = f.size();
-  std::size_t const m = samples_.size();
+  std::size_t const m = samples_.size() - first;
   std::vector<std::vector<long double>> q(m, std::vector<long double>(k));
   std::vector<long double> y(m);
   for (std::size_t i = 0; i < m; ++i) {
-    long double const weight = 1.0L / relative_to(samples_[i].count);
-    for (std::size_t j = 0; j < k; ++j) q[i][j] = columns_[f[j]].rounded[i] * weight;
-    y[i] = static_cast<long double>(samples_[i].count) * weight;
+    sample const& point = samples_[first + i];
+    long double const weight = 1.0L / relative_to(point.count);
+    for (std::size_t j = 0; j < k; ++j) q[i][j] = columns_[f[j]].rounded[first + i] * weight;
+    y[i] = static_cast<long double>(point.count) * weight;
   }
   std::vector<long double> scale(k, 1);
   for (std::size_t j = 0; j < k; ++j) {
@@ -143,7 +145,7 @@ least_squares_fit fitter::least_squares(form const& f) const {
   for (std::size_t j = 0; j < k; ++j) x[j] = std::fabs(x[j]) < 1e-12L ? 0 : x[j] / scale[j];
 
   long double largest = 0;
-  for (std::size_t i = 0; i < m; ++i) {
+  for (std::size_t i = first; i < samples_.size(); ++i) {
     long double value = 0;
     for (std::size_t j = 0; j < k; ++j) value += x[j] * columns_[f[j]].rounded[i];
     auto const count = static_cast<long double>(samples_[i].count);
@@ -152,19 +154,21 @@ least_squares_fit fitter::least_squares(form const& f) const {
   return {std::move(x), largest};
 }
 
-law fitter::least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance) const {
-  law result = empty_law(f, fitted.error <= tolerance ? law_verdict::least_squares : law_verdict::no_law_fits);
+law fitter::least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance,
+                              std::size_t first) const {
+  law result =
+      empty_law(f, fitted.error <= tolerance ? law_verdict::least_squares : law_verdict::no_law_fits, first);
   for (long double coefficient : fitted.coefficients) result.coefficients.push_back(static_cast<double>(coefficient));
   result.largest_relative_error = static_cast<double>(fitted.error);
   return result;
 }
 
-law fitter::empty_law(form const& f, law_verdict verdict) const {
+law fitter::empty_law(form const& f, law_verdict verdict, std::size_t first) const {
   law result;
   result.verdict = verdict;
   for (std::size_t c : f) result.terms.push_back(*columns_[c].source);
-  result.from = samples_.front().size;
-  result.sizes = samples_.size();
+  result.from = samples_[first].size;
+  result.sizes = samples_.size() - first;
   return result;
 }
 

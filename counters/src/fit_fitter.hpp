@@ -38,10 +38,15 @@ struct least_squares_fit {
   long double error;
 };
 
+// The laws of forms of the given terms over a series of points. An exact
+// law must hold on half of series_size points at least: the size of the
+// whole series, of which these points may be a part (those on which a form's
+// terms are defined).
 class fitter {
  public:
-  fitter(std::vector<sample> const& samples, std::vector<term> const& terms);
+  fitter(std::vector<sample> samples, std::vector<term> const& terms, std::size_t series_size);
 
+  std::vector<sample> const& samples() const noexcept { return samples_; }
   std::vector<column> const& columns() const noexcept { return columns_; }
 
   // The exact law of the form over the longest run of points that ends with
@@ -53,20 +58,22 @@ class fitter {
   // point of the run only would absorb whatever was counted there.
   std::optional<law> exact_fit(form const& f) const;
 
-  // Least squares over every point, of the errors relative to the counts (a
+  // Least squares over the points from first on, of the errors relative to the counts (a
   // sweep spans decades; plain least squares would fit the largest sizes and
   // leave the small ones far off), by a QR factorisation (modified
   // Gram-Schmidt on columns scaled to at most 1): the normal equations would
   // square a condition number that n^3 over a few decades already makes
   // large. REQUIRES: every term of the form defined at every point.
-  least_squares_fit least_squares(form const& f) const;
+  least_squares_fit least_squares(form const& f, std::size_t first = 0) const;
 
-  // The law of a least-squares fit of the form: within the tolerance, or
-  // the closest candidate when no law fits.
-  law least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance) const;
+  // The law of a least-squares fit of the form over the points from first
+  // on: within the tolerance, or the closest candidate when no law fits.
+  law least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance,
+                        std::size_t first = 0) const;
 
-  // A law of the form with the verdict and no coefficients yet.
-  law empty_law(form const& f, law_verdict verdict) const;
+  // A law of the form over the points from first on, with the verdict and
+  // no coefficients yet.
+  law empty_law(form const& f, law_verdict verdict, std::size_t first = 0) const;
 
  private:
   // A caller's exact and rounded values must agree, or the laws would be
@@ -122,7 +129,8 @@ class fitter {
   // are not independent modulo the prime prove nothing.
   bool may_be_exact(form const& f, std::size_t first) const;
 
-  std::vector<sample> const& samples_;
+  std::vector<sample> samples_;
+  std::size_t series_size_;
   std::vector<column> columns_;
   std::vector<residue> count_residues_;
 };

@@ -6,6 +6,7 @@
 #include <counters/fit.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -121,24 +122,59 @@ char const* to_string(law_verdict verdict) {
   return "unknown";
 }
 
+namespace {
+
+// "n = 0 left out, where log2 n is undefined": the sizes a law leaves out
+// because some of its terms are undefined there; "" for none.
+std::string undefined_note(law const& l) {
+  if (l.undefined_at.empty()) return "";
+  std::string sizes;
+  for (std::uint64_t n : l.undefined_at) sizes += (sizes.empty() ? "" : ", ") + std::to_string(n);
+  std::vector<std::string> names;
+  for (term const& t : l.terms)
+    if (std::any_of(l.undefined_at.begin(), l.undefined_at.end(),
+                    [&](std::uint64_t n) { return !std::isfinite(t.rounded(n)); }))
+      names.push_back(t.name());
+  std::string text = "n = " + sizes + " left out";
+  if (names.empty()) return text;
+  text += ", where ";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text + (names.size() == 1 ? " is undefined" : " are undefined");
+}
+
+// " for n ≥ 64" for a law that explains the sizes from a later one than the
+// series' first only; "" otherwise.
+std::string range_text(law const& l) {
+  return l.from > l.first_size ? " for n ≥ " + std::to_string(l.from) : "";
+}
+
+}  // namespace
+
 std::string to_string(law const& l) {
+  std::string const note = undefined_note(l);
   switch (l.verdict) {
     case law_verdict::exact:
-      return polynomial(l.terms, l.exact_coefficients) + ", exact for n ≥ " + std::to_string(l.from);
+      return polynomial(l.terms, l.exact_coefficients) + ", exact for n ≥ " + std::to_string(l.from) +
+             (note.empty() ? "" : " (" + note + ")");
     case law_verdict::least_squares:
+      if (l.from > l.first_size)
+        return polynomial(l.terms, l.coefficients) + ", within " + number_text(l.tolerance * 100, 3) + "%" +
+               range_text(l) + (note.empty() ? "" : " (" + note + ")");
       return polynomial(l.terms, l.coefficients) + " (least squares, largest relative error " +
-             number_text(l.largest_relative_error, 2) + ")";
+             number_text(l.largest_relative_error, 2) + (note.empty() ? "" : "; " + note) + ")";
     case law_verdict::no_law_fits:
-      return "no law fits (best: " + polynomial(l.terms, l.coefficients) + ", largest relative error " +
-             number_text(l.largest_relative_error, 2) + ")";
+      return "no law fits" + range_text(l) + " (best: " + polynomial(l.terms, l.coefficients) +
+             ", largest relative error " + number_text(l.largest_relative_error, 2) +
+             (note.empty() ? "" : "; " + note) + ")";
     case law_verdict::too_few_points: break;
   }
   std::string text = "too few points";
   if (!l.terms.empty()) text += " for " + form_name(l.terms);
-  text += ": " + std::to_string(l.sizes) + (l.sizes == 1 ? " size" : " sizes");
+  text += range_text(l) + ": " + std::to_string(l.sizes) + (l.sizes == 1 ? " size" : " sizes");
   if (!l.terms.empty())
     text += " for " + std::to_string(l.terms.size()) + (l.terms.size() == 1 ? " term" : " terms");
-  return text;
+  return note.empty() ? text : text + " (" + note + ")";
 }
 
 std::ostream& operator<<(std::ostream& os, law const& l) { return os << to_string(l); }

@@ -143,15 +143,23 @@ struct law {
   // One per term: the exact ones rounded, or the least-squares ones; none
   // when too few points.
   std::vector<double> coefficients;
-  // Exact: the smallest size from which on every point is reproduced.
-  // Otherwise: the first size of the sweep.
+  // The smallest size the law explains. Exact: the smallest size from
+  // which on every point is reproduced. Otherwise: the first size fitted,
+  // which lies beyond first_size when the caller asked for a law from a
+  // size on (fit_options::from), or when no law fits from the first size and
+  // one does from a later one.
   std::uint64_t from = 0;
+  // The first size of the series given to the fit.
+  std::uint64_t first_size = 0;
+  // The sizes left out because a term of the law is undefined there (the
+  // log terms at 0), ascending; the law's text names them.
+  std::vector<std::uint64_t> undefined_at;
   // Largest |law(n) - count| / max(|count|, 1) over the points the law
   // covers: 0 when exact.
   double largest_relative_error = 0;
   // The largest relative error a least-squares law may have.
   double tolerance = 0;
-  // How many sizes were fitted.
+  // How many sizes were fitted: from `from` on, but those in undefined_at.
   std::size_t sizes = 0;
 
   bool exact() const noexcept { return verdict == law_verdict::exact; }
@@ -169,6 +177,12 @@ struct fit_options {
   // Terms of the caller's to try besides the built-in ones, each alone and
   // with any of them.
   std::vector<term> terms;
+  // The smallest size a law must explain: smaller sizes are left out (on
+  // small inputs an algorithm often takes other paths than it does on large
+  // ones). Without it, when no law fits from the first size, the fit looks
+  // for the smallest size from which one does, among those that leave half
+  // of the sizes at least.
+  std::optional<std::uint64_t> from;
 };
 
 // Every form is tried: each built-in term with any slower ones (at most one
@@ -180,29 +194,37 @@ struct fit_options {
 // and whose highest term has the sign of the last count (else the law bends
 // to the sizes measured rather than telling how the count grows), the
 // least-squares law of the simplest form (in the order above) within the
-// tolerance. When none is within it: no_law_fits, with the closest candidate
-// (the closest of fewest terms unless more terms halve its error). One size:
-// too_few_points. Forms with a term undefined at some size (the log terms at
-// size 0) are left out.
+// tolerance; failing that, unless options.from is given, the same from the
+// smallest size on from which one is within it ("1.198 n log2 n, within 5%
+// for n ≥ 64"). When none is within it: no_law_fits, with the closest
+// candidate over every size (the closest of fewest terms unless more terms
+// halve its error). One size: too_few_points. A form is fitted without the
+// sizes where one of its terms is undefined (the log terms at size 0), and
+// its law names them.
 // REQUIRES: at least one point, sizes strictly ascending, a tolerance of 0 or
 // more, caller's terms that are not built in, with distinct names (else
 // std::invalid_argument).
 law fit(std::vector<sample> const& samples, fit_options const& options = {});
 
-// The law of one form, its terms in the order given: exact from the smallest
-// size it can be, else the least-squares fit of that form (no_law_fits when
-// outside the tolerance); too_few_points when it is not exact and there are
-// fewer than two sizes per term.
+// The law of one form, its terms in the order given, over the sizes from
+// `from` on (all when none is given) but those where a term is undefined:
+// exact from the smallest size it can be, else the least-squares fit of
+// that form; when that is outside the tolerance and no `from` is given, the
+// least-squares fit from the smallest size on from which it is within
+// (leaving half of the sizes at least); else no_law_fits. too_few_points
+// when it is not exact and there are fewer than two sizes per term.
 // REQUIRES: as above, and a form of at least one term, with distinct names
-// (else std::invalid_argument); every term defined at every size (else
-// std::domain_error naming it).
+// (else std::invalid_argument).
 law fit(std::vector<sample> const& samples, std::vector<term> const& form,
-        double tolerance = default_tolerance);
+        double tolerance = default_tolerance, std::optional<std::uint64_t> from = std::nullopt);
 
 // "8.5 n + 3, exact for n ≥ 2";
 // "0.5002 n^2 + 3 n - 7 (least squares, largest relative error 0.013)";
+// "1.198 n log2 n, within 5% for n ≥ 64" (least squares from a size on);
 // "no law fits (best: 9.83 n log2 n, largest relative error 0.063)";
-// "too few points for n^2 + n + 1: 3 sizes for 3 terms"; "too few points: 1 size".
+// "too few points for n^2 + n + 1: 3 sizes for 3 terms"; "too few points: 1 size";
+// sizes left out where a term is undefined are named:
+// "2 n log2 n, exact for n ≥ 1 (n = 0 left out, where n log2 n is undefined)".
 std::string to_string(law const& l);
 std::ostream& operator<<(std::ostream& os, law const& l);
 
