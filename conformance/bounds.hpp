@@ -7,8 +7,10 @@
 // its classic and ranges forms.
 
 #include "context.hpp"
+#include "formula.hpp"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,30 +51,36 @@ enum class memory_case { any, with_buffer, without_buffer };
 
 char const* to_string(memory_case m);
 
-// The sizes a bound is a function of, for one call.
-struct extent {
-  double n1 = 0;      // size of the first range
-  double n2 = 0;      // size of the second range (pattern, second input, output)
-  double k = 0;       // a count: middle - first, shift distance, run length
-  double result = 0;  // position of the returned iterator, where a bound uses it
-};
+// A bound: what it counts, how the wording states it, and its amount as a
+// formula of the sizes, printed and evaluated from one definition. Built
+// with named setters:
+//
+//   comparisons(at_most, N * squared(log2(N))).without_buffer()
+class bound {
+ public:
+  bound(quantity q, char const* label, bound_kind k, formula amount);
 
-using bound_function = double (*)(extent const&);
+  // Counted in units of another quantity: a swap as 3 moves.
+  bound& counted_as(double units_per_stated_unit);
+  // Stated for one temporary-buffer case only.
+  bound& with_buffer();
+  bound& without_buffer();
+  // The calls are the element's own == (find, count, remove, replace): plain
+  // elements have nothing to count them with.
+  bound& by_element_equality();
 
-struct bound {
-  bound(quantity q, char const* l, bound_kind k, char const* f, bound_function v, double unit = 1,
-        memory_case m = memory_case::any)
-      : counted(q), label(l), kind(k), formula(f), value(v), per_unit(unit), memory(m) {}
+  // The bound in stated units. A count cannot be negative: an amount below 0
+  // (N - 1 at N = 0) is read as 0, which is the wording's "for nonempty
+  // ranges".
+  double value(extent const& e) const;
+  std::string const& text() const noexcept { return amount.text(); }
 
   quantity counted;
-  char const* label;     // the standard's word for it: "comparisons", "swaps"
+  char const* label;  // the standard's word for it: "comparisons", "swaps"
   bound_kind kind;
-  char const* formula;   // the bound as the report prints it
-  bound_function value;  // the bound in stated units
-  double per_unit = 1;   // counted units per stated unit (3 moves per swap)
+  formula amount;
+  double per_unit = 1;  // counted units per stated unit
   memory_case memory = memory_case::any;
-  // False where the calls are the element's own == (find, count, remove,
-  // replace): plain elements have nothing to count them with.
   bool on_plain_elements = true;
 };
 
@@ -89,15 +97,12 @@ runner run(Call call) {
   return runner{call, call};
 }
 
+// One algorithm of the table. Read by the measuring and the report; built
+// through `entry`.
 struct algorithm {
-  algorithm(std::string n, char const* s, char const* w, std::vector<bound> b, double p = 0,
-            layout i = layout::range, std::vector<adversary> d = {}, bool buffer = false, char const* t = "")
-      : name(std::move(n)), section(s), wording(w), bounds(std::move(b)), projections(p), input(i),
-        adversaries(std::move(d)), uses_buffer(buffer), note(t) {}
-
   std::string name;      // "stable_sort"
-  char const* section;   // "stable.sort"
-  char const* wording;   // the standard's complexity, quoted or in brief
+  char const* section = "";   // "stable.sort"
+  char const* wording = "";   // the standard's complexity, quoted or in brief
   std::vector<bound> bounds;
   // Projections per stated application in the ranges form: 1 for "and any
   // projection", 2 for "twice as many" or "each projection" (the two ranges'
@@ -111,6 +116,45 @@ struct algorithm {
   runner ranges;             // empty where the library lacks the form
   char const* missing_classic = "";  // why the classic form is not measured
   bool ranges_in_standard = true;    // false: C++20 has no std::ranges form
+};
+
+// Named setters for one entry of the table:
+//
+//   t.add("make_heap", "make.heap")
+//       .wording("At most 3(last - first) comparisons ...")
+//       .bound(comparisons(at_most, 3 * N))
+//       .projections(2)
+//       .classic(run([](auto& c) { std::make_heap(c.a.begin(), c.a.end(), c.less); }));
+class entry {
+ public:
+  explicit entry(algorithm& a) noexcept : a_(&a) {}
+  entry& wording(char const* w);
+  entry& bound(conformance::bound b);
+  entry& projections(double per_application);
+  entry& input(layout l);
+  entry& adversary(conformance::adversary d);
+  // Measured with and without its temporary buffer; its bounds say which
+  // case each is stated for.
+  entry& buffered();
+  entry& note(char const* how_read);
+  entry& classic(runner r);
+  // Why the classic form is not measured, where it may be missing.
+  entry& missing_classic(char const* why);
+  // C++20 has no std::ranges form of it.
+  entry& no_ranges_form();
+
+ private:
+  algorithm* a_;
+};
+
+// The table as it is built: entries keep their place while more are added.
+class table {
+ public:
+  entry add(std::string name, char const* section);
+  std::vector<algorithm> take() &&;
+
+ private:
+  std::deque<algorithm> entries_;
 };
 
 // The table, ranges forms attached where the library has them.

@@ -111,7 +111,7 @@ int reproduce(std::map<std::string, std::string> const& options) {
     double const limit = c.limit(o->sizes);
     judgement const j = judge(c.stated.kind, {point{n, shape_name, elements_name, buffer, count, limit}});
     std::cout << c.label << " (" << to_string(c.stated.counted) << "): " << count << "; bound "
-              << to_string(c.stated.kind) << " " << c.formula << " = " << limit << ": " << j.status << "\n";
+              << to_string(c.stated.kind) << " " << c.formula() << " = " << limit << ": " << j.status << "\n";
   }
   return 0;
 }

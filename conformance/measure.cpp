@@ -187,16 +187,15 @@ std::vector<observation> observer::observe(bool buffer, std::string const& shape
 
 std::vector<check> checks_for(algorithm const& a, form f) {
   std::vector<check> checks;
-  for (bound const& b : a.bounds) checks.push_back({b, b.label, b.formula, 1});
+  for (bound const& b : a.bounds) checks.push_back({b, b.label});
   if (f == form::ranges && a.projections > 0)
     for (bound const& b : a.bounds) {
       if (b.counted != quantity::calls) continue;
       bound p = b;
       p.counted = quantity::projections;
       p.on_plain_elements = true;
-      std::string const factor = a.projections == 1 ? "" : a.projections == 2 ? "2 × " : "1.5 × ";
-      checks.push_back({p, "projections", factor + (factor.empty() ? b.formula : "(" + std::string(b.formula) + ")"),
-                        a.projections});
+      if (a.projections != 1) p.amount = a.projections * b.amount;
+      checks.push_back({p, "projections"});
     }
   return checks;
 }
@@ -214,7 +213,7 @@ finding describe(algorithm const& a, form f, check const& c) {
   r.counted = to_string(c.stated.counted);
   r.memory = to_string(c.stated.memory);
   r.kind = to_string(c.stated.kind);
-  r.formula = c.formula;
+  r.formula = c.formula();
   r.per_unit = c.stated.per_unit;
   return r;
 }
@@ -244,7 +243,7 @@ void fit_worst(finding& r, check const& c, std::vector<observation> const& obser
   // Where the built-in terms give no exact law, the bound itself is one more
   // term, so that a count that is a multiple of it reads as such:
   // "3 floor(N / 2)".
-  std::string name = c.stated.formula;
+  std::string name = c.formula();
   if (name.find(" + ") != std::string::npos || name.find(" - ") != std::string::npos) name = "(" + name + ")";
   counters::fit_options options;
   // A bound that is a built-in term ("n") is tried as that term already.

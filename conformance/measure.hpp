@@ -88,10 +88,10 @@ class observer {
 struct check {
   bound stated;
   std::string label;
-  std::string formula;
-  double scale = 1;  // projections per call
 
-  double limit(extent const& e) const { return scale * stated.per_unit * stated.value(e); }
+  std::string const& formula() const noexcept { return stated.text(); }
+  // The bound in counted units.
+  double limit(extent const& e) const { return stated.per_unit * stated.value(e); }
 };
 
 std::vector<check> checks_for(algorithm const& a, form f);
