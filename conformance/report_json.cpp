@@ -1,0 +1,194 @@
+// The report as JSON: each library's run, and the combined report.
+
+#include "report.hpp"
+#include "report_text.hpp"
+
+#include <counters/detail/replace_file.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+namespace conformance {
+
+using nlohmann::json;
+using detail::algorithm_names;
+
+namespace {
+
+// Infinite ratios (a count over a bound of 0) are written as null.
+json ratio_json(double r) { return std::isinf(r) ? json(nullptr) : json(r); }
+double ratio_from(json const& j) { return j.is_null() ? std::numeric_limits<double>::infinity() : j.get<double>(); }
+
+json point_json(point const& p) {
+  return {{"n", p.n},         {"shape", p.shape}, {"elements", p.elements},
+          {"buffer", p.buffer}, {"count", p.count}, {"bound", p.bound}};
+}
+
+point point_from(json const& j) {
+  point p;
+  p.n = j.at("n").get<std::uint64_t>();
+  p.shape = j.at("shape").get<std::string>();
+  p.elements = j.at("elements").get<std::string>();
+  p.buffer = j.at("buffer").get<bool>();
+  p.count = j.at("count").get<double>();
+  p.bound = j.at("bound").get<double>();
+  return p;
+}
+
+json optional_point(std::optional<point> const& p) { return p ? point_json(*p) : json(nullptr); }
+std::optional<point> optional_point_from(json const& j) {
+  if (j.is_null()) return std::nullopt;
+  return point_from(j);
+}
+
+json finding_json(finding const& f) {
+  json j = {{"algorithm", f.algorithm}, {"section", f.section}, {"wording", f.wording}, {"note", f.note},
+            {"form", f.form},           {"label", f.label},     {"counted", f.counted}, {"memory", f.memory},
+            {"kind", f.kind},           {"formula", f.formula}, {"per_unit", f.per_unit},
+            {"status", f.status},       {"reason", f.reason},   {"law", f.law},         {"law_exact", f.law_exact}};
+  if (f.result) {
+    json ratios = json::array();
+    for (auto const& [n, r] : f.result->ratios) ratios.push_back({n, ratio_json(r)});
+    j["worst_ratio"] = ratio_json(f.result->worst_ratio);
+    j["worst"] = point_json(f.result->worst);
+    j["first_exceeding"] = optional_point(f.result->first_exceeding);
+    j["exceeding"] = f.result->exceeding;
+    j["first_fewer"] = optional_point(f.result->first_fewer);
+    j["ratios"] = std::move(ratios);
+  }
+  if (f.allocations)
+    j["allocations"] = {{"nothrow_granted", f.allocations->nothrow_granted},
+                        {"nothrow_refused", f.allocations->nothrow_refused},
+                        {"throwing", f.allocations->throwing}};
+  return j;
+}
+
+finding finding_from(json const& j) {
+  finding f;
+  f.algorithm = j.at("algorithm").get<std::string>();
+  f.section = j.at("section").get<std::string>();
+  f.wording = j.at("wording").get<std::string>();
+  f.note = j.at("note").get<std::string>();
+  f.form = j.at("form").get<std::string>();
+  f.label = j.at("label").get<std::string>();
+  f.counted = j.at("counted").get<std::string>();
+  f.memory = j.at("memory").get<std::string>();
+  f.kind = j.at("kind").get<std::string>();
+  f.formula = j.at("formula").get<std::string>();
+  f.per_unit = j.at("per_unit").get<double>();
+  f.status = j.at("status").get<std::string>();
+  f.reason = j.at("reason").get<std::string>();
+  f.law = j.at("law").get<std::string>();
+  f.law_exact = j.at("law_exact").get<bool>();
+  if (j.contains("worst")) {
+    judgement r;
+    r.status = f.status;
+    r.worst_ratio = ratio_from(j.at("worst_ratio"));
+    r.worst = point_from(j.at("worst"));
+    r.first_exceeding = optional_point_from(j.at("first_exceeding"));
+    r.exceeding = j.at("exceeding").get<std::size_t>();
+    r.first_fewer = optional_point_from(j.at("first_fewer"));
+    for (json const& x : j.at("ratios")) r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
+    f.result = std::move(r);
+  }
+  if (j.contains("allocations")) {
+    json const& a = j.at("allocations");
+    f.allocations = allocation_counts{a.at("nothrow_granted").get<std::uint64_t>(),
+                                      a.at("nothrow_refused").get<std::uint64_t>(),
+                                      a.at("throwing").get<std::uint64_t>()};
+  }
+  return f;
+}
+
+json context_json(run_context const& c) {
+  return {{"compiler", c.compiler},     {"library", c.library},       {"library_version", c.library_version},
+          {"standard", c.standard},     {"cplusplus", c.cplusplus},   {"build_type", c.build_type},
+          {"seed", c.seed},             {"sizes", c.sizes},           {"shapes", c.shapes},
+          {"binary", c.binary},         {"seconds", c.seconds}};
+}
+
+run_context context_from(json const& j) {
+  run_context c;
+  c.compiler = j.at("compiler").get<std::string>();
+  c.library = j.at("library").get<std::string>();
+  c.library_version = j.at("library_version").get<std::string>();
+  c.standard = j.at("standard").get<std::string>();
+  c.cplusplus = j.at("cplusplus").get<long>();
+  c.build_type = j.at("build_type").get<std::string>();
+  c.seed = j.at("seed").get<std::uint64_t>();
+  c.sizes = j.at("sizes").get<std::vector<std::uint64_t>>();
+  c.shapes = j.at("shapes").get<std::vector<std::string>>();
+  c.binary = j.at("binary").get<std::string>();
+  c.seconds = j.at("seconds").get<double>();
+  return c;
+}
+
+}  // namespace
+
+json to_json(library_run const& run) {
+  json findings = json::array();
+  for (finding const& f : run.findings) findings.push_back(finding_json(f));
+  return {{"schema", schema_version}, {"context", context_json(run.context)}, {"findings", std::move(findings)}};
+}
+
+library_run run_from_json(json const& j) {
+  try {
+    if (j.at("schema").get<int>() != schema_version)
+      throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " + std::to_string(schema_version));
+    library_run run;
+    run.context = context_from(j.at("context"));
+    for (json const& f : j.at("findings")) run.findings.push_back(finding_from(f));
+    return run;
+  } catch (json::exception const& e) {
+    throw std::invalid_argument(std::string("not a conformance run: ") + e.what());
+  }
+}
+
+std::vector<library_run> read_runs(std::filesystem::path const& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  try {
+    json const j = json::parse(in);
+    std::vector<library_run> runs;
+    if (j.is_object() && j.contains("runs")) {
+      if (j.at("schema").get<int>() != schema_version)
+        throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " + std::to_string(schema_version));
+      for (json const& run : j.at("runs")) runs.push_back(run_from_json(run));
+    } else {
+      runs.push_back(run_from_json(j));
+    }
+    return runs;
+  } catch (std::exception const& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+void write_run(std::filesystem::path const& file, library_run const& run) {
+  counters::detail::replace_file(file, "write_run", [&](std::ostream& out) { out << to_json(run).dump(1) << "\n"; });
+}
+
+json combined_json(std::vector<library_run> const& runs) {
+  json libraries = json::array();
+  for (library_run const& run : runs) libraries.push_back(to_json(run));
+  json summary = json::array();
+  for (tallies const& t : summarize(runs))
+    summary.push_back({{"library", t.library},
+                       {"algorithms", t.algorithms},
+                       {"checked", t.checked},
+                       {"within", t.within},
+                       {"exceeds", t.exceeds},
+                       {"asymptotic", t.asymptotic},
+                       {"not_measured", t.not_measured}});
+  json verdicts = json::array();
+  for (std::string const& name : algorithm_names(runs))
+    for (library_run const& run : runs)
+      verdicts.push_back({{"algorithm", name}, {"library", run.context.library},
+                          {"verdict", algorithm_verdict(run, name)}});
+  return {{"schema", schema_version}, {"summary", summary}, {"verdicts", verdicts}, {"runs", libraries}};
+}
+
+}  // namespace conformance

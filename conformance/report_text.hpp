@@ -1,0 +1,64 @@
+#ifndef CONFORMANCE_REPORT_TEXT_HPP
+#define CONFORMANCE_REPORT_TEXT_HPP
+
+// What the report's outputs share: numbers and findings as text, the order
+// of the rows, escaping, and the plot. Internal to the report.
+
+#include "report.hpp"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace conformance::detail {
+
+// Numbers as the reports print them.
+std::string number(double x);
+// "1 point", "3 points"
+std::string points_text(std::size_t n);
+std::string ratio_text(double r);
+// "comparisons (without buffer)"
+std::string quantity_text(finding const& f);
+// "at most 3 N": the bound, and its counted units where they differ.
+std::string bound_text(finding const& f);
+// "n = 16, random, counted elements"
+std::string where(point const& p);
+
+// The findings of every run by (algorithm, form, label, memory), in table order.
+using finding_key = std::tuple<std::string, std::string, std::string, std::string>;
+finding_key key_of(finding const& f);
+std::vector<finding_key> keys_in_order(std::vector<library_run> const& runs);
+finding const* find_finding(library_run const& run, finding_key const& key);
+std::vector<std::string> algorithm_names(std::vector<library_run> const& runs);
+
+std::string escape_markdown(std::string const& s);
+std::string escape_html(std::string const& s);
+
+// How a cell marks up its text: Markdown or HTML.
+struct markup {
+  bool html;
+  std::string plain(std::string const& s) const { return html ? escape_html(s) : escape_markdown(s); }
+  std::string code(std::string const& s) const {
+    return html ? "<code>" + escape_html(s) + "</code>" : "`" + escape_markdown(s) + "`";
+  }
+  std::string strong(std::string const& s) const {
+    return html ? "<strong>" + escape_html(s) + "</strong>" : "**" + escape_markdown(s) + "**";
+  }
+};
+
+// One finding's verdict with its evidence, marked up.
+std::string cell_text(library_run const& run, finding const& f, markup const& m);
+// The line that says where a run happened.
+std::string run_line(run_context const& c);
+// The summary table and the list of findings over a bound, in Markdown.
+std::string summary_table(std::vector<library_run> const& runs);
+std::string exceeding_list(std::vector<library_run> const& runs);
+
+// The colours of the libraries' lines, in run order.
+extern char const* const library_colours[4];
+// An algorithm's plot: per size, its largest count / bound on each library.
+std::string plot_svg(std::vector<library_run> const& runs, std::string const& name);
+
+}  // namespace conformance::detail
+
+#endif  // CONFORMANCE_REPORT_TEXT_HPP
