@@ -16,6 +16,8 @@
 #                             complexity on libstdc++ and libc++ against the
 #                             standard's bounds; report in conformance/report/
 #   make conformance-browser  check the report page in headless Chromium
+#   make docs                 the API reference from the headers (Doxygen),
+#                             failing on any undocumented public name
 #
 # Each first installs the Debian packages it needs and nothing more (as root;
 # otherwise it prints the command that would install them and stops). apt's
@@ -38,6 +40,7 @@ PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
 PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) clang libc++-14-dev libc++abi-14-dev
 PACKAGES_conformance-browser := chromium nodejs
+PACKAGES_docs := $(BUILD_PACKAGES) doxygen
 # Presets that build with another compiler or standard library.
 PRESET_PACKAGES_clang := clang
 PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
@@ -46,7 +49,7 @@ PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
 # Everything .ci/run builds.
 PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
                     $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx) \
-                    $(PACKAGES_conformance) $(PACKAGES_conformance-browser)
+                    $(PACKAGES_conformance) $(PACKAGES_conformance-browser) doxygen
 PACKAGES_deps := $(PACKAGES_test)
 
 # What the goals of this invocation need together, so that one make
@@ -64,7 +67,7 @@ CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mt
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
-.PHONY: run test check bench bench-build bench-instructions consumer plot deps ci-deps clean \
+.PHONY: run test check bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
         conformance conformance-browser
 
 # Only the program is configured, so that running it needs neither the test
@@ -157,6 +160,19 @@ consumer: deps
 	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR)
 	cmake --build $(CONSUMER_DIR)/subdirectory
 	$(CONSUMER_DIR)/subdirectory/consumer
+
+# The API reference from the public headers (Doxygen), failing on any
+# warning, such as a public name without a comment; then installed into a
+# scratch prefix, as the package installs it (share/doc/counters/html).
+DOCS_DIR := build/docs
+docs: deps
+	cmake -S . -B $(DOCS_DIR) -G Ninja -DCOUNTERS_BUILD_DOCS=ON -DCOUNTERS_BUILD_TESTS=OFF \
+	  -DCOUNTERS_BUILD_EXAMPLES=OFF -DCOUNTERS_BUILD_DRIVER=OFF -DCOUNTERS_BUILD_TOOLS=OFF >&2
+	cmake --build $(DOCS_DIR) --target docs >&2
+	rm -rf $(DOCS_DIR)/prefix
+	cmake --install $(DOCS_DIR) --component docs --prefix $(CURDIR)/$(DOCS_DIR)/prefix >&2
+	test -s $(DOCS_DIR)/prefix/share/doc/counters/html/index.html
+	@echo "Wrote $(DOCS_DIR)/docs/api/html/index.html"
 
 # Every repetition is a round in which each benchmark runs once, in random
 # order; the summary takes each ratio within a round (see bench/main.cpp).

@@ -25,6 +25,8 @@
 
 namespace counters {
 
+// A bound on a count: a named function of the size n, times a factor, from
+// a first size on.
 class bound {
  public:
   // At most f(n) at every size; name says what f is ("n log2 n").
@@ -41,6 +43,7 @@ class bound {
 
   // "2 n log2 n from n = 16", "n^2".
   std::string name() const;
+  // The factor of times(c) (1 without), and the size of from(n) (0 without).
   double factor() const noexcept { return factor_; }
   std::uint64_t first_size() const noexcept { return from_; }
   // factor() * f(n).
@@ -55,18 +58,20 @@ class bound {
 
 // One size where a count exceeds its bound.
 struct bound_violation {
-  std::uint64_t size;
-  std::int64_t count;
-  double bound;
+  std::uint64_t size;  // the size
+  std::int64_t count;  // what was counted there
+  double bound;  // the bound at that size
   double ratio;  // count / bound
 };
 
+// A series checked against a bound: every size where it exceeds it.
 struct bound_check {
   std::string series;  // "Total Compare"
   std::string bound;   // bound::name()
   std::size_t sizes = 0;  // how many sizes were checked
   std::vector<bound_violation> violations;  // in the order of the sizes
 
+  // Whether no size exceeds the bound.
   bool holds() const noexcept { return violations.empty(); }
 };
 

@@ -33,10 +33,11 @@ namespace counters {
 
 // A ready-made column: its label and the kinds it adds up.
 struct column_kinds {
-  char const* name;
-  std::array<operator_type, 8> kinds;
-  std::size_t size;
+  char const* name;  // its label: "Compare"
+  std::array<operator_type, 8> kinds;  // the kinds it adds up: the first size of them
+  std::size_t size;  // how many kinds it adds up
 
+  // The kinds it adds up, as a range.
   constexpr operator_type const* begin() const noexcept { return kinds.data(); }
   constexpr operator_type const* end() const noexcept { return kinds.data() + size; }
 };
@@ -73,6 +74,7 @@ inline constexpr column_kinds accesses{"Access",
 // Destructions, "~x".
 inline constexpr column_kinds destructions{"Destroy", {operator_type::destroy}, 1};
 
+// The everyday report visitor: exactly the columns added, in that order.
 class columns {
  public:
   // A visitor that shows no column yet.

@@ -19,35 +19,38 @@ namespace counters {
 
 // One count at one size, before and after.
 struct count_change {
-  std::uint64_t size;
-  std::int64_t before;
-  std::int64_t after;
+  std::uint64_t size;  // the size
+  std::int64_t before;  // the count (the median) in the old run
+  std::int64_t after;  // and in the new one
   // (after - before) / before * 100; infinite when a count of 0 rose.
   double percent;
 };
 
 // One column of one row.
 struct series_change {
-  std::string row;
-  std::string column;
+  std::string row;  // a tag, or "Total"
+  std::string column;  // a column of the visitor, or "Sum"
   std::vector<count_change> changes;  // at the sizes both runs measured
-  std::string law_before;             // the laws' texts, empty for one size
-  std::string law_after;
+  std::string law_before;             // the old run's law, empty for one size
+  std::string law_after;              // the new run's
 };
 
+// Two runs compared: the changes of every series both have.
 struct comparison {
   std::string before;  // what the runs are called: the files' names
-  std::string after;
+  std::string after;   // the new run's name
   run_context context;                 // the work, as both runs agree on it
   std::vector<std::string> notes;      // where the contexts differ otherwise
   std::vector<series_change> series;   // rows and columns both runs have, in the order of the first
 
-  // The changes that rose by more than percent, with their row and column.
+  // A change that rose, with its row and column.
   struct rise {
-    std::string row;
-    std::string column;
-    count_change change;
+    std::string row;  // the series that rose
+    std::string column;  // and its column
+    count_change change;  // and by how much, at which size
   };
+  // The changes that rose by more than percent percent, in the order of
+  // series.
   std::vector<rise> rises_above(double percent) const;
 };
 

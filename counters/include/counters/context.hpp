@@ -18,6 +18,8 @@ namespace counters {
 // old layout would misread the new one.
 inline constexpr int schema_version = 1;
 
+// What a sweep measured and how the code that counted was built: what the
+// files carry, so that two runs can be compared knowingly.
 struct run_context {
   // What was measured: "std::sort", "insertion sort".
   std::string work;

@@ -167,7 +167,7 @@ class counted_function
                                          detail::no_assignment>;
 
  public:
-  using function_type = F;
+  using function_type = F;  // the wrapped callable's type
 
   // "x()": a value-initialised F, where F has one.
   template <class G = F, class = std::enable_if_t<std::is_default_constructible_v<G>>>

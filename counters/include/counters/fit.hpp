@@ -32,8 +32,8 @@ namespace counters {
 
 // One point of a sweep: a size and what was counted at it.
 struct sample {
-  std::uint64_t size;
-  std::int64_t count;
+  std::uint64_t size;  // the size n
+  std::int64_t count;  // what was counted at it
 };
 
 // An exact rational number in lowest terms, the denominator positive: the
@@ -46,11 +46,13 @@ class fraction {
   // std::out_of_range).
   fraction(std::int64_t numerator, std::int64_t denominator = 1);
 
+  // The numerator, and the denominator (positive).
   std::int64_t numerator() const noexcept { return numerator_; }
   std::int64_t denominator() const noexcept { return denominator_; }
   // The nearest double.
   double value() const noexcept;
 
+  // Equal when equal in value (both are in lowest terms).
   friend bool operator==(fraction const& a, fraction const& b) noexcept {
     return a.numerator_ == b.numerator_ && a.denominator_ == b.denominator_;
   }
@@ -135,7 +137,7 @@ char const* to_string(law_verdict verdict);
 // A count as a function of the size n: the sum of each term times its
 // coefficient.
 struct law {
-  law_verdict verdict = law_verdict::too_few_points;
+  law_verdict verdict = law_verdict::too_few_points;  // exact, least squares, no law fits, or too few points
   // The form, highest term first; empty when too few points left no form.
   std::vector<term> terms;
   // One per term when exact, else none.
@@ -162,6 +164,7 @@ struct law {
   // How many sizes were fitted: from `from` on, but those in undefined_at.
   std::size_t sizes = 0;
 
+  // Whether the law reproduces every point from `from` on.
   bool exact() const noexcept { return verdict == law_verdict::exact; }
   // Exact, or least squares within the tolerance.
   bool fits() const noexcept { return exact() || verdict == law_verdict::least_squares; }
@@ -171,6 +174,8 @@ struct law {
 // most this.
 inline constexpr double default_tolerance = 0.05;
 
+// What fit tries: the tolerance of least-squares laws and terms of the
+// caller's.
 struct fit_options {
   // The largest relative error a least-squares law may have.
   double tolerance = default_tolerance;

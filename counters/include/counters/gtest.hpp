@@ -15,6 +15,8 @@
 
 namespace counters::testing {
 
+// Success when the check holds; otherwise a failure naming the series, the
+// first size over the bound, the count and the bound.
 inline ::testing::AssertionResult holds(bound_check const& c) {
   if (c.holds()) return ::testing::AssertionSuccess() << to_string(c);
   bound_violation const& first = c.violations.front();

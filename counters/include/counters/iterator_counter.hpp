@@ -84,6 +84,8 @@ struct iterator_counter_tag {
 };
 }  // namespace detail
 
+// A counted iterator: it behaves as Iterator, of the same category, and
+// counts each of its operations (see the top of this file).
 template <class Iterator,
           class Difference = typename std::iterator_traits<Iterator>::difference_type,
           class U = long long, class Name = detail::iterator_counter_tag>
@@ -101,6 +103,7 @@ class iterator_counter
   struct post_decrement_step {};
 
  public:
+  // The base iterator's traits, with Difference as the difference type.
   using iterator_category = typename base_traits::iterator_category;
   using value_type = typename base_traits::value_type;
   using difference_type = Difference;
@@ -187,7 +190,6 @@ class iterator_counter
   }
 
   // Bidirectional: "--op"; postfix as for ++, counting "op--".
-
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::bidirectional_iterator_tag>>>
   iterator_counter& operator--() {
@@ -203,7 +205,6 @@ class iterator_counter
 
   // Random access: "op+=", "op-=", "op+", "op-", "op[]" and the orderings,
   // which count "op<" once each.
-
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   iterator_counter& operator+=(difference_type const& n) {
@@ -219,6 +220,8 @@ class iterator_counter
     return *this;
   }
 
+  // it + n, n + it and it - n: a new iterator, counting "op+" or "op-" and
+  // nothing else; a - b: the distance, counting "op-".
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   friend iterator_counter operator+(iterator_counter const& it, difference_type const& n) {
@@ -241,6 +244,7 @@ class iterator_counter
     return detail::make_difference<difference_type>(a.current - b.current);
   }
 
+  // it[n]: the element n steps on, counting "op[]".
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   reference operator[](difference_type const& n) const {
@@ -248,6 +252,7 @@ class iterator_counter
     return current[detail::plain_difference<base_difference>(n)];
   }
 
+  // The orderings of the base iterators; each counts "op<" once.
   template <class I = Iterator,
             class = std::enable_if_t<detail::has_category<I, std::random_access_iterator_tag>>>
   friend bool operator<(iterator_counter const& a, iterator_counter const& b) {

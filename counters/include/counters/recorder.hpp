@@ -27,8 +27,10 @@ namespace counters {
 // name, copy of the counts).
 template <class Entry>
 struct iter_ref_2nd {
+  // The tag name and a copy of the counts.
   using result_type = std::pair<typename Entry::first_type, std::vector<raw_count>>;
 
+  // The snapshot entry of entry.
   result_type operator()(Entry const& entry) const {
     return result_type(entry.first, std::vector<raw_count>(entry.second.begin(), entry.second.end()));
   }
@@ -78,6 +80,7 @@ class recorder : public detail::registry_holder<U> {
   using holder = detail::registry_holder<U>;
 
  public:
+  // The type the counts are reported in, and a row of counts in it.
   using count_type = U;
   using count_vector = std::vector<U>;
   // Tag name to the live counts of one counted-type instantiation.
@@ -96,6 +99,8 @@ class recorder : public detail::registry_holder<U> {
   // Copies the registry (empty if nothing has registered yet) and takes the
   // first snapshot: the counts now.
   recorder();
+  // A copy reads the same live counts, with copies of the snapshots and
+  // records; a move takes them over.
   recorder(recorder const& other);
   recorder(recorder&& other) noexcept;
   recorder& operator=(recorder const& other);

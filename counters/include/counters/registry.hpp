@@ -151,12 +151,13 @@ struct row_name {
   constexpr row_name(char const (&text)[N]) noexcept {  // NOLINT: implicit by design
     for (std::size_t i = 0; i < N; ++i) chars[i] = text[i];
   }
-  char chars[N]{};
+  char chars[N]{};  // the name, with its terminating null
 };
 
+// The row name Text, as a type: what a counted type takes as its Name.
 template <row_name Text>
 struct named {
-  static constexpr char const* name = Text.chars;
+  static constexpr char const* name = Text.chars;  // the name a row is reported under
 };
 #endif
 

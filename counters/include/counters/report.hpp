@@ -89,11 +89,14 @@ struct subscript_traits<Container, std::void_t<typename Container::mapped_type>>
 template <class Container>
 class subscript {
  public:
+  // The key of a map or the index of a sequence, and the element type.
   using key_type = typename detail::subscript_traits<Container>::key_type;
   using result_type = typename detail::subscript_traits<Container>::result_type;
 
+  // Picks the element at key.
   explicit subscript(key_type key) : key_(std::move(key)) {}
 
+  // A copy of the element of c at the key.
   result_type operator()(Container const& c) const { return c.at(key_); }
 
  private:
@@ -103,6 +106,7 @@ class subscript {
 // Projects a pair (a map entry) to a reference to its second member.
 template <class Pair>
 struct myselect2nd {
+  // p.second, not copied.
   typename Pair::second_type const& operator()(Pair const& p) const { return p.second; }
 };
 

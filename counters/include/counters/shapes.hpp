@@ -29,6 +29,10 @@
 
 namespace counters {
 
+// The input shapes of n elements, each value in [0, n): sorted, reversed,
+// a random permutation, random values from {0, 1, 2, 3}, all 0, up then
+// down (organ pipe), runs of 16 ascending values (sawtooth), and sorted with
+// 4 random swaps.
 enum class shape : unsigned char {
   sorted,
   reversed,
@@ -42,9 +46,9 @@ enum class shape : unsigned char {
 
 // One shape with its name and whether the seed changes it.
 struct shape_info {
-  counters::shape shape;
-  char const* name;
-  bool random;
+  counters::shape shape;  // the shape
+  char const* name;  // its name: "random"
+  bool random;  // whether the seed changes it
 };
 
 // Every shape, in the order of the enumeration: the table that code walking
@@ -60,6 +64,7 @@ inline constexpr std::array<shape_info, 8> shape_table{{
     {shape::sorted_few_swaps, "sorted_few_swaps", true},
 }};
 
+// Every shape with its name and whether the seed changes it.
 constexpr std::array<shape_info, 8> const& shapes() noexcept { return shape_table; }
 
 // "sorted", "random", ...
@@ -84,8 +89,10 @@ inline constexpr std::uint64_t default_seed = 0x5eedc0de2024;
 // splitmix64: a 64-bit generator whose output is fixed by its seed alone.
 class splitmix64 {
  public:
+  // A generator whose output is fixed by seed.
   constexpr explicit splitmix64(std::uint64_t seed) noexcept : state_(seed) {}
 
+  // The next number.
   constexpr std::uint64_t operator()() noexcept {
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
@@ -185,9 +192,10 @@ std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_s
 // it makes that input; the runner records the shape's name and the seed.
 template <class T>
 struct shaped_input {
-  counters::shape shape;
-  std::uint64_t seed;
+  counters::shape shape;  // the shape it makes
+  std::uint64_t seed;  // the seed of the first repetition
 
+  // The input of n elements for the repetition that uses repetition_seed.
   std::vector<T> operator()(std::uint64_t n, std::uint64_t repetition_seed) const {
     return make_input<T>(shape, static_cast<std::size_t>(n), repetition_seed);
   }

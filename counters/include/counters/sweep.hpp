@@ -42,9 +42,14 @@ inline constexpr char const* sum_column = "Sum";
 // Which of a cell's three figures a series reads.
 enum class statistic { median, min, max };
 
+// Every count of every size of a sweep: per row (each tag, and "Total"),
+// by kind and by the visitor's columns, the median of the repetitions
+// and their least and greatest. Made by run_sweep, or filled by hand with
+// add.
 template <class U = long long>
 class sweep {
  public:
+  // The type the counts are in.
   using count_type = U;
   // What a recorder<U> holds: one record per measured stretch.
   using records_type = std::vector<std::map<std::string, std::vector<U>>>;
@@ -53,6 +58,7 @@ class sweep {
   // columns followed by their sum (in the order of columns()); the medians,
   // then the least and greatest over the records.
   struct row_counts {
+    // The medians by kind and by column, then the least and greatest of each.
     std::vector<U> kinds;
     std::vector<U> columns;
     std::vector<U> kinds_min;
@@ -62,9 +68,9 @@ class sweep {
   };
   // One size: its rows in the order of rows(), and how many records it had.
   struct point {
-    std::uint64_t size;
-    std::vector<row_counts> rows;
-    std::size_t repetitions;
+    std::uint64_t size;  // the size n
+    std::vector<row_counts> rows;  // in the order of rows()
+    std::size_t repetitions;  // how many records it had
   };
 
   // Takes a copy of the visitor: its view of a row of counts gives the
@@ -101,6 +107,7 @@ class sweep {
   std::vector<std::string> const& columns() const noexcept { return columns_; }
   // The sizes in ascending order with their counts.
   std::vector<point> const& points() const noexcept { return points_; }
+  // Whether no size was added yet.
   bool empty() const noexcept { return points_.empty(); }
 
   // What was measured, on what, built how. repetitions is set by the first

@@ -17,9 +17,11 @@
 
 namespace counters {
 
+// A sweep as its files hold it (see the top of this header).
 struct sweep_data {
+  // One row at one size: its name and counts.
   struct row {
-    std::string name;
+    std::string name;  // a tag, or "Total"
     // As sweep::row_counts, in 64 bits.
     std::vector<std::int64_t> kinds;
     std::vector<std::int64_t> columns;
@@ -28,32 +30,37 @@ struct sweep_data {
     std::vector<std::int64_t> columns_min;
     std::vector<std::int64_t> columns_max;
   };
+  // One size: how many records it had and its rows.
   struct point {
-    std::uint64_t size = 0;
-    std::size_t repetitions = 0;
-    std::vector<row> rows;
+    std::uint64_t size = 0;  // the size n
+    std::size_t repetitions = 0;  // how many records it had
+    std::vector<row> rows;  // in the order of rows
   };
   // A law as the files hold it: enough to read and compare it, not the
   // functions of its terms.
   struct law_entry {
+    // The law is the sum of its terms ("n", "1") times their coefficients.
+    // The row and the column of the law.
     std::string row;
     std::string column;
     std::string verdict;  // "exact", "least_squares", "no_law_fits", "too_few_points"
     std::vector<std::string> terms;
     std::vector<double> coefficients;
+    // The largest relative error over the sizes, and the one a least-squares
+    // law may have.
     std::vector<std::string> exact_coefficients;  // only when exact: "8.5", "7/3"
-    std::uint64_t from = 0;
+    std::uint64_t from = 0;  // the first size an exact law covers
     double largest_relative_error = 0;
     double tolerance = 0;
     std::string text;  // "8.5 n + 3, exact for n ≥ 2"
   };
 
-  int schema = schema_version;
-  run_context context;
+  int schema = schema_version;  // the layout's version
+  run_context context;  // what was measured, built how
   std::vector<std::string> kinds;    // the display names of the kinds, in slot order
   std::vector<std::string> columns;  // the visitor's columns, then "Sum"
   std::vector<std::string> rows;     // the tags, then "Total"
-  std::vector<point> points;
+  std::vector<point> points;  // one per size, ascending
   std::vector<law_entry> laws;       // per row, per column; none for one size
 };
 

@@ -48,6 +48,7 @@ class cell_scale {
 
   // "count", "per n", "per n log2(n)" or "per " and the caller's name.
   std::string const& name() const noexcept { return name_; }
+  // Whether the cells are divided: false for counts as they are.
   bool divides() const noexcept { return static_cast<bool>(bound_); }
   // What the cells of size n are divided by: 1 for counts as they are.
   // REQUIRES: n ≥ 1 for per_n_log2_n (else std::domain_error).

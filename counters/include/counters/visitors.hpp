@@ -80,6 +80,8 @@ class filter_recorder_visitor : public Base {
     for (std::size_t k : slots) shown[k] = flag;
   }
 
+  // Whether the column of kind is shown.
+  // REQUIRES: kind is one of the kinds (else std::out_of_range).
   bool is_shown(operator_type kind) const {
     return shown[detail::checked_slot(kind, "is_shown")];
   }

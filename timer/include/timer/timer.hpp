@@ -24,6 +24,7 @@
 
 // The process's calendar clock in whole seconds.
 struct calendar_clock {
+  // The calendar time now, in whole seconds.
   static std::time_t now() noexcept { return std::time(nullptr); }
 };
 
