@@ -9,7 +9,7 @@
 namespace bench {
 
 // Reading a thread's CPU clock is a system call: about 1.5 us on the virtual
-// machine of the README's figures, more than a whole pass over 2^10 plain
+// machine of the figures in docs/performance.md, more than a whole pass over 2^10 plain
 // elements. So one timed iteration runs enough passes to cover 2^20
 // elements, and at every size the clock's own cost stays below 0.2% of the
 // counted and the plain figures alike.

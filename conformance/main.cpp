@@ -25,7 +25,7 @@ constexpr char const* usage = R"(usage:
   conformance --report DIR RUN.json...
       write DIR/conformance.md, conformance.json and conformance.html
   conformance --readme RUN.json...
-      print the README's summary and every "exceeds" finding (the runs, or
+      print the summary in docs/conformance.md and every "exceeds" finding (the runs, or
       a combined conformance.json)
   conformance --algorithm NAME --library LIB --n N --shape SHAPE
               [--form classic|ranges] [--elements counted|plain] [--buffer on|off]

@@ -53,7 +53,7 @@ std::string algorithm_verdict(library_run const& run, std::string const& name);
 // The command that reproduces a finding's point alone.
 std::string reproduction(run_context const& context, finding const& f, point const& p);
 
-// The README's section: the summary table and every "exceeds" finding with
+// The section of docs/conformance.md: the summary table and every "exceeds" finding with
 // its reproduction.
 std::string readme_section(std::vector<library_run> const& runs);
 

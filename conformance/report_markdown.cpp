@@ -1,4 +1,4 @@
-// The report in Markdown: the README's section and the whole report.
+// The report in Markdown: the section of docs/conformance.md and the whole report.
 
 #include "report.hpp"
 #include "report_text.hpp"

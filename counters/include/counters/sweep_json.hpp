@@ -5,7 +5,7 @@
 // runs' files behind the command counters-compare. Compiled into the target
 // counters::json, which alone needs the JSON library; this header declares.
 //
-// Layout (schema 1; the README documents every field):
+// Layout (schema 1; docs/sweeps.md documents every field):
 //   {
 //     "schema":  1,
 //     "context": {"work": "std::sort", "shape": "random", "seed": 104..., "sizes": [1, 2, 4],
