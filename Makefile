@@ -113,7 +113,8 @@ plot: deps
 	tools/counters-plot $(SWEEP_OUT).csv
 
 # The conformance program, built with each standard library (C++20), run on
-# both at once (one core each), then one report from both runs.
+# both at once (one core each), then one report from both runs. Counts over
+# their bounds are what the report is for: the runs report them and go on.
 CONFORMANCE_REPORT := conformance/report
 CONFORMANCE_GNU := build/conformance-libstdcxx
 CONFORMANCE_LLVM := build/conformance-libcxx
@@ -123,8 +124,8 @@ conformance: deps
 	cmake --preset conformance-libcxx $(CONFIGURE_FLAGS)
 	cmake --build --preset conformance-libcxx -j2
 	@echo "Measuring on both libraries"
-	@./$(CONFORMANCE_GNU)/conformance/conformance --measure $(CONFORMANCE_GNU)/run.json & gnu=$$!; \
-	./$(CONFORMANCE_LLVM)/conformance/conformance --measure $(CONFORMANCE_LLVM)/run.json & llvm=$$!; \
+	@./$(CONFORMANCE_GNU)/conformance/conformance --measure $(CONFORMANCE_GNU)/run.json --report-only & gnu=$$!; \
+	./$(CONFORMANCE_LLVM)/conformance/conformance --measure $(CONFORMANCE_LLVM)/run.json --report-only & llvm=$$!; \
 	wait $$gnu; g=$$?; wait $$llvm; l=$$?; test $$g = 0 && test $$l = 0
 	mkdir -p $(CONFORMANCE_REPORT)
 	./$(CONFORMANCE_GNU)/conformance/conformance --report $(CONFORMANCE_REPORT) \

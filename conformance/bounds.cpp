@@ -743,10 +743,12 @@ void permutation_generators(table& t) {
   t.add("next_permutation", "alg.permutation.generators")
       .wording("At most (last - first) / 2 swaps.")
       .bound(swaps(at_most, N / 2))
+      .adversary(adversary::descending_tail)
       .classic(run([](auto& c) { (void)std::next_permutation(c.a.begin(), c.a.end(), c.less); }));
   t.add("prev_permutation", "alg.permutation.generators")
       .wording("At most (last - first) / 2 swaps.")
       .bound(swaps(at_most, N / 2))
+      .adversary(adversary::ascending_tail)
       .classic(run([](auto& c) { (void)std::prev_permutation(c.a.begin(), c.a.end(), c.less); }));
 }
 

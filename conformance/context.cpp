@@ -12,6 +12,9 @@ char const* to_string(adversary a) {
     case adversary::near_miss_back: return "near_miss_back";
     case adversary::near_miss_front: return "near_miss_front";
     case adversary::broken_runs: return "broken_runs";
+    case adversary::descending_tail: return "descending_tail";
+    case adversary::ascending_tail: return "ascending_tail";
+    case adversary::shorter_second: return "shorter_second";
   }
   return "unknown";
 }
@@ -114,6 +117,24 @@ void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
       for (std::size_t i = 0; i < n; ++i) s[i] = i % 3 == 2 ? 1 : 0;
       prepare(plain, input, std::move(s));
       plain.value = 0;
+      break;
+    }
+    case adversary::descending_tail:
+    case adversary::ascending_tail: {
+      // Every value moves but one: the step swaps the first element and
+      // reverses all the others.
+      std::vector<int> s(n);
+      for (std::size_t i = 0; i < n; ++i)
+        s[i] = kind == adversary::descending_tail ? (i == 0 ? 0 : static_cast<int>(n - i))
+                                                  : (i == 0 ? static_cast<int>(n) - 1 : static_cast<int>(i) - 1);
+      prepare(plain, input, std::move(s));
+      break;
+    }
+    case adversary::shorter_second: {
+      std::vector<int> s(n);
+      for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<int>(i);
+      prepare(plain, input, std::move(s));
+      if (!plain.b.empty()) plain.b.pop_back();
       break;
     }
   }

@@ -38,6 +38,9 @@ enum class adversary {
   near_miss_back,    // a all equal; the pattern differs in its last element
   near_miss_front,   // a all equal; the pattern differs in its first element
   broken_runs,       // runs one shorter than the run sought
+  descending_tail,   // 0, then n - 1 down to 1: next_permutation's longest step
+  ascending_tail,    // n - 1, then 0 up to n - 2: prev_permutation's longest step
+  shorter_second,    // a = 0 to n - 1, b the same without its last element
 };
 
 char const* to_string(adversary a);

@@ -1,10 +1,16 @@
 // The conformance program: measures the standard algorithms of the library
 // it was built with, writes the combined report, and reproduces one call.
+// Exit status: 0 when every count is within its bound, 1 when one exceeds
+// it (unless --report-only), 2 for a mistake in the command or an output
+// that could not be written.
 
+#include "build_info.hpp"
 #include "measure.hpp"
 #include "report.hpp"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <iomanip>
 #include <iostream>
@@ -19,40 +25,88 @@ namespace {
 using namespace conformance;
 
 constexpr char const* usage = R"(usage:
-  conformance --measure FILE [--largest N] [--algorithm NAME]...
+  conformance --measure FILE [--largest N] [--algorithm NAME]... [--report-only]
       measure every algorithm (or those named) of this program's standard
       library at sizes up to N + 1 (default 16384) and write the run as JSON
   conformance --report DIR RUN.json...
-      write DIR/conformance.md, conformance.json and conformance.html
+      write DIR/conformance.md, conformance.json and conformance.html (all
+      three or, when one cannot be written, none)
   conformance --readme RUN.json...
-      print the summary in docs/conformance.md and every "exceeds" finding (the runs, or
-      a combined conformance.json)
+      print the summary in docs/conformance.md and every finding over a
+      bound (of the runs, or of a combined conformance.json)
   conformance --algorithm NAME --library LIB --n N --shape SHAPE
               [--form classic|ranges] [--elements counted|plain] [--buffer on|off]
-      run one call and print what it counted
+              [--report-only]
+      run one call and print what it counted against each bound
   conformance --list
       list the algorithms, their sections and shapes
+  conformance --help
+      print this
+
+Files are read and written where they are named, from any directory. The
+report's reproduction commands name this program by its path from the
+repository root.
+
+Exit status: 0 when every count measured is within its bound, 1 when one
+exceeds it (0 with --report-only), 2 for a mistake in the command or a file
+or output that could not be read or written.
 )";
 
 struct usage_error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::uint64_t parse_size(std::string const& text, char const* option) {
+// A size, refused when the program cannot measure it: the elements are ints
+// holding 0 to n - 1, and a sweep measures one past its largest power of two.
+std::uint64_t parse_size(std::string const& text, char const* option, std::uint64_t largest) {
   std::size_t used = 0;
   unsigned long long value = 0;
-  try {
-    value = std::stoull(text, &used);
-  } catch (std::exception const&) {
-    used = 0;
-  }
-  if (used != text.size() || text.empty() || text[0] == '-')
-    throw usage_error(std::string(option) + " takes a size, not \"" + text + "\"");
+  bool parsed = !text.empty() && text[0] != '-' && text[0] != '+' && text[0] != ' ';
+  if (parsed) try {
+      value = std::stoull(text, &used);
+    } catch (std::exception const&) {
+      parsed = false;
+    }
+  if (!parsed || used != text.size()) throw usage_error(std::string(option) + " takes a size, not \"" + text + "\"");
+  if (value > largest)
+    throw usage_error(std::string(option) + " " + text + " cannot be measured: the elements are ints, so at most " +
+                      std::to_string(largest));
   return value;
 }
 
+constexpr std::uint64_t largest_size = INT_MAX - 1;
+// The sweep measures up to the power of two at most --largest, and one past it.
+constexpr std::uint64_t largest_sweep = (largest_size + 1) / 2;
+
+// What the program wrote to standard output reached it, or the command
+// fails naming it.
+void check_output() {
+  std::cout.flush();
+  if (!std::cout) throw std::runtime_error("cannot write to standard output");
+}
+
+// --report-only, taken out of the arguments wherever it stands.
+bool take_report_only(std::vector<std::string>& args) {
+  bool found = false;
+  for (auto it = args.begin(); it != args.end();)
+    if (*it == "--report-only") {
+      found = true;
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  return found;
+}
+
+bool any_exceeds(library_run const& run) {
+  for (finding const& f : run.findings)
+    if (f.status == exceeds) return true;
+  return false;
+}
+
 // One call, printed: every counted kind of every row, then each bound.
-int reproduce(std::map<std::string, std::string> const& options) {
+// Answers whether a count exceeded its bound.
+bool reproduce(std::map<std::string, std::string> const& options) {
   auto const need = [&](char const* name) {
     auto const found = options.find(name);
     if (found == options.end()) throw usage_error(std::string("reproduction needs ") + name);
@@ -64,7 +118,7 @@ int reproduce(std::map<std::string, std::string> const& options) {
     throw usage_error("this program measures " + here.library + ", not " + library +
                       "; run the program built with " + library);
   algorithm const& a = find_algorithm(need("--algorithm"));
-  std::uint64_t const n = parse_size(need("--n"), "--n");
+  std::uint64_t const n = parse_size(need("--n"), "--n", largest_size);
   std::string const shape_name = need("--shape");
   std::string const form_name = options.count("--form") ? options.at("--form") : "classic";
   std::string const elements_name = options.count("--elements") ? options.at("--elements") : "counted";
@@ -101,6 +155,7 @@ int reproduce(std::map<std::string, std::string> const& options) {
       if (counts[s] != 0) std::cout << std::setw(10) << row << std::setw(10) << slot_names[s] << counts[s] << "\n";
   std::cout << "allocations: buffer requests granted " << o->allocations.nothrow_granted << ", refused "
             << o->allocations.nothrow_refused << ", other " << o->allocations.throwing << "\n";
+  bool over = false;
   for (check const& c : checks_for(a, f)) {
     bool const plain = o->kind == elements::plain;
     if (plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements)) continue;
@@ -110,38 +165,52 @@ int reproduce(std::map<std::string, std::string> const& options) {
     double const count = static_cast<double>(o->counts[static_cast<std::size_t>(c.stated.counted)]);
     double const limit = c.limit(o->sizes);
     judgement const j = judge(c.stated.kind, {point{n, shape_name, elements_name, buffer, count, limit}});
+    over = over || j.status == exceeds;
     std::cout << c.label << " (" << to_string(c.stated.counted) << "): " << count << "; bound "
               << to_string(c.stated.kind) << " " << c.formula() << " = " << limit << ": " << j.status << "\n";
   }
-  return 0;
+  check_output();
+  return over;
 }
 
-int list() {
+void list() {
   for (algorithm const& a : algorithms()) {
     std::cout << a.name << " [" << a.section << "] classic " << (a.classic ? "yes" : "no") << ", ranges "
               << (a.ranges ? "yes" : "no") << "; shapes:";
     for (std::string const& s : shapes_for(a)) std::cout << " " << s;
     std::cout << "\n";
   }
-  return 0;
+  check_output();
 }
 
-int run(std::vector<std::string> const& args, std::string const& program) {
+int run(std::vector<std::string> args) {
   if (args.empty()) throw usage_error("no command");
-  std::string const& command = args[0];
-  if (command == "--list") return list();
+  std::string const command = args[0];
+  if (command == "--help" || command == "-h") {
+    std::cout << usage;
+    check_output();
+    return 0;
+  }
+  if (command == "--list") {
+    if (args.size() > 1) throw usage_error("--list takes nothing more");
+    list();
+    return 0;
+  }
   if (command == "--report" || command == "--readme") {
     std::size_t const first_run = command == "--report" ? 2 : 1;
     if (args.size() <= first_run) throw usage_error(command + " needs at least one run file");
     std::vector<library_run> runs;
     for (std::size_t i = first_run; i < args.size(); ++i)
       for (library_run& r : read_runs(args[i])) runs.push_back(std::move(r));
-    if (command == "--readme")
+    if (command == "--readme") {
       std::cout << readme_section(runs);
-    else
+      check_output();
+    } else {
       write_report(args[1], runs);
+    }
     return 0;
   }
+  bool const report_only = take_report_only(args);
   if (command == "--measure") {
     if (args.size() < 2) throw usage_error("--measure needs a file");
     std::uint64_t largest = 1 << 14;
@@ -149,16 +218,17 @@ int run(std::vector<std::string> const& args, std::string const& program) {
     for (std::size_t i = 2; i < args.size(); i += 2) {
       if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
       if (args[i] == "--largest")
-        largest = parse_size(args[i + 1], "--largest");
+        largest = parse_size(args[i + 1], "--largest", largest_sweep);
       else if (args[i] == "--algorithm")
         names.push_back(args[i + 1]);
       else
         throw usage_error("unknown option " + args[i]);
     }
+    for (std::string const& name : names) find_algorithm(name);
     library_run measured = measure_all(names, largest, std::cerr);
-    measured.context.binary = program;
+    measured.context.binary = build_info::program;
     write_run(args[1], measured);
-    return 0;
+    return any_exceeds(measured) && !report_only ? 1 : 0;
   }
   std::map<std::string, std::string> options;
   for (std::size_t i = 0; i < args.size(); i += 2) {
@@ -169,7 +239,7 @@ int run(std::vector<std::string> const& args, std::string const& program) {
     if (name != "--algorithm" && name != "--library" && name != "--n" && name != "--shape" && name != "--form" &&
         name != "--elements" && name != "--buffer")
       throw usage_error("unknown option " + name);
-  return reproduce(options);
+  return reproduce(options) && !report_only ? 1 : 0;
 }
 
 }  // namespace
@@ -177,7 +247,7 @@ int run(std::vector<std::string> const& args, std::string const& program) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return run(args, argv[0]);
+    return run(std::move(args));
   } catch (usage_error const& e) {
     std::cerr << "conformance: " << e.what() << "\n" << usage;
     return 2;

@@ -345,7 +345,8 @@ run_context this_run() {
   c.seed = shape_seed;
   c.shapes = standard_shape_names();
   for (adversary d : {adversary::quicksort_killer, adversary::near_miss_back, adversary::near_miss_front,
-                      adversary::broken_runs})
+                      adversary::broken_runs, adversary::descending_tail, adversary::ascending_tail,
+                      adversary::shorter_second})
     c.shapes.emplace_back(to_string(d));
   return c;
 }

@@ -9,10 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <cctype>
 #include <cmath>
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace conformance {
 
@@ -205,19 +211,72 @@ std::string algorithm_verdict(library_run const& run, std::string const& name) {
   return names[best];
 }
 
+namespace {
+
+// An argument as a POSIX shell reads it back: bare where nothing in it is
+// special, else in single quotes.
+std::string shell_word(std::string const& s) {
+  bool const bare = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_-+./:=,@%").find(c) != std::string_view::npos;
+  });
+  if (bare) return s;
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
 std::string reproduction(run_context const& context, finding const& f, point const& p) {
-  std::string command = (context.binary.empty() ? std::string("conformance") : context.binary) + " --algorithm " +
-                        f.algorithm + " --library " + context.library + " --form " + f.form + " --elements " +
-                        p.elements + " --n " + std::to_string(p.n) + " --shape " + p.shape;
-  if (!p.buffer) command += " --buffer off";
+  std::vector<std::string> words{context.binary.empty() ? std::string("conformance") : context.binary,
+                                 "--algorithm", f.algorithm, "--library", context.library, "--form", f.form,
+                                 "--elements", p.elements, "--n", std::to_string(p.n), "--shape", p.shape};
+  if (!p.buffer) words.insert(words.end(), {"--buffer", "off"});
+  std::string command;
+  for (std::string const& w : words) {
+    if (!command.empty()) command += ' ';
+    command += shell_word(w);
+  }
   return command;
 }
 
 void write_report(std::filesystem::path const& dir, std::vector<library_run> const& runs) {
-  counters::detail::replace_file(dir / "conformance.md", "write_report", [&](std::ostream& o) { o << markdown(runs); });
-  counters::detail::replace_file(dir / "conformance.json", "write_report",
-                                 [&](std::ostream& o) { o << combined_json(runs).dump(1) << "\n"; });
-  counters::detail::replace_file(dir / "conformance.html", "write_report", [&](std::ostream& o) { o << html(runs); });
+  namespace fs = std::filesystem;
+  // Every text first: a failure while making one leaves every file as it was.
+  std::pair<fs::path, std::string> const outputs[] = {
+      {dir / "conformance.md", markdown(runs)},
+      {dir / "conformance.json", combined_json(runs).dump(1) + "\n"},
+      {dir / "conformance.html", html(runs)},
+  };
+  // What each file held, to put back when a later one cannot be written.
+  std::vector<std::optional<std::string>> before;
+  for (auto const& [path, text] : outputs) {
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) {
+      before.emplace_back();
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    if (!in || !old) throw std::runtime_error(path.string() + ": cannot be read to keep it, so nothing was written");
+    before.emplace_back(old.str());
+  }
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    try {
+      counters::detail::replace_file(outputs[i].first, "write_report",
+                                     [&](std::ostream& o) { o << outputs[i].second; });
+    } catch (...) {
+      for (std::size_t j = 0; j < i; ++j) {
+        std::error_code ignored;
+        if (before[j])
+          counters::detail::replace_file(outputs[j].first, "write_report", [&](std::ostream& o) { o << *before[j]; });
+        else
+          fs::remove(outputs[j].first, ignored);
+      }
+      throw;
+    }
+  }
 }
 
 }  // namespace conformance

@@ -57,7 +57,9 @@ std::string reproduction(run_context const& context, finding const& f, point con
 // its reproduction.
 std::string readme_section(std::vector<library_run> const& runs);
 
-// Writes conformance.md, conformance.json and conformance.html into dir.
+// Writes conformance.md, conformance.json and conformance.html into dir: all
+// three, or (when one cannot be written) none, the others as they were.
+// Throws what replace_file throws, naming the file that failed.
 void write_report(std::filesystem::path const& dir, std::vector<library_run> const& runs);
 
 // The parts, for tests.

@@ -5,7 +5,7 @@ file(MAKE_DIRECTORY ${DIR})
 execute_process(
   COMMAND ${PROGRAM} --measure ${DIR}/run.json --largest 64 --algorithm sort --algorithm stable_sort
           --algorithm find_end --algorithm next_permutation --algorithm accumulate --algorithm min
-          --algorithm lower_bound
+          --algorithm lower_bound --report-only
   RESULT_VARIABLE measured)
 if(NOT measured EQUAL 0)
   message(FATAL_ERROR "measuring failed: ${measured}")
