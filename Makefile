@@ -13,8 +13,9 @@
 #                             log-log plot (PNG and SVG under build/release/)
 #   make ci-deps              install what .ci/run needs
 #   make conformance          measure the standard algorithms' counted
-#                             complexity on libstdc++ and libc++ against the
-#                             standard's bounds; report in conformance/report/
+#                             complexity on libstdc++ 11 and 12 and libc++ 13
+#                             to 16 against the standard's bounds; report in
+#                             conformance/report/
 #   make conformance-browser  check the report page in headless Chromium
 #   make docs                 the API reference from the headers (Doxygen),
 #                             failing on any undocumented public name
@@ -38,7 +39,13 @@ PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-con
 PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
 PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
-PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) clang libc++-14-dev libc++abi-14-dev
+# The conformance matrix: each libstdc++ comes with its g++; each libc++ is
+# built with its own clang++ against its packages unpacked under
+# build/libcxx/N (they conflict with each other when installed).
+CONFORMANCE_GCC := 11 12
+CONFORMANCE_LIBCXX := 13 14 15 16
+PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) $(foreach v,$(CONFORMANCE_GCC),g++-$(v)) \
+                        $(foreach v,$(CONFORMANCE_LIBCXX),clang-$(v))
 PACKAGES_conformance-browser := chromium nodejs
 PACKAGES_docs := $(BUILD_PACKAGES) doxygen
 # Presets that build with another compiler or standard library.
@@ -112,25 +119,46 @@ plot: deps
 	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
 	tools/counters-plot $(SWEEP_OUT).csv
 
-# The conformance program, built with each standard library (C++20), run on
-# both at once (one core each), then one report from both runs. Counts over
-# their bounds are what the report is for: the runs report them and go on.
+# The conformance program, built with each library of the matrix (C++20),
+# run two at a time (one per core), then one report from all the runs, and a
+# check that each run used its own library's headers and shared library.
+# Counts over their bounds are what the report is for: the runs report them
+# and go on.
+# CONFORMANCE_MEASURE adds options to every run (CI's reduced run: smaller
+# sizes, fewer algorithms); CONFORMANCE_REPORT is where the report goes.
 CONFORMANCE_REPORT := conformance/report
-CONFORMANCE_GNU := build/conformance-libstdcxx
-CONFORMANCE_LLVM := build/conformance-libcxx
-conformance: deps
-	cmake --preset conformance-libstdcxx $(CONFIGURE_FLAGS)
-	cmake --build --preset conformance-libstdcxx -j2
-	cmake --preset conformance-libcxx $(CONFIGURE_FLAGS)
-	cmake --build --preset conformance-libcxx -j2
-	@echo "Measuring on both libraries"
-	@./$(CONFORMANCE_GNU)/conformance/conformance --measure $(CONFORMANCE_GNU)/run.json --report-only & gnu=$$!; \
-	./$(CONFORMANCE_LLVM)/conformance/conformance --measure $(CONFORMANCE_LLVM)/run.json --report-only & llvm=$$!; \
-	wait $$gnu; g=$$?; wait $$llvm; l=$$?; test $$g = 0 && test $$l = 0
+CONFORMANCE_MEASURE :=
+CONFORMANCE_PRESETS := $(foreach v,$(CONFORMANCE_GCC),conformance-libstdcxx-$(v)) \
+                       $(foreach v,$(CONFORMANCE_LIBCXX),conformance-libcxx-$(v))
+LIBCXX_ROOT := build/libcxx
+conformance: deps $(foreach v,$(CONFORMANCE_LIBCXX),$(LIBCXX_ROOT)/$(v)/unpacked)
+	@for preset in $(CONFORMANCE_PRESETS); do \
+	  cmake --preset $$preset $(CONFIGURE_FLAGS) >&2 && cmake --build --preset $$preset -j2 >&2 || exit 1; \
+	done
+	@echo "Measuring on $(words $(CONFORMANCE_PRESETS)) libraries, two at a time"
+	@printf '%s\n' $(CONFORMANCE_PRESETS) | xargs -P 2 -I '{}' \
+	  ./build/'{}'/conformance/conformance --measure build/'{}'/run.json --report-only $(CONFORMANCE_MEASURE)
+	@for preset in $(CONFORMANCE_PRESETS); do \
+	  cmake -DRUN=build/$$preset/run.json -DPRESET=$$preset -DLIBCXX_ROOT=$(CURDIR)/$(LIBCXX_ROOT) \
+	    -P conformance/tests/run_context_test.cmake || exit 1; \
+	done
 	mkdir -p $(CONFORMANCE_REPORT)
-	./$(CONFORMANCE_GNU)/conformance/conformance --report $(CONFORMANCE_REPORT) \
-	  $(CONFORMANCE_GNU)/run.json $(CONFORMANCE_LLVM)/run.json
+	./build/$(firstword $(CONFORMANCE_PRESETS))/conformance/conformance --report $(CONFORMANCE_REPORT) \
+	  $(foreach p,$(CONFORMANCE_PRESETS),build/$(p)/run.json)
 	@echo "Wrote $(CONFORMANCE_REPORT)/conformance.md, conformance.json and conformance.html"
+
+# libc++ N and its runtime, unpacked from Debian's packages (apt-get
+# download, dpkg -x), never installed. The package lists are fetched once if
+# the download finds nothing.
+libcxx_packages = libc++-$(1)-dev libc++1-$(1) libc++abi-$(1)-dev libc++abi1-$(1) libunwind-$(1)
+$(LIBCXX_ROOT)/%/unpacked:
+	@rm -rf $(LIBCXX_ROOT)/$* && mkdir -p $(LIBCXX_ROOT)/$*/packages
+	@echo "Unpacking libc++ $* into $(LIBCXX_ROOT)/$*" >&2
+	@cd $(LIBCXX_ROOT)/$*/packages && \
+	{ apt-get download $(call libcxx_packages,$*) || \
+	  { apt-get update && apt-get download $(call libcxx_packages,$*); }; } >&2
+	@for package in $(LIBCXX_ROOT)/$*/packages/*.deb; do dpkg -x "$$package" $(LIBCXX_ROOT)/$* || exit 1; done
+	@touch $@
 
 # The report page in a real browser: no console errors, one row per
 # algorithm and library, working filters and sorting, a picture.

@@ -9,6 +9,7 @@
 #include <counters/counted_function.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
+#include <counters/registry.hpp>
 #include <counters/runner.hpp>
 #include <counters/shapes.hpp>
 #include <counters/sweep.hpp>
@@ -106,6 +107,50 @@ tally measure(Work&& work) {
   for (auto const& [name, counts] : recorder.records().back()) result.add(name, counts);
   return result;
 }
+
+// A few counts read straight from the live count vectors: one (row, slot)
+// pair per cell, summed over every counted type registered under the row.
+// Measuring a call by two readings of a dozen cells costs a few dozen loads,
+// where a recorder copies every row of every registered type twice and
+// builds a record.
+class probe {
+ public:
+  struct cell {
+    std::string row;
+    std::size_t slot;
+  };
+  using reading = std::vector<counters::raw_count>;
+
+  // Cells whose row is not registered (yet) read 0.
+  explicit probe(std::vector<cell> cells) : cells_(std::move(cells)) {
+    auto const* entries = counters::detail::registry_holder<long long>::registry;
+    for (cell const& c : cells_) {
+      std::vector<counters::raw_count const*> at;
+      if (entries != nullptr) {
+        auto const [first, last] = entries->equal_range(c.row);
+        for (auto it = first; it != last; ++it)
+          if (c.slot < it->second.size()) at.push_back(&it->second[c.slot]);
+      }
+      sources_.push_back(std::move(at));
+    }
+  }
+
+  std::vector<cell> const& cells() const noexcept { return cells_; }
+
+  // The live counts of every cell.
+  void read(reading& into) const {
+    into.resize(sources_.size());
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      counters::raw_count sum = 0;
+      for (counters::raw_count const* p : sources_[i]) sum += *p;
+      into[i] = sum;
+    }
+  }
+
+ private:
+  std::vector<cell> cells_;
+  std::vector<std::vector<counters::raw_count const*>> sources_;
+};
 
 // The counts of work() at each size, one tally per size, measured by the
 // library's sweep runner: prepare(n) makes the input for size n and is left

@@ -29,6 +29,13 @@ namespace {
 
 std::ptrdiff_t signed_size(std::size_t n) { return static_cast<std::ptrdiff_t>(n); }
 
+// Seeding an engine runs through its 624 words of state: copying a seeded
+// one is many times faster, and every call of the search starts afresh.
+std::mt19937 const& fresh_urbg() {
+  static std::mt19937 const seeded(std::mt19937::default_seed);
+  return seeded;
+}
+
 // The value in the middle of a, or 0 for an empty a: what find, count,
 // remove and the binary searches look for, and pred's threshold.
 int middle_value(std::vector<int> const& a) { return a.empty() ? 0 : a[a.size() / 2]; }
@@ -43,7 +50,7 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
   c.k = signed_size(n / 3);
   c.result = 0;
   c.next = 0;
-  c.urbg.seed(std::mt19937::default_seed);
+  c.urbg = fresh_urbg();
   c.adversary = nullptr;
   switch (input) {
     case layout::range: break;
@@ -157,7 +164,8 @@ void copy_input(context<int> const& plain, context<element>& counted) {
   counted.threshold = plain.threshold;
   counted.next = plain.next;
   counted.result = 0;
-  counted.urbg.seed(std::mt19937::default_seed);
+  counted.urbg = fresh_urbg();
+  counted.adversary = nullptr;
 }
 
 }  // namespace conformance

@@ -47,14 +47,28 @@ char const* to_string(adversary a);
 
 namespace detail {
 
+// A comparator that decides as the algorithm asks: the elements are told
+// apart by their identities (0 to n - 1), and less(x, y) answers, for the
+// identities x and y, consistently with one order that it fixes lazily.
+class comparison_adversary {
+ public:
+  virtual ~comparison_adversary() = default;
+  virtual bool less(int x, int y) = 0;
+
+ protected:
+  comparison_adversary() = default;
+  comparison_adversary(comparison_adversary const&) = default;
+  comparison_adversary& operator=(comparison_adversary const&) = default;
+};
+
 // The adversarial comparator: values stay undecided ("gas") until a
 // comparison forces one, and a pivot candidate is frozen as late as it can
 // be, so that a quicksort partitions as badly as it may.
-class killer {
+class killer final : public comparison_adversary {
  public:
   explicit killer(std::size_t n)
       : values_(n, static_cast<int>(n)), gas_(static_cast<int>(n)) {}
-  bool less(int x, int y) {
+  bool less(int x, int y) override {
     auto& vx = values_[static_cast<std::size_t>(x)];
     auto& vy = values_[static_cast<std::size_t>(y)];
     if (vx == gas_ && vy == gas_) {
@@ -80,8 +94,18 @@ class killer {
 
 // The comparator on plain ints: < unless an adversary is deciding.
 struct plain_less {
-  killer* const* adversary;
+  comparison_adversary* const* adversary;
   bool operator()(int a, int b) const { return *adversary ? (*adversary)->less(a, b) : a < b; }
+};
+
+// The comparator on counted elements: the element's own < (which counts)
+// unless an adversary is deciding on the wrapped identities (which counts
+// nothing; the adversary counts its answers).
+struct element_less {
+  comparison_adversary* const* adversary;
+  bool operator()(element const& a, element const& b) const {
+    return *adversary ? (*adversary)->less(a.value, b.value) : a < b;
+  }
 };
 
 struct below {
@@ -100,11 +124,11 @@ struct next_value {
 };
 
 template <class V>
-auto make_less(killer* const* adversary) {
+auto make_less(comparison_adversary* const* adversary) {
   if constexpr (std::is_same_v<V, int>)
     return counted<comp_row>(plain_less{adversary});
   else
-    return std::less<>{};
+    return element_less{adversary};
 }
 
 template <class V>
@@ -137,7 +161,7 @@ struct context {
   int next = 0;               // gen's next value
   std::size_t result = 0;     // position of the returned iterator, where used
   std::mt19937 urbg;
-  detail::killer* adversary = nullptr;
+  detail::comparison_adversary* adversary = nullptr;
 
   decltype(detail::make_less<V>(nullptr)) less = detail::make_less<V>(&adversary);
   decltype(detail::make_equal<V>()) equal = detail::make_equal<V>();

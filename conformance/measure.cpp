@@ -1,11 +1,14 @@
 #include "measure.hpp"
 
 #include "build_info.hpp"
+#include "library.hpp"
+#include "search.hpp"
 
 #include <counters/fit.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <map>
@@ -21,23 +24,44 @@ namespace conformance {
 char const* to_string(form f) { return f == form::classic ? "classic" : "ranges"; }
 char const* to_string(elements e) { return e == elements::counted ? "counted" : "plain"; }
 
-std::array<long long, quantity_count> quantities(tally const& t) {
-  long long calls = t(element_row::name, operator_type::less) + t(element_row::name, operator_type::equal);
+namespace {
+
+// The one definition of what each quantity reads: count(row, kind) gives one
+// count. It reads the same cells in the same order on every call, which the
+// probe relies on.
+template <class Count>
+std::array<long long, quantity_count> quantities_from(Count&& t) {
+  long long calls = t(element_row::name, slot(operator_type::less)) + t(element_row::name, slot(operator_type::equal));
   for (char const* row : {comp_row::name, pred_row::name, op_row::name, gen_row::name})
-    calls += t(row, operator_type::call);
-  long long const assignments =
-      t(element_row::name, operator_type::assign) + t(element_row::name, move_assign_slot);
-  long long const moves = assignments + t(element_row::name, operator_type::copy_construct) +
+    calls += t(row, slot(operator_type::call));
+  long long const assignments = t(element_row::name, slot(operator_type::assign)) + t(element_row::name, move_assign_slot);
+  long long const moves = assignments + t(element_row::name, slot(operator_type::copy_construct)) +
                           t(element_row::name, move_construct_slot);
-  long long const increments = t(element_row::name, operator_type::pre_increment) +
-                               t(element_row::name, operator_type::post_increment);
+  long long const increments =
+      t(element_row::name, slot(operator_type::pre_increment)) + t(element_row::name, slot(operator_type::post_increment));
   std::array<long long, quantity_count> q{};
   q[static_cast<std::size_t>(quantity::calls)] = calls;
-  q[static_cast<std::size_t>(quantity::projections)] = t(proj_row::name, operator_type::call);
+  q[static_cast<std::size_t>(quantity::projections)] = t(proj_row::name, slot(operator_type::call));
   q[static_cast<std::size_t>(quantity::assignments)] = assignments;
   q[static_cast<std::size_t>(quantity::moves)] = moves;
   q[static_cast<std::size_t>(quantity::increments)] = increments;
   return q;
+}
+
+// The cells the quantities read, in the order they read them.
+std::vector<probe::cell> quantity_cells() {
+  std::vector<probe::cell> cells;
+  quantities_from([&](char const* row, std::size_t s) {
+    cells.push_back({row, s});
+    return 0LL;
+  });
+  return cells;
+}
+
+}  // namespace
+
+std::array<long long, quantity_count> quantities(tally const& t) {
+  return quantities_from([&](char const* row, std::size_t s) { return t(row, s); });
 }
 
 namespace {
@@ -72,6 +96,16 @@ std::vector<std::string> standard_shape_names() {
 }
 
 }  // namespace
+
+std::vector<int> shape_values(shape s, std::size_t n, std::uint64_t seed) {
+  // Every algorithm and form takes the same shapes at the same sizes: made
+  // once, copied after.
+  static std::map<std::tuple<int, std::size_t, std::uint64_t>, std::vector<int>> made;
+  auto const key = std::make_tuple(static_cast<int>(s), n, seed);
+  auto found = made.find(key);
+  if (found == made.end()) found = made.emplace(key, make_shape(s, n, seed)).first;
+  return found->second;
+}
 
 std::vector<std::string> shapes_for(algorithm const& a) {
   std::vector<std::string> names = standard_shape_names();
@@ -121,67 +155,95 @@ extent sizes_of(context<int> const& c, layout input) {
 }  // namespace
 
 observer::observer(algorithm const& a, form f)
-    : algorithm_(a), runner_(pick(a, f)), plain_(measured_on_plain(a, f)) {}
+    : algorithm_(a), form_(f), runner_(pick(a, f)), plain_(measured_on_plain(a, f)), probe_(quantity_cells()) {
+  // Sized now: a reading must not allocate while the call's allocations
+  // are counted.
+  probe_.read(before_);
+  probe_.read(after_);
+}
 
-void observer::make_input(std::string const& shape_name, std::uint64_t n) {
+void observer::make_input(std::string const& shape_name, std::uint64_t n, elements kind, bool buffer) {
   std::size_t const size = static_cast<std::size_t>(n);
   if (auto s = standard_shape(shape_name)) {
-    prepare(plain_context_, algorithm_.input, make_shape(s->made, size, shape_seed + s->offset));
+    prepare(plain_context_, algorithm_.input, shape_values(s->made, size, shape_seed + s->offset));
     return;
   }
   auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
                               [&](adversary x) { return shape_name == to_string(x); });
-  if (d == algorithm_.adversaries.end())
+  if (d != algorithm_.adversaries.end()) {
+    apply_adversary(plain_context_, *d, size, runner_.plain, algorithm_.input);
+    return;
+  }
+  if (!found_input(shape_name, n, kind, buffer))
     throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name + "\"");
-  apply_adversary(plain_context_, *d, size, runner_.plain, algorithm_.input);
+}
+
+observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n, std::string const& label,
+                                    bool keep_input) {
+  observation o;
+  o.n = n;
+  o.shape = label;
+  o.kind = kind;
+  o.buffer = buffer;
+  o.sizes = sizes_of(plain_context_, algorithm_.input);
+  if (keep_input || n <= shown_input) {
+    o.first = plain_context_.a;
+    o.second = plain_context_.b;
+  }
+  if (kind == elements::counted) copy_input(plain_context_, counted_context_);
+  // Every row's counts only when asked for: a recorder's snapshots cost far
+  // more than the call on small inputs. It is made before the allocations
+  // are counted, and records after they are read.
+  std::optional<counters::recorder<long long>> everything;
+  if (full_tallies_) everything.emplace();
+  std::size_t result = 0;
+  {
+    buffer_refusal refusal(!buffer);
+    reset_allocations();
+    probe_.read(before_);
+    if (kind == elements::counted) {
+      runner_.counted(counted_context_);
+      result = counted_context_.result;
+    } else {
+      runner_.plain(plain_context_);
+      result = plain_context_.result;
+    }
+    probe_.read(after_);
+    o.allocations = allocations();
+  }
+  o.sizes.result = static_cast<double>(result);
+  std::size_t next = 0;
+  o.counts = quantities_from([&](char const*, std::size_t) {
+    std::size_t const i = next++;
+    return static_cast<long long>(after_[i] - before_[i]);
+  });
+  if (everything) {
+    everything->record();
+    for (auto const& [name, counts] : everything->records().back()) o.all.add(name, counts);
+  }
+  return o;
+}
+
+observation observer::call_on(bool buffer, elements kind, std::vector<int> values, std::string const& label,
+                              bool keep_input) {
+  std::uint64_t const n = values.size();
+  prepare(plain_context_, algorithm_.input, std::move(values));
+  return call_laid_out(buffer, kind, n, label, keep_input);
 }
 
 std::vector<observation> observer::observe(bool buffer, std::string const& shape_name,
                                            std::vector<std::uint64_t> const& sizes) {
   std::vector<observation> seen;
-  auto const run_on = [&](elements kind) {
-    // Per size, what the call saw besides the counts.
-    std::vector<observation> calls;
-    auto const prepare_input = [&](std::uint64_t n) {
-      make_input(shape_name, n);
-      observation o;
-      o.n = n;
-      o.shape = shape_name;
-      o.kind = kind;
-      o.buffer = buffer;
-      o.sizes = sizes_of(plain_context_, algorithm_.input);
-      if (n <= shown_input) {
-        o.first = plain_context_.a;
-        o.second = plain_context_.b;
-      }
-      calls.push_back(std::move(o));
-      if (kind == elements::counted) copy_input(plain_context_, counted_context_);
-    };
-    auto const call = [&] {
-      buffer_refusal refusal(!buffer);
-      reset_allocations();
-      std::size_t result = 0;
-      if (kind == elements::counted) {
-        runner_.counted(counted_context_);
-        result = counted_context_.result;
-      } else {
-        runner_.plain(plain_context_);
-        result = plain_context_.result;
-      }
-      // Only the call's own allocations: the counts are stored after it.
-      calls.back().allocations = allocations();
-      calls.back().sizes.result = static_cast<double>(result);
-    };
-    std::vector<tally> const counts =
-        measure_sizes(algorithm_.name + " (" + to_string(kind) + ")", sizes, prepare_input, call);
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      calls[i].all = counts.at(i);
-      calls[i].counts = quantities(calls[i].all);
-      seen.push_back(std::move(calls[i]));
+  for (elements kind : {elements::counted, elements::plain}) {
+    if (kind == elements::plain && !plain_) continue;
+    // A search for a bound that is not counted on plain elements has no
+    // plain input.
+    if (method_of(shape_name) != method::shapes && !searched_for(shape_name, kind, buffer)) continue;
+    for (std::uint64_t n : sizes) {
+      make_input(shape_name, n, kind, buffer);
+      seen.push_back(call_laid_out(buffer, kind, n, shape_name, false));
     }
-  };
-  run_on(elements::counted);
-  if (plain_) run_on(elements::plain);
+  }
   return seen;
 }
 
@@ -329,16 +391,11 @@ run_context this_run() {
 #else
   c.compiler = "unknown";
 #endif
-#if defined(_LIBCPP_VERSION)
-  c.library = "libc++";
-  c.library_version = std::to_string(_LIBCPP_VERSION / 1000) + "." + std::to_string(_LIBCPP_VERSION / 100 % 10) +
-                      "." + std::to_string(_LIBCPP_VERSION % 100);
-#elif defined(__GLIBCXX__)
-  c.library = "libstdc++";
-  c.library_version = std::to_string(_GLIBCXX_RELEASE) + " (" + std::to_string(__GLIBCXX__) + ")";
-#else
-  c.library = "unknown";
-#endif
+  library_identity const library = this_library();
+  c.library = library.name;
+  c.library_major = library.major;
+  c.library_version = library.version;
+  c.runtime = library.runtime;
   c.cplusplus = __cplusplus;
   c.standard = __cplusplus >= 202002L ? "C++20" : "C++17";
   c.build_type = build_info::build_type;
@@ -351,7 +408,30 @@ run_context this_run() {
   return c;
 }
 
-library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log) {
+std::string library_label(run_context const& c) {
+  if (c.library_major <= 0) return c.library;
+  return c.library + " " + std::to_string(c.library_major);
+}
+
+bool quadratic_allowed(algorithm const& a) {
+  // Only an average is stated: the worst case may be quadratic, as it is on
+  // the quicksort killer (libc++ took 34.7 s for one call at 2^17).
+  return a.name == "nth_element";
+}
+
+std::vector<std::uint64_t> sizes_for(algorithm const& a, std::string const& shape,
+                                     std::vector<std::uint64_t> const& sizes) {
+  bool const adversarial = std::any_of(a.adversaries.begin(), a.adversaries.end(),
+                                       [&](adversary d) { return shape == to_string(d); });
+  if (!quadratic_allowed(a) || !(adversarial || shape.empty())) return sizes;
+  std::vector<std::uint64_t> capped;
+  for (std::uint64_t n : sizes)
+    if (n <= quadratic_cap) capped.push_back(n);
+  return capped;
+}
+
+library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log,
+                        bool verbose) {
   auto const start = std::chrono::steady_clock::now();
   library_run run;
   run.context = this_run();
@@ -363,6 +443,8 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
     for (std::string const& name : names) chosen.push_back(&find_algorithm(name));
 
   for (algorithm const* a : chosen) {
+    // Processor time, not the clock's: the machine may be shared.
+    std::clock_t const started = std::clock();
     for (form f : {form::classic, form::ranges}) {
       runner const& r = f == form::classic ? a->classic : a->ranges;
       if (!r) {
@@ -379,21 +461,30 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
         continue;
       }
       observer watch(*a, f);
+      watch.full_tallies(false);
       std::vector<observation> observations;
       std::vector<bool> buffers{true};
       if (a->uses_buffer) buffers.push_back(false);
-      for (bool buffer : buffers)
+      for (bool buffer : buffers) {
+        std::vector<observation> shaped;
         for (std::string const& s : shapes_for(*a))
-          for (observation& o : watch.observe(buffer, s, run.context.sizes)) {
-            o.all = tally();
-            observations.push_back(std::move(o));
-          }
+          for (observation& o : watch.observe(buffer, s, sizes_for(*a, s, run.context.sizes)))
+            shaped.push_back(std::move(o));
+        std::vector<observation> searched =
+            search_worst(watch, buffer, sizes_for(*a, "", run.context.sizes), shaped);
+        for (auto* part : {&shaped, &searched})
+          for (observation& o : *part) observations.push_back(std::move(o));
+      }
       for (finding& x : judge_algorithm(*a, f, observations)) run.findings.push_back(std::move(x));
     }
+    if (verbose)
+      log << library_label(run.context) << ": " << a->name << " in "
+          << static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC << " s of processor time\n";
   }
   std::chrono::duration<double> const total = std::chrono::steady_clock::now() - start;
   run.context.seconds = total.count();
-  log << run.context.library << ": " << chosen.size() << " algorithms measured in " << total.count() << " s\n";
+  log << library_label(run.context) << ": " << chosen.size() << " algorithms measured in " << total.count() << " s ("
+      << static_cast<double>(std::clock()) / CLOCKS_PER_SEC << " s of processor time)\n";
   return run;
 }
 

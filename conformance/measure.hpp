@@ -57,8 +57,23 @@ std::vector<std::string> shapes_for(algorithm const& a);
 // 0, 1, and every power of two with its neighbours, up to largest + 1.
 std::vector<std::uint64_t> sweep_sizes(std::uint64_t largest);
 
+// Whether the algorithm's bounds allow a quadratic worst case (only an
+// average is stated).
+bool quadratic_allowed(algorithm const& a);
+
+// Up to this size only, such an algorithm meets its adversaries and the
+// worst-case search: beyond it, its quadratic calls cost minutes.
+inline constexpr std::uint64_t quadratic_cap = 4097;
+
+// The sizes a shape (or, for "", the worst-case search) is measured at.
+std::vector<std::uint64_t> sizes_for(algorithm const& a, std::string const& shape,
+                                     std::vector<std::uint64_t> const& sizes);
+
 // Whether a form's bounds can be counted on plain elements.
 bool measured_on_plain(algorithm const& a, form f);
+
+// The values of a shape at size n, made once per run and copied after.
+std::vector<int> shape_values(shape s, std::size_t n, std::uint64_t seed);
 
 // Runs one form of one algorithm. Keeps its inputs between calls.
 class observer {
@@ -68,19 +83,51 @@ class observer {
 
   // One call per size on counted elements and, where the bounds can be
   // counted on them, one per size on plain elements, on the same inputs.
-  // REQUIRES: shape is one of shapes_for(a) (else std::invalid_argument);
-  // sizes strictly ascending.
+  // REQUIRES: shape is one of shapes_for(a), or a label of the worst-case
+  // search (search.hpp) (else std::invalid_argument); sizes strictly
+  // ascending.
   std::vector<observation> observe(bool buffer, std::string const& shape, std::vector<std::uint64_t> const& sizes);
+
+  // One call on the input laid out from values (as a shape's values are),
+  // labelled label; the input is kept in the observation when keep_input.
+  observation call_on(bool buffer, elements kind, std::vector<int> values, std::string const& label,
+                      bool keep_input);
+
+  // Whether observations carry every row's counts (all): what a reproduction
+  // prints. Off, a call is measured by its quantities alone, much faster.
+  void full_tallies(bool on) noexcept { full_tallies_ = on; }
+
+  algorithm const& subject() const noexcept { return algorithm_; }
+  form which() const noexcept { return form_; }
+  runner const& calls() const noexcept { return runner_; }
+  bool on_plain() const noexcept { return plain_; }
+  // The contexts the calls run in: the search lays out inputs of its own.
+  context<int>& plain_context() noexcept { return plain_context_; }
+  context<element>& counted_context() noexcept { return counted_context_; }
+  // One call on the input already laid out in the plain context.
+  observation call_laid_out(bool buffer, elements kind, std::uint64_t n, std::string const& label,
+                            bool keep_input);
+  // The values (as call_on takes them) of a shape or search label at size n.
+  std::vector<int> values_of(std::string const& label, std::uint64_t n, elements kind, bool buffer);
 
  private:
   // Lays out the input of one size in the plain context.
-  void make_input(std::string const& shape, std::uint64_t n);
+  void make_input(std::string const& shape, std::uint64_t n, elements kind, bool buffer);
+  // Lays out the input a search label names, searching again (search.cpp);
+  // false: not a search label of this algorithm.
+  bool found_input(std::string const& label, std::uint64_t n, elements kind, bool buffer);
+  // Whether a search label's bound is searched for in this kind and case.
+  bool searched_for(std::string const& label, elements kind, bool buffer) const;
 
   algorithm const& algorithm_;
+  form form_;
   runner const& runner_;
   bool plain_;
+  bool full_tallies_ = true;
   context<int> plain_context_;
   context<element> counted_context_;
+  probe probe_;
+  probe::reading before_, after_;
 };
 
 // A bound as one form checks it: projections are checked in the ranges
@@ -121,7 +168,9 @@ struct finding {
 struct run_context {
   std::string compiler;
   std::string library;        // "libstdc++" or "libc++"
+  int library_major = 0;       // the headers' major version
   std::string library_version;
+  std::string runtime;         // the shared library loaded at run time
   std::string standard;       // "C++20"
   long cplusplus = 0;
   std::string build_type;
@@ -134,14 +183,20 @@ struct run_context {
 
 run_context this_run();
 
+// The library with its major version, "libc++ 16": what tells one run of
+// the matrix from another.
+std::string library_label(run_context const& c);
+
 struct library_run {
   run_context context;
   std::vector<finding> findings;
 };
 
 // Measures the algorithms named (all when names is empty) up to the size
-// largest and judges every bound; log gets one line at the end.
-library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log);
+// largest and judges every bound; log gets one line per algorithm with the
+// processor time it took (unless quiet) and one at the end.
+library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log,
+                        bool verbose = true);
 
 // The findings of one algorithm from its observations.
 std::vector<finding> judge_algorithm(algorithm const& a, form f,

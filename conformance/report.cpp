@@ -164,7 +164,7 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       if (f.status != exceeds) continue;
       any = true;
       point const& p = *f.result->first_exceeding;
-      out << "- **" << run.context.library << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
+      out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
           << "]), " << quantity_text(f) << ": " << bound_text(f) << "; at " << where(p) << " the count is "
           << number(p.count) << ", the bound " << number(p.bound) << " (over the bound at "
           << points_text(f.result->exceeding) << "; largest ratio " << ratio_text(f.result->worst_ratio) << ", at " << where(f.result->worst)
@@ -184,7 +184,7 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
   std::vector<std::string> const names = algorithm_names(runs);
   for (library_run const& run : runs) {
     tallies t;
-    t.library = run.context.library;
+    t.library = library_label(run.context);
     for (std::string const& name : names) {
       ++t.algorithms;
       std::string const v = algorithm_verdict(run, name);

@@ -41,7 +41,7 @@ std::string html(std::vector<library_run> const& runs) {
     out << "<option value=\"" << v << "\">" << v << "</option>";
   out << "</select></label><label>Library <select id=\"library-filter\"><option value=\"\">all</option>";
   for (library_run const& run : runs)
-    out << "<option value=\"" << escape_html(run.context.library) << "\">" << escape_html(run.context.library)
+    out << "<option value=\"" << escape_html(library_label(run.context)) << "\">" << escape_html(library_label(run.context))
         << "</option>";
   out << "</select></label><span id=\"shown\"></span></div>\n"
          "<table id=\"results\"><thead><tr><th data-type=\"text\">Algorithm</th><th data-type=\"text\">Section</th>"
@@ -66,11 +66,11 @@ std::string html(std::vector<library_run> const& runs) {
         checks << "<li>" << escape_html(f.form) << " · " << escape_html(quantity_text(f)) << ", "
                << escape_html(bound_text(f)) << ": " << cell_text(run, f, markup{true}) << "</li>";
       }
-      out << "<tr class=\"result verdict-" << css << "\" data-library=\"" << escape_html(run.context.library)
+      out << "<tr class=\"result verdict-" << css << "\" data-library=\"" << escape_html(library_label(run.context))
           << "\" data-verdict=\"" << verdict << "\"><td data-sort=\"" << escape_html(name) << "\"><code>"
           << escape_html(name) << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
-          << escape_html(section) << "]</td><td data-sort=\"" << escape_html(run.context.library) << "\">"
-          << escape_html(run.context.library) << "</td><td data-sort=\"" << verdict << "\">" << verdict
+          << escape_html(section) << "]</td><td data-sort=\"" << escape_html(library_label(run.context)) << "\">"
+          << escape_html(library_label(run.context)) << "</td><td data-sort=\"" << verdict << "\">" << verdict
           << "</td><td data-sort=\"" << (std::isinf(largest) ? 1e300 : largest) << "\">"
           << (largest < 0 ? "–" : ratio_text(largest)) << "</td><td data-sort=\"\"><ul class=\"checks\">"
           << checks.str() << "</ul></td><td data-sort=\"\">" << svg << "</td></tr>\n";
@@ -80,8 +80,8 @@ std::string html(std::vector<library_run> const& runs) {
 <p>Plot: per size, the largest count / bound over the algorithm's forms, quantities, shapes and element kinds
 (dashed: the bound); lines )";
   for (std::size_t i = 0; i < runs.size(); ++i)
-    out << (i ? ", " : "") << "<span style=\"color:" << library_colours[i % 4] << "\">"
-        << escape_html(runs[i].context.library) << "</span>";
+    out << (i ? ", " : "") << "<span style=\"color:" << library_colours[i % library_colour_count] << "\">"
+        << escape_html(library_label(runs[i].context)) << "</span>";
   out << R"(. Algorithms with O() bounds only are plotted against the O() term.</p>
 <script>
 )" << page_js << R"(</script>

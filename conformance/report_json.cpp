@@ -105,7 +105,8 @@ finding finding_from(json const& j) {
 }
 
 json context_json(run_context const& c) {
-  return {{"compiler", c.compiler},     {"library", c.library},       {"library_version", c.library_version},
+  return {{"compiler", c.compiler},     {"library", c.library},       {"library_major", c.library_major},
+          {"library_version", c.library_version}, {"runtime", c.runtime},
           {"standard", c.standard},     {"cplusplus", c.cplusplus},   {"build_type", c.build_type},
           {"seed", c.seed},             {"sizes", c.sizes},           {"shapes", c.shapes},
           {"binary", c.binary},         {"seconds", c.seconds}};
@@ -115,7 +116,9 @@ run_context context_from(json const& j) {
   run_context c;
   c.compiler = j.at("compiler").get<std::string>();
   c.library = j.at("library").get<std::string>();
+  c.library_major = j.value("library_major", 0);
   c.library_version = j.at("library_version").get<std::string>();
+  c.runtime = j.value("runtime", "");
   c.standard = j.at("standard").get<std::string>();
   c.cplusplus = j.at("cplusplus").get<long>();
   c.build_type = j.at("build_type").get<std::string>();
@@ -186,7 +189,7 @@ json combined_json(std::vector<library_run> const& runs) {
   json verdicts = json::array();
   for (std::string const& name : algorithm_names(runs))
     for (library_run const& run : runs)
-      verdicts.push_back({{"algorithm", name}, {"library", run.context.library},
+      verdicts.push_back({{"algorithm", name}, {"library", library_label(run.context)},
                           {"verdict", algorithm_verdict(run, name)}});
   return {{"schema", schema_version}, {"summary", summary}, {"verdicts", verdicts}, {"runs", libraries}};
 }

@@ -25,7 +25,7 @@ std::string markdown(std::vector<library_run> const& runs) {
   for (library_run const& run : runs) out << "- " << run_line(run.context) << "\n";
   out << "\n## Summary\n\n" << summary_table(runs) << "\n## Exceeds\n\n" << exceeding_list(runs)
       << "\n## Every check\n\n| Algorithm | Section | Form | Quantity | Bound |";
-  for (library_run const& run : runs) out << " " << run.context.library << " |";
+  for (library_run const& run : runs) out << " " << library_label(run.context) << " |";
   out << "\n|---|---|---|---|---|";
   for (std::size_t i = 0; i < runs.size(); ++i) out << "---|";
   out << "\n";

@@ -32,7 +32,8 @@ std::map<std::uint64_t, double> plot_series(library_run const& run, std::string 
 
 }  // namespace
 
-char const* const library_colours[4] = {"#1f6fb4", "#d9661f", "#2a9d4b", "#9b3fb5"};
+char const* const library_colours[library_colour_count] = {"#1f6fb4", "#d9661f", "#2a9d4b",
+                                                          "#9b3fb5", "#8c6d1f", "#c2185b"};
 
 std::string plot_svg(std::vector<library_run> const& runs, std::string const& name) {
   double const left = 30, width = 200, top = 8, height = 56;
@@ -77,9 +78,9 @@ std::string plot_svg(std::vector<library_run> const& runs, std::string const& na
     for (auto const& [n, r] : series[i])
       if (n >= 1) points << x(static_cast<double>(n)) << "," << y(r) << " ";
     // Later libraries dashed, so that equal counts still show every line.
-    out << "<polyline fill=\"none\" stroke-width=\"1.5\" stroke=\"" << library_colours[i % 4] << "\""
+    out << "<polyline fill=\"none\" stroke-width=\"1.5\" stroke=\"" << library_colours[i % library_colour_count] << "\""
         << (i > 0 ? " stroke-dasharray=\"4,3\"" : "") << " points=\"" << points.str() << "\"><title>"
-        << escape_html(runs[i].context.library) << "</title></polyline>";
+        << escape_html(library_label(runs[i].context)) << "</title></polyline>";
   }
   out << "</svg>";
   return out.str();

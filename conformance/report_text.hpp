@@ -6,6 +6,7 @@
 
 #include "report.hpp"
 
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,7 +56,9 @@ std::string summary_table(std::vector<library_run> const& runs);
 std::string exceeding_list(std::vector<library_run> const& runs);
 
 // The colours of the libraries' lines, in run order.
-extern char const* const library_colours[4];
+// One colour per run of the version matrix.
+inline constexpr std::size_t library_colour_count = 6;
+extern char const* const library_colours[library_colour_count];
 // An algorithm's plot: per size, its largest count / bound on each library.
 std::string plot_svg(std::vector<library_run> const& runs, std::string const& name);
 
