@@ -2,6 +2,7 @@
 
 #include "report.hpp"
 #include "report_text.hpp"
+#include "versions.hpp"
 
 #include <counters/detail/replace_file.hpp>
 
@@ -191,7 +192,11 @@ json combined_json(std::vector<library_run> const& runs) {
     for (library_run const& run : runs)
       verdicts.push_back({{"algorithm", name}, {"library", library_label(run.context)},
                           {"verdict", algorithm_verdict(run, name)}});
-  return {{"schema", schema_version}, {"summary", summary}, {"verdicts", verdicts}, {"runs", libraries}};
+  return {{"schema", schema_version},
+          {"summary", summary},
+          {"verdicts", verdicts},
+          {"changes", to_json(version_changes(runs))},
+          {"runs", libraries}};
 }
 
 }  // namespace conformance

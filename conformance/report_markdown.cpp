@@ -2,6 +2,7 @@
 
 #include "report.hpp"
 #include "report_text.hpp"
+#include "versions.hpp"
 
 #include <algorithm>
 #include <sstream>
@@ -23,8 +24,10 @@ std::string markdown(std::vector<library_run> const& runs) {
          "counted on counted elements and on plain ints through counted function objects, over "
          "every input shape and the sizes below, against the bound the standard gives.\n\n";
   for (library_run const& run : runs) out << "- " << run_line(run.context) << "\n";
-  out << "\n## Summary\n\n" << summary_table(runs) << "\n## Exceeds\n\n" << exceeding_list(runs)
-      << "\n## Every check\n\n| Algorithm | Section | Form | Quantity | Bound |";
+  out << "\n## Summary\n\n" << summary_table(runs) << "\n## Exceeds\n\n" << exceeding_list(runs);
+  if (std::string const changed = changes_markdown(version_changes(runs)); !changed.empty())
+    out << "\n## Changes between versions\n\n" << changed;
+  out << "\n## Every check\n\n| Algorithm | Section | Form | Quantity | Bound |";
   for (library_run const& run : runs) out << " " << library_label(run.context) << " |";
   out << "\n|---|---|---|---|---|";
   for (std::size_t i = 0; i < runs.size(); ++i) out << "---|";

@@ -150,7 +150,10 @@ async function main() {
   };
 
   // One row per algorithm and library, each once.
-  const libraries = report.runs.map((run) => run.context.library);
+  // Rows are named by library and major version ("libc++ 16"), as the runs
+  // of the version matrix are.
+  const libraries = report.runs.map((run) =>
+    run.context.library_major ? `${run.context.library} ${run.context.library_major}` : run.context.library);
   const algorithms = [...new Set(report.verdicts.map((v) => v.algorithm))];
   const rows = await evaluate(`Array.from(document.querySelectorAll('#results tbody tr'),
       (r) => [r.cells[0].dataset.sort, r.dataset.library, r.dataset.verdict, !r.hidden])`);
