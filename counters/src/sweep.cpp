@@ -35,15 +35,17 @@ std::vector<std::uint64_t> powers_of_two(std::uint64_t first, std::uint64_t last
 
 namespace detail {
 
-void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions) {
-  if (work.empty()) throw std::invalid_argument("run_sweep: the work needs a name");
-  if (sizes.empty()) throw std::invalid_argument("run_sweep: no sizes to measure");
-  if (repetitions == 0) throw std::invalid_argument("run_sweep: the work must run once at least per size");
+void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions,
+                 char const* operation) {
+  std::string const opening = std::string(operation) + ": ";
+  if (work.empty()) throw std::invalid_argument(opening + "the work needs a name");
+  if (sizes.empty()) throw std::invalid_argument(opening + "no sizes to measure");
+  if (repetitions == 0) throw std::invalid_argument(opening + "the work must run once at least per size");
   for (std::size_t i = 1; i < sizes.size(); ++i) {
     if (sizes[i] == sizes[i - 1])
-      throw std::invalid_argument("run_sweep: size " + std::to_string(sizes[i]) + " is listed twice");
+      throw std::invalid_argument(opening + "size " + std::to_string(sizes[i]) + " is listed twice");
     if (sizes[i] < sizes[i - 1])
-      throw std::invalid_argument("run_sweep: sizes must ascend; " + std::to_string(sizes[i]) + " follows " +
+      throw std::invalid_argument(opening + "sizes must ascend; " + std::to_string(sizes[i]) + " follows " +
                                   std::to_string(sizes[i - 1]));
   }
 }

@@ -59,6 +59,8 @@ std::string scaled_cell(std::ostream const& format, U count, cell_scale const& s
   return cell.str();
 }
 
+}  // namespace
+
 std::string csv_field(std::string const& field) {
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -68,8 +70,6 @@ std::string csv_field(std::string const& field) {
   }
   return quoted + "\"";
 }
-
-}  // namespace
 
 template <class U>
 std::ostream& sweep_tables<U>::write(std::ostream& os, sweep<U> const& s, cell_scale const& scale,

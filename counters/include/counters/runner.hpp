@@ -38,8 +38,9 @@ std::vector<std::uint64_t> powers_of_two(std::uint64_t first, std::uint64_t last
 namespace detail {
 
 // REQUIRES: a name, sizes strictly ascending, one repetition at least (else
-// std::invalid_argument naming the mistake).
-void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions);
+// std::invalid_argument naming the mistake, opened by operation).
+void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions,
+                 char const* operation = "run_sweep");
 
 template <class T>
 struct is_shaped_input : std::false_type {};

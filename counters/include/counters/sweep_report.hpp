@@ -66,6 +66,10 @@ namespace detail {
 // REQUIRES: least sizes at least (else std::logic_error naming operation).
 void require_sizes(std::size_t sizes, std::size_t least, char const* operation);
 
+// A CSV field: quoted, quotes doubled, where it holds a comma, a quote or a
+// line break.
+std::string csv_field(std::string const& field);
+
 template <class U>
 struct sweep_tables {
   static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale, char const* separator);

@@ -1,0 +1,326 @@
+#ifndef COUNTERS_STUDY_HPP
+#define COUNTERS_STUDY_HPP
+
+// A study: several works measured on identical inputs in one call, so that
+// what differs between their counts is the works' own doing.
+//
+//   auto const results = counters::study<element>()
+//                            .sizes(counters::powers_of_two(1, 4096))
+//                            .shapes({counters::shape::random, counters::shape::sorted})
+//                            .repetitions(3)
+//                            .work("std::sort", [](std::vector<element>& v) { std::sort(v.begin(), v.end()); })
+//                            .work("std::stable_sort", ...)
+//                            .run();
+//
+// For every shape, size and repetition the input is made once, while the
+// recorder is paused: the shape's numbers (their order, ties and runs), each
+// turned into an element by the study's mapping. Each work then gets its
+// own fresh copy of those elements (made while paused, with room for
+// exactly n, as the sweep runner makes its inputs) and only the work is
+// counted. Every work keeps, per shape, what a sweep keeps (rows, columns,
+// spread; laws through to_data), its context naming the work, the shape and
+// the seed.
+
+#include <counters/columns.hpp>
+#include <counters/recorder.hpp>
+#include <counters/runner.hpp>
+#include <counters/shapes.hpp>
+#include <counters/study_data.hpp>
+#include <counters/sweep.hpp>
+#include <counters/sweep_data.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace counters {
+
+template <class T, class U>
+class study;
+
+// What a study measured: one sweep per work and shape.
+template <class U = long long>
+class study_results {
+ public:
+  std::string const& title() const noexcept { return title_; }
+  std::vector<std::string> const& works() const noexcept { return works_; }
+  std::vector<counters::shape> const& shapes() const noexcept { return shapes_; }
+  std::vector<std::uint64_t> const& sizes() const noexcept { return sizes_; }
+  // Work by work, each over the shapes in order: sweeps()[w * shapes().size() + s].
+  std::vector<sweep<U>> const& sweeps() const noexcept { return sweeps_; }
+
+  // The sweep of one work on one shape.
+  // REQUIRES: work is one of works() and s one of shapes() (else
+  // std::out_of_range naming them).
+  sweep<U> const& at(std::string const& work, counters::shape s) const {
+    std::size_t w = 0;
+    while (w < works_.size() && works_[w] != work) ++w;
+    if (w == works_.size()) throw std::out_of_range("study_results::at: there is no work \"" + work + "\"");
+    std::size_t k = 0;
+    while (k < shapes_.size() && shapes_[k] != s) ++k;
+    if (k == shapes_.size())
+      throw std::out_of_range(std::string("study_results::at: the study measured no ") + to_string(s) + " inputs");
+    return sweeps_[w * shapes_.size() + k];
+  }
+
+ private:
+  template <class T, class V>
+  friend class study;
+
+  std::string title_;
+  std::vector<std::string> works_;
+  std::vector<counters::shape> shapes_;
+  std::vector<std::uint64_t> sizes_;
+  std::vector<sweep<U>> sweeps_;
+};
+
+// The data of a study with the law of the medians of every column of every
+// row of every sweep, fitted here once (with options), for every report
+// that follows.
+// REQUIRES: as to_data of a sweep.
+template <class U>
+study_data to_data(study_results<U> const& results, fit_options const& options = {}) {
+  study_data data;
+  data.title = results.title();
+  data.works = results.works();
+  for (counters::shape s : results.shapes()) data.shapes.emplace_back(to_string(s));
+  data.sizes = results.sizes();
+  data.sweeps.reserve(results.sweeps().size());
+  for (auto const& s : results.sweeps()) data.sweeps.push_back(to_data(s, options));
+  return data;
+}
+
+namespace detail {
+
+// The elements of one input, made once from the shape's numbers, and the
+// fresh copies each work gets.
+template <class T>
+class element_source {
+ public:
+  virtual ~element_source() = default;
+  // Makes the elements of shape s for n elements (call while paused).
+  virtual void make(shape s, std::size_t n, std::uint64_t seed) = 0;
+  // Replaces input by a fresh vector, room for exactly the elements, built
+  // from them (call while paused).
+  virtual void fill(std::vector<T>& input) const = 0;
+};
+
+// A fresh input built from the elements: the last one is destroyed, and the
+// new one has room for exactly its elements.
+template <class T, class Element>
+void fill_copies(std::vector<Element> const& elements, std::vector<T>& input) {
+  std::vector<T>().swap(input);
+  input.reserve(elements.size());
+  for (Element const& e : elements) input.emplace_back(e);
+}
+
+template <class T, class Element, class Map>
+class mapped_source final : public element_source<T> {
+ public:
+  explicit mapped_source(Map map) : map_(std::move(map)) {}
+
+  void make(shape s, std::size_t n, std::uint64_t seed) override {
+    elements_.clear();
+    elements_.reserve(n);
+    generate_shape(s, n, seed, [this](std::uint64_t k) { elements_.push_back(map_(k)); });
+  }
+
+  void fill(std::vector<T>& input) const override { fill_copies(elements_, input); }
+
+ private:
+  Map map_;
+  std::vector<Element> elements_;
+};
+
+// Elements that are numbers, or counted values that wrap numbers, made as
+// make_input makes them.
+template <class T>
+class number_source final : public element_source<T> {
+  using number = typename number_of<T>::type;
+
+ public:
+  void make(shape s, std::size_t n, std::uint64_t seed) override { numbers_ = make_input<number>(s, n, seed); }
+  void fill(std::vector<T>& input) const override { fill_copies(numbers_, input); }
+
+ private:
+  std::vector<number> numbers_;
+};
+
+// REQUIRES: one work and one shape at least, distinct names and shapes
+// (else std::invalid_argument).
+void require_study(std::vector<std::string> const& works, std::vector<shape> const& shapes);
+
+}  // namespace detail
+
+// A study of works that take a std::vector<T>&, counted in count type U.
+// Set it up with the named setters, in any order, then run it. A study is
+// a plain value: copy it to vary one setting.
+template <class T, class U = long long>
+class study {
+ public:
+  using element_type = T;
+  using input_type = std::vector<T>;
+  using work_function = std::function<void(input_type&)>;
+
+  // Random inputs, one repetition, the everyday columns, the default seed;
+  // no sizes and no works yet.
+  study() : view_(make_view(counters::columns::everyday())) {}
+
+  // What the study asks, for the reports' titles: "Which algorithm does less?".
+  study& title(std::string text) {
+    title_ = std::move(text);
+    return *this;
+  }
+  // The sizes, strictly ascending: counters::powers_of_two(1, 4096).
+  study& sizes(std::vector<std::uint64_t> list) {
+    sizes_ = std::move(list);
+    return *this;
+  }
+  // The input shapes, each measured over every size.
+  study& shapes(std::vector<counters::shape> list) {
+    shapes_ = std::move(list);
+    return *this;
+  }
+  // How often every work runs at every size and shape; repetition r gets the
+  // seed seed + r, so that random shapes differ between repetitions (and
+  // never between works).
+  study& repetitions(std::size_t count) {
+    repetitions_ = count;
+    return *this;
+  }
+  study& seed(std::uint64_t first) {
+    seed_ = first;
+    return *this;
+  }
+  // The columns of every sweep: any report visitor (columns::everyday() by
+  // default).
+  template <class Visitor>
+  study& columns(Visitor const& visitor) {
+    view_ = make_view(visitor);
+    return *this;
+  }
+  // How a number k of a shape (in [0, n)) becomes an element: map(k) returns
+  // something T is constructible from (student{name_of(k), k} for
+  // value_counter<student>). Without a mapping, T must be a number or a
+  // counted value that wraps one.
+  template <class Map>
+  study& elements(Map map) {
+    using element = std::decay_t<std::invoke_result_t<Map&, std::uint64_t>>;
+    static_assert(std::is_constructible_v<T, element const&>,
+                  "study::elements: the study's element type must be constructible from what the mapping returns");
+    make_source_ = [map]() -> std::unique_ptr<detail::element_source<T>> {
+      return std::make_unique<detail::mapped_source<T, element, Map>>(map);
+    };
+    return *this;
+  }
+  // A work to measure, called as work(input) with its own copy of the input.
+  // REQUIRES (checked by run): a name, no other work of that name.
+  template <class Work>
+  study& work(std::string name, Work function) {
+    static_assert(std::is_invocable_v<Work&, input_type&>, "study::work: a work is called as work(std::vector<T>&)");
+    works_.push_back({std::move(name), work_function(std::move(function))});
+    return *this;
+  }
+
+  // Measures every work on every shape, size and repetition.
+  // REQUIRES: one work at least, work names given and distinct, one shape at
+  // least and none twice, sizes strictly ascending, one repetition at least
+  // (else std::invalid_argument); a mapping where T is not a number (else
+  // std::logic_error); some counted type of count type U registered (else
+  // std::logic_error naming the count types that did); the visitor as
+  // sweep's constructor requires.
+  study_results<U> run() const;
+
+ private:
+  struct named_work {
+    std::string name;
+    work_function run;
+  };
+
+  template <class Visitor>
+  static std::function<sweep<U>()> make_view(Visitor const& visitor) {
+    return [visitor] { return sweep<U>(visitor); };
+  }
+
+  std::unique_ptr<detail::element_source<T>> source() const {
+    if (make_source_) return make_source_();
+    if constexpr (std::is_arithmetic_v<typename detail::number_of<T>::type>) {
+      return std::make_unique<detail::number_source<T>>();
+    } else {
+      throw std::logic_error(
+          "study::run: the elements are not numbers; give study::elements(map), which turns each number of "
+          "a shape into an element");
+    }
+  }
+
+  std::string title_;
+  std::vector<std::uint64_t> sizes_;
+  std::vector<counters::shape> shapes_{counters::shape::random};
+  std::size_t repetitions_ = 1;
+  std::uint64_t seed_ = default_seed;
+  std::function<sweep<U>()> view_;
+  std::function<std::unique_ptr<detail::element_source<T>>()> make_source_;
+  std::vector<named_work> works_;
+};
+
+template <class T, class U>
+study_results<U> study<T, U>::run() const {
+  std::vector<std::string> names;
+  for (auto const& w : works_) {
+    detail::require_run(w.name, sizes_, repetitions_, "study::run");
+    names.push_back(w.name);
+  }
+  detail::require_study(names, shapes_);
+  std::unique_ptr<detail::element_source<T>> const elements = source();
+
+  study_results<U> results;
+  results.title_ = title_;
+  results.works_ = names;
+  results.shapes_ = shapes_;
+  results.sizes_ = sizes_;
+  results.sweeps_.reserve(works_.size() * shapes_.size());
+  for (auto const& w : works_)
+    for (counters::shape s : shapes_) {
+      results.sweeps_.push_back(view_());
+      run_context& context = results.sweeps_.back().context();
+      context.work = w.name;
+      context.shape = to_string(s);
+      context.seed = seed_;
+    }
+
+  recorder<U> recorder;
+  recorder.require_tags("study::run");
+  std::vector<typename sweep<U>::records_type> records(works_.size());
+  input_type input;
+  for (std::size_t k = 0; k < shapes_.size(); ++k)
+    for (std::uint64_t const n : sizes_) {
+      for (std::size_t r = 0; r < repetitions_; ++r)
+        for (std::size_t w = 0; w < works_.size(); ++w) {
+          recorder.pause();
+          if (w == 0) elements->make(shapes_[k], static_cast<std::size_t>(n), seed_ + r);
+          elements->fill(input);
+          recorder.resume();
+          works_[w].run(input);
+          recorder.record();
+          // Between a record and the next pause nothing counted may run:
+          // moving a record is plain bookkeeping.
+          records[w].push_back(recorder.records().back());
+          recorder.clear_records();
+        }
+      for (std::size_t w = 0; w < works_.size(); ++w) {
+        results.sweeps_[w * shapes_.size() + k].add(n, records[w]);
+        records[w].clear();
+      }
+    }
+  return results;
+}
+
+}  // namespace counters
+
+#endif  // COUNTERS_STUDY_HPP

@@ -1,0 +1,259 @@
+// The page of a study: one HTML file with its style, script and pictures
+// inside, so that it opens from disk with no network. Names reach it only
+// as escaped text and attribute values; the script reads the tables, never
+// a name written into its own text.
+
+#include <counters/study_report.hpp>
+
+#include "study_view.hpp"
+
+#include <counters/detail/replace_file.hpp>
+#include <counters/shapes.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace counters::detail {
+// The page's style and script (counters/src/page/), compiled in.
+extern char const study_page_style[];
+extern char const study_page_script[];
+}  // namespace counters::detail
+
+namespace counters {
+
+namespace {
+
+using detail::escape_markup;
+
+bool all_zero(detail::column_view const& view) {
+  for (auto const& shape : view.series)
+    for (auto const& series : shape)
+      for (std::int64_t const count : series.medians)
+        if (count != 0) return false;
+  return true;
+}
+
+std::string number_cell(std::int64_t median, std::int64_t least, std::int64_t greatest, std::size_t repetitions,
+                        bool least_of_row = false) {
+  std::string cell = "<td class=\"number";
+  if (least_of_row) cell += " least";
+  cell += "\" data-sort=\"" + std::to_string(median) + "\"";
+  if (least != greatest)
+    cell += " title=\"from " + std::to_string(least) + " to " + std::to_string(greatest) + " over " +
+            std::to_string(repetitions) + " repetitions\"";
+  return cell + ">" + std::to_string(median) + "</td>";
+}
+
+// The wide table of one column on one shape: sizes down, works across, then
+// the curves and the ratios; the laws in the foot.
+void write_wide(std::ostream& out, study_data const& data, detail::column_view const& view, std::size_t s) {
+  std::size_t const works = data.works.size();
+  out << "<div class=\"scroll\"><table class=\"wide sortable\" data-shape=\"" << escape_markup(data.shapes[s])
+      << "\">\n<caption>" << escape_markup(view.column) << ", " << escape_markup(data.shapes[s])
+      << " inputs</caption>\n<thead><tr><th data-type=\"number\">n</th>";
+  for (auto const& work : data.works) out << "<th data-type=\"number\">" << escape_markup(work) << "</th>";
+  for (reference const& curve : view.curves)
+    out << "<th data-type=\"number\" class=\"curve\">" << escape_markup(curve.name()) << "</th>";
+  if (view.ratio)
+    for (auto const& work : data.works)
+      out << "<th data-type=\"number\">" << escape_markup(work + " / " + view.ratio->name()) << "</th>";
+  out << "</tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < data.sizes.size(); ++i) {
+    std::uint64_t const n = data.sizes[i];
+    out << "<tr><td class=\"number\" data-sort=\"" << n << "\">" << n << "</td>";
+    for (auto const& series : view.series[s])
+      out << number_cell(series.medians[i], series.least[i], series.greatest[i], view.repetitions);
+    for (reference const& curve : view.curves) {
+      std::string const value = detail::curve_text(curve, n);
+      out << "<td class=\"number\" data-sort=\"" << curve(n) << "\">" << value << "</td>";
+    }
+    if (view.ratio)
+      for (auto const& series : view.series[s]) {
+        std::string const ratio = detail::ratio_text(series.medians[i], (*view.ratio)(n));
+        out << "<td class=\"number\" data-sort=\"" << (ratio == "-" ? "" : ratio) << "\">" << ratio << "</td>";
+      }
+    out << "</tr>\n";
+  }
+  out << "</tbody>\n<tfoot><tr><th>law</th>";
+  for (auto const& series : view.series[s]) out << "<td>" << escape_markup(series.law) << "</td>";
+  std::size_t const rest = view.curves.size() + (view.ratio ? works : 0);
+  if (rest > 0) out << "<td colspan=\"" << rest << "\"></td>";
+  out << "</tr></tfoot>\n</table></div>\n";
+}
+
+// The answer first: each column's medians at the largest size, the least
+// of each shape marked.
+void write_findings(std::ostream& out, study_data const& data, std::vector<detail::column_view> const& views,
+                    std::vector<std::string> const& empty) {
+  std::size_t const last = data.sizes.size() - 1;
+  out << "<section id=\"findings\">\n<h2>At n = " << data.sizes[last] << "</h2>\n";
+  if (!empty.empty())
+    out << "<p class=\"note\">Every work counted 0 at every size and on every shape in "
+        << escape_markup(detail::listed(empty)) << ".</p>\n";
+  if (views.empty()) {
+    out << "</section>\n";
+    return;
+  }
+  out << "<p class=\"note\">The median of every other column at the largest size; the least of each shape is "
+         "marked.</p>\n<div class=\"scroll\"><table class=\"findings sortable\">\n<thead><tr>"
+      << "<th class=\"text\">column</th>";
+  for (auto const& shape : data.shapes)
+    for (auto const& work : data.works)
+      out << "<th data-type=\"number\">" << escape_markup(work) << "<br>" << escape_markup(shape) << "</th>";
+  out << "</tr></thead>\n<tbody>\n";
+  for (auto const& view : views) {
+    out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td>";
+    for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+      auto const [least, greatest] = std::minmax_element(
+          view.series[s].begin(), view.series[s].end(),
+          [last](auto const& a, auto const& b) { return a.medians[last] < b.medians[last]; });
+      bool const differ = least->medians[last] != greatest->medians[last];
+      for (auto const& series : view.series[s])
+        out << number_cell(series.medians[last], series.least[last], series.greatest[last], view.repetitions,
+                           differ && series.medians[last] == least->medians[last]);
+    }
+    out << "</tr>\n";
+  }
+  out << "</tbody>\n</table></div>\n</section>\n";
+}
+
+// A small picture of each shape's numbers at 32 elements.
+void write_inputs(std::ostream& out, study_data const& data) {
+  constexpr std::size_t n = 32;
+  std::uint64_t const seed = data.sweeps.front().context.seed;
+  out << "<section id=\"inputs\">\n<h2>Inputs</h2>\n<p class=\"note\">Every work runs on its own copy of the same "
+         "input: for each shape, size and repetition the input is made once, and repetition r of a random shape "
+         "uses the seed "
+      << seed << " + r. The shapes at " << n << " elements:</p>\n<div class=\"shapes\">\n";
+  for (auto const& name : data.shapes) {
+    out << "<figure>";
+    bool known = false;
+    for (shape_info const& info : shapes())
+      if (name == info.name) {
+        known = true;
+        std::vector<std::uint64_t> values;
+        generate_shape(info.shape, n, seed, [&values](std::uint64_t v) { values.push_back(v); });
+        out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"shape\" width=\"" << 5 * n + 2
+            << "\" height=\"82\" role=\"img\" aria-label=\"" << escape_markup(name) << "\">";
+        out << "<rect x=\"0.5\" y=\"0.5\" width=\"" << 5 * n + 1
+            << "\" height=\"81\" fill=\"#ffffff\" stroke=\"#d9d9e0\"/>";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          std::uint64_t const height = 4 + 76 * values[i] / (n - 1);
+          out << "<rect x=\"" << 1 + 5 * i << "\" y=\"" << 81 - height << "\" width=\"4\" height=\"" << height
+              << "\" fill=\"#1f77b4\"/>";
+        }
+        out << "</svg>";
+        out << "<figcaption>" << escape_markup(name) << (info.random ? " (changes with the seed)" : "")
+            << "</figcaption>";
+      }
+    if (!known) out << "<figcaption>" << escape_markup(name) << "</figcaption>";
+    out << "</figure>\n";
+  }
+  out << "</div>\n</section>\n";
+}
+
+void write_context(std::ostream& out, study_data const& data) {
+  run_context const& c = data.sweeps.front().context;
+  std::string sizes;
+  for (std::uint64_t const n : data.sizes) sizes += (sizes.empty() ? "" : " ") + std::to_string(n);
+  std::pair<char const*, std::string> const fields[] = {
+      {"works", detail::listed(data.works)},
+      {"shapes", detail::listed(data.shapes)},
+      {"sizes", sizes},
+      {"repetitions", std::to_string(c.repetitions)},
+      {"seed", std::to_string(c.seed)},
+      {"count type", c.count_type},
+      {"compiler", c.compiler},
+      {"standard library", c.standard_library},
+      {"C++ standard", c.cpp_standard},
+      {"build", c.build_type},
+      {"library version", c.library_version},
+  };
+  out << "<section id=\"context\">\n<h2>How it was measured</h2>\n<table class=\"context\">\n<tbody>\n";
+  for (auto const& [name, value] : fields)
+    out << "<tr><th class=\"text\">" << name << "</th><td class=\"text\">" << escape_markup(value) << "</td></tr>\n";
+  out << "</tbody>\n</table>\n</section>\n";
+}
+
+void write_laws_table(std::ostream& out, study_data const& data, std::vector<detail::column_view> const& views) {
+  out << "<section id=\"laws\">\n<h2>Laws</h2>\n<p class=\"note\">The law of every work's medians on every shape, "
+         "row "
+      << escape_markup(views.front().row)
+      << ".</p>\n<div class=\"scroll\"><table class=\"laws sortable\">\n<thead><tr><th class=\"text\">column</th>"
+         "<th class=\"text\">work</th><th class=\"text\">shape</th><th class=\"text\">law</th></tr></thead>\n"
+         "<tbody>\n";
+  for (auto const& view : views)
+    for (std::size_t w = 0; w < data.works.size(); ++w)
+      for (std::size_t s = 0; s < data.shapes.size(); ++s)
+        out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td><td class=\"text\">"
+            << escape_markup(data.works[w]) << "</td><td class=\"text\">" << escape_markup(data.shapes[s])
+            << "</td><td class=\"text\">" << escape_markup(view.series[s][w].law) << "</td></tr>\n";
+  out << "</tbody>\n</table></div>\n</section>\n";
+}
+
+std::string page(study_data const& data, study_options const& options) {
+  detail::require_row(data, options.row(), "write_page");
+  // Columns where every work counted nothing are named once, not drawn.
+  std::vector<detail::column_view> views;
+  std::vector<std::string> empty;
+  for (auto const& column : data.sweeps.front().columns) {
+    detail::column_view view = detail::view_column(data, column, options, "write_page");
+    if (all_zero(view))
+      empty.push_back(column);
+    else
+      views.push_back(std::move(view));
+  }
+
+  std::string const title = data.title.empty() ? "Study of " + detail::listed(data.works) : data.title;
+  std::size_t const repetitions = data.sweeps.front().context.repetitions;
+  std::ostringstream out;
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" << escape_markup(title)
+      << "</title>\n<style>\n"
+      << detail::study_page_style << "</style>\n</head>\n<body>\n<header>\n<h1>" << escape_markup(title)
+      << "</h1>\n<p class=\"lede\">" << escape_markup(detail::listed(data.works)) << ", each on its own copy of the "
+      << "same " << escape_markup(detail::listed(data.shapes)) << " inputs of " << data.sizes.size()
+      << (data.sizes.size() == 1 ? " size" : " sizes") << " from " << data.sizes.front() << " to "
+      << data.sizes.back() << ", " << repetitions << (repetitions == 1 ? " repetition" : " repetitions")
+      << " each. Every figure is the median over the repetitions of the row " << escape_markup(options.row())
+      << "; hover a cell for its spread.</p>\n</header>\n<nav><ul>\n<li><a href=\"#findings\">At n = "
+      << data.sizes.back() << "</a></li>\n";
+  for (std::size_t c = 0; c < views.size(); ++c)
+    out << "<li><a href=\"#column-" << c << "\">" << escape_markup(views[c].column) << "</a></li>\n";
+  if (!views.empty()) out << "<li><a href=\"#laws\">Laws</a></li>\n";
+  out << "<li><a href=\"#inputs\">Inputs</a></li>\n"
+      << "<li><a href=\"#context\">How it was measured</a></li>\n</ul></nav>\n";
+  write_findings(out, data, views, empty);
+  for (std::size_t c = 0; c < views.size(); ++c) {
+    detail::column_view const& view = views[c];
+    out << "<section class=\"column\" id=\"column-" << c << "\">\n<h2>" << escape_markup(view.column) << "</h2>\n"
+        << detail::plot_svg(data, view, options.log_log(), false) << "<div class=\"tables\">\n";
+    for (std::size_t s = 0; s < data.shapes.size(); ++s) write_wide(out, data, view, s);
+    out << "</div>\n</section>\n";
+  }
+  if (!views.empty()) write_laws_table(out, data, views);
+  write_inputs(out, data);
+  write_context(out, data);
+  out << "<script>\n" << detail::study_page_script << "</script>\n</body>\n</html>\n";
+  return out.str();
+}
+
+}  // namespace
+
+std::ostream& write_page(std::ostream& os, study_data const& data, study_options const& options) {
+  return os << page(data, options);
+}
+
+void write_page(std::string const& path, study_data const& data, study_options const& options) {
+  std::string const html = page(data, options);
+  detail::replace_file(path, "write_page", [&html](std::ostream& out) { out << html; });
+}
+
+}  // namespace counters

@@ -1,0 +1,298 @@
+#include <counters/study_report.hpp>
+
+#include "study_view.hpp"
+
+#include <counters/detail/replace_file.hpp>
+#include <counters/sweep_report.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace counters {
+
+study_options& study_options::row(std::string name) {
+  row_ = std::move(name);
+  return *this;
+}
+
+study_options& study_options::curve(std::string const& column, reference r) {
+  curves_.emplace_back(column, std::move(r));
+  return *this;
+}
+
+study_options& study_options::ratio_to(std::string const& column, reference r) {
+  curve(column, r);
+  ratios_.emplace_back(column, std::move(r));
+  return *this;
+}
+
+study_options& study_options::log_log(bool on) {
+  log_log_ = on;
+  return *this;
+}
+
+std::vector<reference> study_options::curves(std::string const& column) const {
+  std::vector<reference> found;
+  for (auto const& [name, r] : curves_)
+    if (name == column) found.push_back(r);
+  return found;
+}
+
+reference const* study_options::ratio(std::string const& column) const {
+  for (auto r = ratios_.rbegin(); r != ratios_.rend(); ++r)
+    if (r->first == column) return &r->second;
+  return nullptr;
+}
+
+namespace detail {
+
+void require_row(study_data const& data, std::string const& row, char const* operation) {
+  data.require_whole(operation);
+  auto const& rows = data.sweeps.front().rows;
+  if (std::find(rows.begin(), rows.end(), row) == rows.end())
+    throw std::out_of_range(std::string(operation) + ": there is no row \"" + row + "\"; the rows are " +
+                            listed(rows));
+}
+
+column_view view_column(study_data const& data, std::string const& column, study_options const& options,
+                        char const* operation) {
+  require_row(data, options.row(), operation);
+  sweep_data const& first = data.sweeps.front();
+  auto const c = std::find(first.columns.begin(), first.columns.end(), column);
+  if (c == first.columns.end())
+    throw std::out_of_range(std::string(operation) + ": there is no column \"" + column + "\"; the columns are " +
+                            listed(first.columns));
+  auto const ci = static_cast<std::size_t>(c - first.columns.begin());
+  auto const ri = static_cast<std::size_t>(std::find(first.rows.begin(), first.rows.end(), options.row()) -
+                                           first.rows.begin());
+
+  column_view view;
+  view.column = column;
+  view.row = options.row();
+  view.repetitions = first.context.repetitions;
+  view.curves = options.curves(column);
+  if (reference const* r = options.ratio(column)) view.ratio = *r;
+  view.series.resize(data.shapes.size());
+  for (std::size_t s = 0; s < data.shapes.size(); ++s)
+    for (std::size_t w = 0; w < data.works.size(); ++w) {
+      sweep_data const& sweep = data.sweeps[w * data.shapes.size() + s];
+      work_series series;
+      for (auto const& point : sweep.points) {
+        sweep_data::row const& r = point.rows.at(ri);
+        series.medians.push_back(r.columns.at(ci));
+        series.least.push_back(r.columns_min.at(ci));
+        series.greatest.push_back(r.columns_max.at(ci));
+      }
+      for (auto const& l : sweep.laws)
+        if (l.row == view.row && l.column == column) series.law = l.text;
+      view.series[s].push_back(std::move(series));
+    }
+  return view;
+}
+
+std::string curve_text(reference const& curve, std::uint64_t n) {
+  if (std::optional<std::int64_t> const exact = curve.exact(n)) return std::to_string(*exact);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", curve(n));
+  return text;
+}
+
+std::string ratio_text(std::int64_t count, double divisor) {
+  if (divisor == 0 || !std::isfinite(divisor)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(count) / divisor);
+  return text;
+}
+
+std::string escape_markup(std::string const& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char const c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::size_t display_width(std::string const& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::vector<std::string> wrapped(std::string const& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word;
+  std::string line;
+  while (words >> word) {
+    if (!line.empty() && display_width(line) + 1 + display_width(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string listed(std::vector<std::string> const& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace detail
+
+namespace {
+
+std::string padded(std::string const& text, std::size_t width, bool right) {
+  std::size_t const used = detail::display_width(text);
+  std::string const fill(used < width ? width - used : 0, ' ');
+  return right ? fill + text : text + fill;
+}
+
+// A law is wrapped to its column once the column is this wide.
+constexpr std::size_t law_width = 28;
+
+std::string heading(detail::column_view const& view, std::string const& shape) {
+  std::string text = view.column;
+  if (view.ratio) text += " / " + view.ratio->name();
+  text += ", row " + view.row + ", " + shape + " inputs (median of " + std::to_string(view.repetitions) +
+          (view.repetitions == 1 ? " repetition)" : " repetitions)");
+  return text;
+}
+
+void write_block(std::ostream& out, study_data const& data, detail::column_view const& view, std::size_t s) {
+  std::size_t const sizes = data.sizes.size();
+  // cells[c][i]: column c (n, the works, the curves) at size i.
+  std::vector<std::string> header{"n"};
+  std::vector<std::vector<std::string>> cells(1);
+  std::vector<std::string> laws{"law"};
+  for (std::uint64_t const n : data.sizes) cells[0].push_back(std::to_string(n));
+  for (std::size_t w = 0; w < data.works.size(); ++w) {
+    detail::work_series const& series = view.series[s][w];
+    header.push_back(data.works[w]);
+    std::vector<std::string> column;
+    for (std::size_t i = 0; i < sizes; ++i)
+      column.push_back(view.ratio ? detail::ratio_text(series.medians[i], (*view.ratio)(data.sizes[i]))
+                                  : std::to_string(series.medians[i]));
+    cells.push_back(std::move(column));
+    laws.push_back(series.law.empty() ? "-" : series.law);
+  }
+  for (reference const& curve : view.curves) {
+    header.push_back(curve.name());
+    std::vector<std::string> column;
+    for (std::uint64_t const n : data.sizes) column.push_back(detail::curve_text(curve, n));
+    cells.push_back(std::move(column));
+    laws.emplace_back();
+  }
+
+  std::vector<std::size_t> widths;
+  std::vector<std::vector<std::string>> law_lines;
+  std::size_t law_height = 1;
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    using detail::display_width;
+    std::size_t width = display_width(header[c]);
+    for (auto const& cell : cells[c]) width = std::max(width, display_width(cell));
+    if (c > 0) width = std::max(width, std::min(display_width(laws[c]), law_width));
+    else width = std::max(width, display_width(laws[c]));
+    widths.push_back(width);
+    law_lines.push_back(c == 0 ? std::vector<std::string>{laws[c]} : detail::wrapped(laws[c], width));
+    law_height = std::max(law_height, law_lines.back().size());
+  }
+
+  auto const line = [&](auto const& cell_of) {
+    std::string text;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      if (c > 0) text += "  ";
+      auto const [cell, right] = cell_of(c);
+      text += padded(cell, widths[c], right);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << '\n';
+  };
+  out << heading(view, data.shapes[s]) << '\n';
+  line([&](std::size_t c) { return std::pair(header[c], true); });
+  for (std::size_t i = 0; i < sizes; ++i) line([&](std::size_t c) { return std::pair(cells[c][i], true); });
+  for (std::size_t k = 0; k < law_height; ++k)
+    line([&](std::size_t c) {
+      std::string const cell = k < law_lines[c].size() ? law_lines[c][k] : std::string();
+      return std::pair(cell, c == 0);
+    });
+}
+
+}  // namespace
+
+std::ostream& write_wide_table(std::ostream& os, study_data const& data, std::string const& column,
+                               study_options const& options) {
+  detail::column_view const view = detail::view_column(data, column, options, "write_wide_table");
+  std::ostringstream out;
+  for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+    if (s > 0) out << '\n';
+    write_block(out, data, view, s);
+  }
+  return os << out.str();
+}
+
+std::ostream& write_wide_csv(std::ostream& os, study_data const& data, std::string const& column,
+                             study_options const& options) {
+  detail::column_view const view = detail::view_column(data, column, options, "write_wide_csv");
+  using detail::csv_field;
+  std::ostringstream out;
+  out << "shape,n";
+  for (auto const& work : data.works) out << ',' << csv_field(work);
+  for (reference const& curve : view.curves) out << ',' << csv_field(curve.name());
+  if (view.ratio)
+    for (auto const& work : data.works) out << ',' << csv_field(work + " / " + view.ratio->name());
+  out << '\n';
+  for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+    std::string const shape = csv_field(data.shapes[s]);
+    for (std::size_t i = 0; i < data.sizes.size(); ++i) {
+      std::uint64_t const n = data.sizes[i];
+      out << shape << ',' << n;
+      for (auto const& series : view.series[s]) out << ',' << series.medians[i];
+      for (reference const& curve : view.curves) out << ',' << detail::curve_text(curve, n);
+      if (view.ratio)
+        for (auto const& series : view.series[s])
+          out << ',' << detail::ratio_text(series.medians[i], (*view.ratio)(n));
+      out << '\n';
+    }
+    out << shape << ",law";
+    for (auto const& series : view.series[s]) out << ',' << csv_field(series.law);
+    for (std::size_t k = 0; k < view.curves.size(); ++k) out << ',';
+    if (view.ratio)
+      for (std::size_t k = 0; k < data.works.size(); ++k) out << ',';
+    out << '\n';
+  }
+  return os << out.str();
+}
+
+void write_wide_csv(std::string const& path, study_data const& data, std::string const& column,
+                    study_options const& options) {
+  detail::view_column(data, column, options, "write_wide_csv");
+  detail::replace_file(path, "write_wide_csv",
+                       [&](std::ostream& out) { write_wide_csv(out, data, column, options); });
+}
+
+}  // namespace counters

@@ -1,0 +1,63 @@
+// Writes the page of a small study whose names hold what a page must
+// escape, and what the browser test expects of it:
+//
+//   study_page_fixture OUT.html EXPECTED.json
+//
+// EXPECTED.json: {"title", "works", "shapes", "plotted": [columns drawn],
+// "curves": {column: [names]}}.
+
+#include <counters/columns.hpp>
+#include <counters/reference.hpp>
+#include <counters/runner.hpp>
+#include <counters/study.hpp>
+#include <counters/study_report.hpp>
+#include <counters/value_counter.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using value = counters::value_counter<int>;
+using input = std::vector<value>;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: study_page_fixture OUT.html EXPECTED.json\n", stderr);
+    return 2;
+  }
+  std::string const title = "Which sort does less? <script>alert(\"x\")</script> & ü";
+  auto const results =
+      counters::study<value>()
+          .title(title)
+          .sizes(counters::powers_of_two(1, 256))
+          .shapes({counters::shape::random, counters::shape::sorted})
+          .repetitions(2)
+          .columns(counters::columns().add(counters::comparisons).add(counters::copies).add(counters::moves))
+          .work("std::sort", [](input& v) { std::sort(v.begin(), v.end()); })
+          .work("merge \"v2\", <fast> & 'ü'", [](input& v) { std::stable_sort(v.begin(), v.end()); })
+          .work("</td></tr></table>", [](input& v) { std::make_heap(v.begin(), v.end()); })
+          .run();
+  counters::study_data const data = counters::to_data(results);
+  counters::study_options options;
+  options.ratio_to("Compare", counters::reference::comparison_sort()).log_log();
+  counters::write_page(argv[1], data, options);
+
+  nlohmann::json expected;
+  expected["title"] = title;
+  expected["works"] = data.works;
+  expected["shapes"] = data.shapes;
+  // Moves: value_counter has none, so that column is named, not drawn.
+  expected["plotted"] = {"Compare", "Copy", "Sum"};
+  expected["curves"] = {{"Compare", {"ceil(log2 n!)"}}};
+  std::ofstream(argv[2]) << expected.dump(2) << '\n';
+  return 0;
+}
