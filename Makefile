@@ -19,6 +19,7 @@
 #   make conformance-browser  check the report page in headless Chromium
 #   make docs                 the API reference from the headers (Doxygen),
 #                             failing on any undocumented public name
+#   make study-browser        check a study's page in headless Chromium
 #
 # Each first installs the Debian packages it needs and nothing more (as root;
 # otherwise it prints the command that would install them and stops). apt's
@@ -48,6 +49,7 @@ PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) $(foreach v,$(CONFORM
                         $(foreach v,$(CONFORMANCE_LIBCXX),clang-$(v))
 PACKAGES_conformance-browser := chromium nodejs
 PACKAGES_docs := $(BUILD_PACKAGES) doxygen
+PACKAGES_study-browser := $(PACKAGES_test) chromium nodejs
 # Presets that build with another compiler or standard library.
 PRESET_PACKAGES_clang := clang
 PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
@@ -56,7 +58,8 @@ PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
 # Everything .ci/run builds.
 PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
                     $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx) \
-                    $(PACKAGES_conformance) $(PACKAGES_conformance-browser) doxygen
+                    $(PACKAGES_conformance) $(PACKAGES_conformance-browser) doxygen \
+                    $(PACKAGES_study-browser)
 PACKAGES_deps := $(PACKAGES_test)
 
 # What the goals of this invocation need together, so that one make
@@ -75,7 +78,7 @@ LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
 .PHONY: run test check bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
-        conformance conformance-browser
+        conformance conformance-browser study-browser
 
 # Only the program is configured, so that running it needs neither the test
 # nor the example dependencies. Building it, and how long building and
@@ -165,6 +168,16 @@ $(LIBCXX_ROOT)/%/unpacked:
 conformance-browser: deps
 	node conformance/tests/browser_test.mjs $(CONFORMANCE_REPORT)/conformance.html \
 	  $(CONFORMANCE_REPORT)/conformance.json
+
+# A study's page in a real browser: no console errors, nothing fetched, a
+# line per work and shape in every plot, names as given, sortable tables.
+STUDY_PAGE := build/release/study_page
+study-browser: deps
+	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON >&2
+	cmake --build --preset release --target study_page_fixture >&2
+	mkdir -p $(STUDY_PAGE)
+	./build/release/tests/study_page_fixture $(STUDY_PAGE)/study.html $(STUDY_PAGE)/expected.json
+	node tests/study_browser_test.mjs $(STUDY_PAGE)/study.html $(STUDY_PAGE)/expected.json
 
 # The package as another project sees it: tests/consumer built against an
 # install prefix, once through find_package and once by a plain Makefile
