@@ -9,6 +9,7 @@
 #include <counters/runner.hpp>
 #include <counters/shapes.hpp>
 #include <counters/study.hpp>
+#include <counters/sweep_json.hpp>
 #include <counters/sweep_report.hpp>
 #include <counters/value_counter.hpp>
 
@@ -170,6 +171,12 @@ TEST(Study, MapsNumbersToTheUsersElementsAndKeepsShapeAndSeed) {
   EXPECT_NE(csv.str().find("\n,,context,work,,,,std::sort\n,,context,shape,,,,random\n,,context,seed,,,,42\n"),
             std::string::npos)
       << csv.str().substr(0, 400);
+  std::stringstream json;
+  counters::write_json(json, results.at("std::sort", shape::random));
+  counters::sweep_data const read = counters::read_sweep_json(json, "the study's JSON");
+  EXPECT_EQ(read.context.work, "std::sort");
+  EXPECT_EQ(read.context.shape, "random");
+  EXPECT_EQ(read.context.seed, 42u);
 }
 
 TEST(Study, RefusesWhatWouldMeasureNothingTwiceOrTheWrongThing) {
