@@ -5,6 +5,8 @@
 
 #include <counters/study_report.hpp>
 
+#include "study_page_css.hpp"
+#include "study_page_js.hpp"
 #include "study_view.hpp"
 
 #include <counters/detail/replace_file.hpp>
@@ -19,12 +21,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace counters::detail {
-// The page's style and script (counters/src/page/), compiled in.
-extern char const study_page_style[];
-extern char const study_page_script[];
-}  // namespace counters::detail
 
 namespace counters {
 
@@ -162,7 +158,12 @@ void write_inputs(std::ostream& out, study_data const& data) {
 void write_context(std::ostream& out, study_data const& data) {
   run_context const& c = data.sweeps.front().context;
   std::string sizes;
-  for (std::uint64_t const n : data.sizes) sizes += (sizes.empty() ? "" : " ") + std::to_string(n);
+  // Appended piece by piece: g++ 12 at -O3 mistakes a concatenation of a
+  // literal and a temporary for overlapping copies.
+  for (std::uint64_t const n : data.sizes) {
+    if (!sizes.empty()) sizes += ' ';
+    sizes += std::to_string(n);
+  }
   std::pair<char const*, std::string> const fields[] = {
       {"works", detail::listed(data.works)},
       {"shapes", detail::listed(data.shapes)},
@@ -217,7 +218,7 @@ std::string page(study_data const& data, study_options const& options) {
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" << escape_markup(title)
       << "</title>\n<style>\n"
-      << detail::study_page_style << "</style>\n</head>\n<body>\n<header>\n<h1>" << escape_markup(title)
+      << detail::study_page_css << "</style>\n</head>\n<body>\n<header>\n<h1>" << escape_markup(title)
       << "</h1>\n<p class=\"lede\">" << escape_markup(detail::listed(data.works)) << ", each on its own copy of the "
       << "same " << escape_markup(detail::listed(data.shapes)) << " inputs of " << data.sizes.size()
       << (data.sizes.size() == 1 ? " size" : " sizes") << " from " << data.sizes.front() << " to "
@@ -241,7 +242,7 @@ std::string page(study_data const& data, study_options const& options) {
   if (!views.empty()) write_laws_table(out, data, views);
   write_inputs(out, data);
   write_context(out, data);
-  out << "<script>\n" << detail::study_page_script << "</script>\n</body>\n</html>\n";
+  out << "<script>\n" << detail::study_page_js << "</script>\n</body>\n</html>\n";
   return out.str();
 }
 
