@@ -20,9 +20,13 @@
 
 namespace counters {
 
+// A named function of n to read counts against: its values, and its exact
+// integer values where it has them.
 class reference {
  public:
+  // The curve's value at n.
   using values_function = std::function<double(std::uint64_t)>;
+  // The curve's exact integer value at n, where it has one.
   using exact_function = std::function<std::optional<std::int64_t>(std::uint64_t)>;
 
   // A curve of the caller's: a bound they know, a law they expect. exact,
@@ -49,6 +53,7 @@ class reference {
   // elements needs on some key (n + 1 places to tell apart).
   static reference binary_search();
 
+  // "ceil(log2 n!)", or the caller's name.
   std::string const& name() const noexcept { return name_; }
   // The value at n: the exact one where there is one, else the function's.
   double operator()(std::uint64_t n) const;

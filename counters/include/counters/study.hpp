@@ -48,9 +48,13 @@ class study;
 template <class U = long long>
 class study_results {
  public:
+  // What the study asks; may be empty.
   std::string const& title() const noexcept { return title_; }
+  // The works in the order they were given.
   std::vector<std::string> const& works() const noexcept { return works_; }
+  // The shapes in the order they were given.
   std::vector<counters::shape> const& shapes() const noexcept { return shapes_; }
+  // The sizes, ascending.
   std::vector<std::uint64_t> const& sizes() const noexcept { return sizes_; }
   // Work by work, each over the shapes in order: sweeps()[w * shapes().size() + s].
   std::vector<sweep<U>> const& sweeps() const noexcept { return sweeps_; }
@@ -164,8 +168,11 @@ void require_study(std::vector<std::string> const& works, std::vector<shape> con
 template <class T, class U = long long>
 class study {
  public:
+  // What the inputs hold.
   using element_type = T;
+  // What every work is handed, as an lvalue.
   using input_type = std::vector<T>;
+  // A work, as the study keeps it.
   using work_function = std::function<void(input_type&)>;
 
   // Random inputs, one repetition, the everyday columns, the default seed;
@@ -194,6 +201,7 @@ class study {
     repetitions_ = count;
     return *this;
   }
+  // The seed of the first repetition (default_seed unless set).
   study& seed(std::uint64_t first) {
     seed_ = first;
     return *this;

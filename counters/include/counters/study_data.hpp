@@ -15,6 +15,7 @@
 
 namespace counters {
 
+// The works, shapes and sizes of a study, and the data of every sweep.
 struct study_data {
   // What the study asks ("Which algorithm does less?"); may be empty.
   std::string title;

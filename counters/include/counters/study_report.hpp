@@ -48,6 +48,7 @@ class study_options {
   // left out of a line there).
   study_options& log_log(bool on = true);
 
+  // The row every report reads.
   std::string const& row() const noexcept { return row_; }
   // The curves of a column, in the order given.
   std::vector<reference> curves(std::string const& column) const;
