@@ -32,6 +32,7 @@ int main() {
   counters::study_options options;
   options.curve("Compare", counters::reference::comparison_sort()).log_log();
   counters::write_wide_table(std::cout, data, "Compare", options);
+  counters::write_wide_csv("which_does_less.csv", data, "Compare", options);
   counters::write_plot("which_does_less.svg", data, "Compare", options);
   counters::write_page("which_does_less.html", data, options);
 }
