@@ -37,7 +37,7 @@ PACKAGES_run := $(BUILD_PACKAGES)
 PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES)
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
-PACKAGES_bench := $(BUILD_PACKAGES) libbenchmark-dev
+PACKAGES_bench := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev
 PACKAGES_bench-build := $(PACKAGES_bench)
 PACKAGES_bench-instructions := $(PACKAGES_bench) valgrind time
 # The conformance matrix: each libstdc++ comes with its g++; each libc++ is

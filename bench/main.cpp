@@ -191,6 +191,16 @@ void print_sort_summary(round_reporter const& reporter) {
               heap(*plain) > 0 ? heap(*counted) / heap(*plain) : 0.0);
 }
 
+void print_study_summary(round_reporter const& reporter) {
+  rounds const* study = reporter.find("study/reports", "");
+  rounds const* bare = reporter.find("study/bare", "");
+  if (study == nullptr || bare == nullptr) return;
+  std::printf("\nA study of 4 algorithms x 3 shapes x sizes 1..2^16 x 3 repetitions, with every report\n");
+  std::printf("%-22s %12s\n", "study and reports", format_time(median_seconds(*study)).c_str());
+  std::printf("%-22s %12s\n", "the same calls, bare", format_time(median_seconds(*bare)).c_str());
+  std::printf("%-22s %12s\n", "ratio", format_ratio(per_round(*study, *bare)).c_str());
+}
+
 void print_timer_summary(round_reporter const& reporter) {
   rounds const* check = reporter.find("clock/timer_check", "");
   rounds const* bare = reporter.find("clock/bare_time", "");
@@ -212,6 +222,7 @@ int main(int argc, char** argv) {
 
   print_pass_summary(reporter);
   print_sort_summary(reporter);
+  print_study_summary(reporter);
   print_timer_summary(reporter);
   return 0;
 }
