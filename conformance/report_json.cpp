@@ -4,7 +4,7 @@
 #include "report_text.hpp"
 #include "versions.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 
 #include <nlohmann/json.hpp>
 

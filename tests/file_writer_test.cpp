@@ -2,7 +2,7 @@
 
 #include "scratch_directory.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "scratch_directory.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 #include <counters/operator_type.hpp>
 #include <counters/sweep.hpp>
 #include <counters/sweep_json.hpp>

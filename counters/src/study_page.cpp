@@ -9,7 +9,7 @@
 #include "study_page_js.hpp"
 #include "study_view.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 #include <counters/shapes.hpp>
 
 #include <algorithm>

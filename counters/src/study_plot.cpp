@@ -6,7 +6,7 @@
 
 #include "study_view.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "study_view.hpp"
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 #include <counters/sweep_report.hpp>
 
 #include <algorithm>

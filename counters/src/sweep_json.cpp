@@ -1,7 +1,7 @@
 #include <counters/sweep_json.hpp>
 
 #include <counters/compare.hpp>
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 
 #include <nlohmann/json.hpp>
 

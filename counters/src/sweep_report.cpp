@@ -1,6 +1,6 @@
 #include <counters/sweep_report.hpp>
 
-#include <counters/detail/replace_file.hpp>
+#include "replace_file.hpp"
 #include <counters/report.hpp>
 
 #include <cmath>

@@ -176,9 +176,10 @@ median_row<U> total_medians(records_of<U> const& records, char const* operation)
 
 // Writes one line per tag of the first record, in its key order: each cell is
 // the median over all records of that tag's count of one kind, and the row
-// goes through visitor.transmute before it is printed with its sum (or the
-// total the visitor gives, see detail::line_total). Rows are as wide as the
-// widest count vector in the records.
+// goes through visitor.transmute before it is printed with its sum (or, for
+// a visitor with a member total(first, last), the total it gives for the
+// printed part, as one that shows the running maximum "gen" does). Rows are
+// as wide as the widest count vector in the records.
 // REQUIRES: records is not empty (else std::logic_error); every record holds
 // every tag of the first record with a count vector at least as long as the
 // first record's (else std::invalid_argument); every sum fits the count type

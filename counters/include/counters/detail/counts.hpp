@@ -12,6 +12,7 @@
 //   take centuries). A record converts each difference to the caller's
 //   count type and refuses one that does not fit.
 
+#include <counters/count_span.hpp>
 #include <counters/detail/count_types.hpp>
 #include <counters/operator_type.hpp>
 
@@ -23,34 +24,6 @@
 #include <type_traits>
 
 namespace counters {
-
-// One count as stored: only ever incremented (or raised, for "gen").
-using raw_count = std::uint64_t;
-
-// A counted type's live counts: where they are and how many kinds they hold
-// (basic_kind_count, or kind_count for a type that can move).
-class count_span {
- public:
-  constexpr count_span() noexcept = default;
-  constexpr count_span(raw_count* data, std::size_t size) noexcept : data_(data), size_(size) {}
-
-  constexpr raw_count* data() const noexcept { return data_; }
-  constexpr std::size_t size() const noexcept { return size_; }
-  constexpr raw_count* begin() const noexcept { return data_; }
-  constexpr raw_count* end() const noexcept { return data_ + size_; }
-  // REQUIRES: k < size().
-  constexpr raw_count& operator[](std::size_t k) const noexcept { return data_[k]; }
-  constexpr raw_count& operator[](operator_type kind) const noexcept { return data_[slot(kind)]; }
-
-  friend constexpr bool operator==(count_span a, count_span b) noexcept {
-    return a.data_ == b.data_ && a.size_ == b.size_;
-  }
-  friend constexpr bool operator!=(count_span a, count_span b) noexcept { return !(a == b); }
-
- private:
-  raw_count* data_ = nullptr;
-  std::size_t size_ = 0;
-};
 
 namespace detail {
 

@@ -1,5 +1,5 @@
-#ifndef COUNTERS_DETAIL_REPLACE_FILE_HPP
-#define COUNTERS_DETAIL_REPLACE_FILE_HPP
+#ifndef COUNTERS_SRC_REPLACE_FILE_HPP
+#define COUNTERS_SRC_REPLACE_FILE_HPP
 
 #include <cerrno>
 #include <filesystem>
@@ -218,4 +218,4 @@ void replace_file(std::filesystem::path const& path, char const* operation, Writ
 
 }  // namespace counters::detail
 
-#endif  // COUNTERS_DETAIL_REPLACE_FILE_HPP
+#endif  // COUNTERS_SRC_REPLACE_FILE_HPP
