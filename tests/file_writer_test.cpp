@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,7 +129,7 @@ TEST_F(FileWriter, AFileIsReplacedWithItsPermissionBits) {
 }
 
 TEST_F(FileWriter, RootKeepsTheOwnerAndItsSetIdBits) {
-  if (!is_root()) GTEST_SKIP() << "only root may give a file to another user";
+  if (!is_root()) GTEST_SKIP() << "skipped: not run as root, and only root may give a file to another user";
   fs::path const path = file("owned.csv", 0640);
   ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
   ASSERT_EQ(::chmod(path.c_str(), 06750), 0);  // after chown, which clears them
@@ -229,6 +230,85 @@ TEST_F(FileWriter, StandardOutputIsWrittenInOrderAndNothingIsCreated) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_TRUE(snapshot(dir_).empty()) << "a file was created";
+  }
+}
+
+// Standard output, or another descriptor, sent to a file for as long as it
+// lives: what the program writes there meanwhile lands in the file.
+struct descriptor_in_file {
+  int const fd;
+  int const kept;
+  descriptor_in_file(int descriptor, fs::path const& file)
+      : fd(descriptor), kept((std::cout.flush(), std::fflush(stdout), ::dup(descriptor))) {
+    int const opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+  descriptor_in_file(descriptor_in_file const&) = delete;
+  descriptor_in_file& operator=(descriptor_in_file const&) = delete;
+  ~descriptor_in_file() {
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(kept, fd);
+    ::close(kept);
+  }
+};
+
+TEST_F(FileWriter, TheProcesssOwnDescriptorsAreWrittenThroughNeverReplaced) {
+  // Standard output sent to a file, named every way there is: the text
+  // follows what the program wrote there, and the file stays the same file.
+  link("to_stdout", "/proc/self/fd/1");
+  std::vector<std::string> const paths{"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
+                                      "/proc/" + std::to_string(::getpid()) + "/fd/1", (dir_ / "to_stdout").string()};
+  for (std::string const& path : paths) {
+    SCOPED_TRACE(path);
+    fs::path const out = dir_ / "stdout.txt";
+    struct stat before {};
+    {
+      descriptor_in_file const redirected(STDOUT_FILENO, out);
+      before = lstat_of(out);
+      std::cout << "earlier output\n";
+      put_new(path);
+      std::cout << "later output\n";
+    }
+    EXPECT_EQ(read(out), std::string("earlier output\n") + new_text + "later output\n");
+    EXPECT_EQ(lstat_of(out).st_ino, before.st_ino);
+    fs::remove(out);
+  }
+  // Another open descriptor: written at its own offset.
+  fs::path const log = dir_ / "log.txt";
+  {
+    int const fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "first\n", 6), 6);
+    struct stat const before = lstat_of(log);
+    put_new("/dev/fd/" + std::to_string(fd));
+    EXPECT_EQ(lstat_of(log).st_ino, before.st_ino);
+    // A descriptor open for reading only cannot be written through.
+    int const reading = ::open(log.c_str(), O_RDONLY);
+    try {
+      put_new("/proc/self/fd/" + std::to_string(reading));
+      ADD_FAILURE() << "no exception";
+    } catch (fs::filesystem_error const& e) {
+      EXPECT_EQ(e.code(), std::make_error_code(std::errc::bad_file_descriptor)) << e.what();
+    }
+    ::close(reading);
+    ::close(fd);
+  }
+  EXPECT_EQ(read(log), std::string("first\n") + new_text);
+}
+
+TEST_F(FileWriter, TheLongestNameTheSystemTakesCanBeWritten) {
+  // The temporary name beside the file must fit the system's limit too.
+  long const longest = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 10);
+  for (std::size_t const length : {std::size_t{250}, static_cast<std::size_t>(longest)}) {
+    fs::path const path = dir_ / std::string(length, 'n');
+    put_new(path);
+    EXPECT_EQ(read(path), new_text);
+    put_new(path);  // and replaced
+    EXPECT_EQ(snapshot(dir_).size(), 1u) << "a temporary file was left behind";
+    fs::remove(path);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "replace_file.hpp"
 #include <counters/operator_type.hpp>
 #include <counters/sweep.hpp>
+#include <counters/sweep_data.hpp>
 #include <counters/sweep_json.hpp>
 #include <counters/sweep_report.hpp>
 #include <counters/visitors.hpp>
@@ -165,6 +166,53 @@ TEST(SweepJson, EmptySweepIsRefused) {
   EXPECT_THROW(counters::write_json(out, empty), std::logic_error);
   EXPECT_THROW(counters::write_csv(out, empty), std::logic_error);
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(SweepFilesText, ANameThatIsNotUtf8IsRefusedAlikeByBothWritersNamingTheField) {
+  struct bad_name {
+    char const* field;  // as the message names it
+    std::function<void(counters::sweep_data&)> spoil;
+  };
+  std::string const bad = "so\xffrt";
+  std::vector<bad_name> const cases{
+      {"the work", [&](counters::sweep_data& d) { d.context.work = bad; }},
+      {"the column name", [&](counters::sweep_data& d) { d.columns[0] = bad; }},
+      {"the row name", [&](counters::sweep_data& d) { d.points[1].rows[0].name = bad; }},
+      {"the kind name", [&](counters::sweep_data& d) { d.kinds[3] = bad; }},
+      {"the law's text", [&](counters::sweep_data& d) { d.laws[0].text = bad; }},
+      // Well-formed lead bytes that cannot start what follows them.
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xe2\x82"; }},          // cut short
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xc0\xaf"; }},          // overlong
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xed\xa0\x80"; }},      // a surrogate
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xf4\x90\x80\x80"; }},  // beyond U+10FFFF
+  };
+  for (auto const& c : cases) {
+    auto data = counters::to_data(copies_sweep(3));
+    c.spoil(data);
+    for (char const* writer : {"write_csv", "write_json"}) {
+      std::ostringstream out;
+      try {
+        if (std::string(writer) == "write_csv")
+          counters::write_csv(out, data);
+        else
+          counters::write_json(out, data);
+        ADD_FAILURE() << writer << ", " << c.field << ": no exception";
+      } catch (std::invalid_argument const& e) {
+        std::string const lead = std::string(writer) + ": " + c.field + " \"";
+        EXPECT_EQ(std::string(e.what()).substr(0, lead.size()), lead) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\" is not UTF-8 (byte "), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(out.str(), "") << writer;
+    }
+  }
+  // Every well-formed name, from one to four bytes a character, is written.
+  auto data = counters::to_data(copies_sweep(3));
+  data.context.work = "é, 日本, 𝄞, \x7f";
+  std::ostringstream csv;
+  std::ostringstream json;
+  counters::write_csv(csv, data);
+  counters::write_json(json, data);
+  EXPECT_EQ(nlohmann::json::parse(json.str())["context"]["work"], data.context.work);
 }
 
 using SweepFiles = test_support::scratch_directory;

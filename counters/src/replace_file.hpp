@@ -48,6 +48,16 @@ class file_descriptor {
   int fd_;
 };
 
+// A file error's message without the standard library's own lead
+// ("filesystem error: "): the operation, what it could not do, the reason,
+// the path.
+inline std::string file_error_text(std::filesystem::filesystem_error const& e) {
+  std::string text = e.what();
+  std::string const lead = "filesystem error: ";
+  if (text.compare(0, lead.size(), lead) == 0) text.erase(0, lead.size());
+  return text;
+}
+
 [[noreturn]] inline void throw_file_error(char const* operation, char const* what,
                                           std::filesystem::path const& obstacle, int code) {
   throw std::filesystem::filesystem_error(std::string(operation) + ": cannot " + what, obstacle,
@@ -86,6 +96,57 @@ inline std::filesystem::path link_end(std::filesystem::path path, char const* op
   throw_file_error(operation, "follow the links", path, ELOOP);
 }
 
+// The descriptor path leads to when it names one of this process's own open
+// descriptors (/dev/fd/N, /proc/self/fd/N, /dev/stdout, or a link to one of
+// them), or -1. Such a path is a link the system makes to the file behind
+// the descriptor; the file is written through the descriptor, after what
+// the process has written there, never replaced.
+inline int own_descriptor(std::filesystem::path path) {
+  namespace fs = std::filesystem;
+  std::string const process = "/proc/" + std::to_string(::getpid());
+  auto const own_directory = [&process](fs::path const& directory) {
+    // /proc/PID/fd, or /proc/PID/task/TID/fd of one of its threads.
+    std::string const d = directory.string();
+    if (d == process + "/fd") return true;
+    std::string const task = process + "/task/";
+    return d.compare(0, task.size(), task) == 0 && directory.filename() == "fd" &&
+           directory.parent_path().parent_path() == fs::path(process) / "task";
+  };
+  for (int links = 0; links < 40; ++links) {
+    std::error_code code;
+    fs::path const parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    fs::path const directory = fs::canonical(parent, code);
+    if (!code && own_directory(directory)) {
+      std::string const number = path.filename().string();
+      int fd = 0;
+      for (char const c : number) {
+        if (c < '0' || c > '9' || fd > 99999999) return -1;
+        fd = fd * 10 + (c - '0');
+      }
+      return number.empty() ? -1 : fd;
+    }
+    if (!fs::is_symlink(fs::symlink_status(path, code))) return -1;
+    fs::path const target = fs::read_symlink(path, code);
+    if (code) return -1;
+    path = target.is_absolute() ? target : parent / target;
+  }
+  return -1;
+}
+
+// A name beside target for the temporary file, within the directory's
+// limit on the length of a name (a name the system accepts must leave room
+// for the suffix): target's name, shortened if need be, then the suffix.
+inline std::filesystem::path temporary_beside(std::filesystem::path const& target, std::string const& suffix) {
+  std::filesystem::path const directory = target.has_parent_path() ? target.parent_path() : ".";
+  long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;  // the usual limit, where the system does not say
+  std::string const tail = ".partial-" + suffix;
+  std::string name = target.filename().string();
+  std::size_t const room = static_cast<std::size_t>(limit) > tail.size() ? static_cast<std::size_t>(limit) - tail.size() : 0;
+  if (name.size() > room) name.resize(room);
+  return target.has_parent_path() ? target.parent_path() / (name + tail) : std::filesystem::path(name + tail);
+}
+
 // Puts text under target whole or not at all: it fills a temporary file
 // beside target, which then takes target's place by a rename, so that a
 // reader (or a failed run) never finds half a file. old is the file being
@@ -102,8 +163,7 @@ inline void replace_regular_file(std::filesystem::path const& target, char const
   int created = -1;
   std::random_device suffix;
   for (int tries = 0; created < 0 && tries < 100; ++tries) {
-    temporary = target;
-    temporary += ".partial-" + std::to_string(suffix());
+    temporary = temporary_beside(target, std::to_string(suffix()));
     created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                      old != nullptr ? 0600 : 0666);
     if (created < 0 && errno != EEXIST) break;
@@ -137,8 +197,11 @@ inline void replace_regular_file(std::filesystem::path const& target, char const
 }
 
 // Puts text under path, by what path names:
-// - "-" and "/dev/stdout": written to std::cout, in order with what the
-//   program has written there already;
+// - "-", and a path to the process's standard output (/dev/stdout,
+//   /dev/fd/1, /proc/self/fd/1): written to std::cout, in order with what
+//   the program has written there already;
+// - a path to another of the process's open descriptors (/dev/stderr,
+//   /dev/fd/N): written through that descriptor;
 // - a FIFO, a device, or anything else that is not a regular file: written
 //   straight through, as any writer would (a FIFO without a reader waits for
 //   one);
@@ -151,10 +214,19 @@ inline void replace_regular_file(std::filesystem::path const& target, char const
 // open lets through.
 inline void put_file(std::filesystem::path const& path, char const* operation,
                      std::string const& text) {
-  if (path == "-" || path == "/dev/stdout") {
+  int const descriptor = path == "-" ? STDOUT_FILENO : own_descriptor(path);
+  if (descriptor == STDOUT_FILENO) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout.flush();
     if (!std::cout) throw_file_error(operation, "write to standard output", path, EIO);
+    return;
+  }
+  if (descriptor >= 0) {
+    if (descriptor == STDERR_FILENO) std::cerr.flush();
+    int const flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+      throw_file_error(operation, "write the file", path, EBADF);
+    if (int const code = write_all(descriptor, text)) throw_file_error(operation, "write the file", path, code);
     return;
   }
 

@@ -2,6 +2,7 @@
 
 #include <counters/compare.hpp>
 #include "replace_file.hpp"
+#include "sweep_names.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,7 @@ json law_json(sweep_data::law_entry const& l) {
 
 json to_json(sweep_data const& data) {
   if (data.points.empty()) throw std::logic_error("write_json: the sweep holds no sizes");
+  detail::require_utf8_names(data, "write_json");
   run_context const& c = data.context;
   std::vector<std::uint64_t> sizes;
   for (auto const& p : data.points) sizes.push_back(p.size);

@@ -41,13 +41,16 @@
 namespace counters {
 
 // Writes the data as JSON, indented by two spaces, with a final newline.
-// REQUIRES: a size (else std::logic_error).
+// REQUIRES: a size (else std::logic_error); every name and text is UTF-8
+// (else std::invalid_argument naming the field; write_csv refuses the same).
 std::ostream& write_json(std::ostream& os, sweep_data const& data);
 
 // Writes the JSON to path (a std::filesystem::path converts to the string,
-// which spares this header <filesystem>): a regular file whole or not at all, keeping its
-// mode (nothing is left under path when writing fails); a link's target; a
-// FIFO, a device or standard output ("-") straight through.
+// which spares this header <filesystem>): a regular file whole or not at
+// all, keeping its mode (nothing is left under path when writing fails); a
+// link's target; a FIFO, a device, standard output ("-") or another of the
+// process's open descriptors (/dev/fd/N, /proc/self/fd/N, /dev/stderr)
+// straight through, after what was written there already.
 // REQUIRES: a size, path is not empty (else std::logic_error).
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be

@@ -103,7 +103,9 @@ std::ostream& write_laws(std::ostream& os, sweep<U> const& s, char const* separa
 }
 
 // Writes the CSV (layout at the top of this header).
-// REQUIRES: a size was added (else std::logic_error).
+// REQUIRES: a size was added (else std::logic_error); every name and text is
+// UTF-8 (else std::invalid_argument naming the field; write_json refuses the
+// same).
 std::ostream& write_csv(std::ostream& os, sweep_data const& data);
 template <class U>
 std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
@@ -112,9 +114,11 @@ std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
 }
 
 // Writes the CSV to path (a std::filesystem::path converts to the string,
-// which spares this header <filesystem>): a regular file whole or not at all, keeping its
-// mode (nothing is left under path when writing fails); a link's target; a
-// FIFO, a device or standard output ("-") straight through.
+// which spares this header <filesystem>): a regular file whole or not at
+// all, keeping its mode (nothing is left under path when writing fails); a
+// link's target; a FIFO, a device, standard output ("-") or another of the
+// process's open descriptors (/dev/fd/N, /proc/self/fd/N, /dev/stderr)
+// straight through, after what was written there already.
 // REQUIRES: a size was added, path is not empty (else std::logic_error).
 // Throws std::filesystem::filesystem_error naming the obstacle (the file, or
 // the directory that cannot take a temporary file) when path cannot be

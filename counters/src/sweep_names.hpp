@@ -1,0 +1,53 @@
+#ifndef COUNTERS_SRC_SWEEP_NAMES_HPP
+#define COUNTERS_SRC_SWEEP_NAMES_HPP
+
+// The writers of a sweep's files refuse alike a name that is not UTF-8
+// (JSON cannot hold one; a CSV holding one would be read differently by
+// every reader), naming the field.
+
+#include "utf8.hpp"
+
+#include <counters/sweep_data.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace counters::detail {
+
+// REQUIRES: every name and text of data is UTF-8 (else
+// std::invalid_argument naming the field, its bytes shown as \xHH where
+// they are not printable ASCII, and the first offending byte).
+inline void require_utf8_names(sweep_data const& data, char const* operation) {
+  auto const check = [operation](std::string const& text, char const* what) {
+    std::size_t const at = invalid_utf8_at(text);
+    if (at != std::string::npos)
+      throw std::invalid_argument(std::string(operation) + ": " + what + " " + quoted_bytes(text) +
+                                  " is not UTF-8 (byte " + std::to_string(at) + ")");
+  };
+  run_context const& c = data.context;
+  check(c.work, "the work");
+  check(c.shape, "the shape");
+  check(c.count_type, "the count type");
+  check(c.compiler, "the compiler");
+  check(c.standard_library, "the standard library");
+  check(c.cpp_standard, "the C++ standard");
+  check(c.build_type, "the build type");
+  check(c.library_version, "the library version");
+  for (auto const& kind : data.kinds) check(kind, "the kind name");
+  for (auto const& column : data.columns) check(column, "the column name");
+  for (auto const& row : data.rows) check(row, "the row name");
+  for (auto const& point : data.points)
+    for (auto const& row : point.rows) check(row.name, "the row name");
+  for (auto const& law : data.laws) {
+    check(law.row, "the law's row name");
+    check(law.column, "the law's column name");
+    check(law.verdict, "the law's verdict");
+    for (auto const& t : law.terms) check(t, "the law's term");
+    for (auto const& e : law.exact_coefficients) check(e, "the law's coefficient");
+    check(law.text, "the law's text");
+  }
+}
+
+}  // namespace counters::detail
+
+#endif  // COUNTERS_SRC_SWEEP_NAMES_HPP
