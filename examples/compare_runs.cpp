@@ -23,8 +23,11 @@ int main() {
   columns.add(counters::comparisons);
   auto const sizes = counters::powers_of_two(4, 256);
   auto const input = counters::inputs<value>(counters::shape::reversed);
-  auto const linear = counters::run_sweep("sort ints", columns, sizes, input, insertion_sort);
-  auto const binary = counters::run_sweep("sort ints", columns, sizes, input, binary_insertion_sort);
-  std::cout << counters::compare(counters::to_data(linear), counters::to_data(binary), "insertion sort",
-                                 "binary insertion sort");
+  auto const linear = counters::run_sweep("insertion sort", columns, sizes, input, insertion_sort);
+  auto const binary =
+      counters::run_sweep("binary insertion sort", columns, sizes, input, binary_insertion_sort);
+  counters::compare_options two_works;
+  two_works.different_works = true;
+  std::cout << counters::compare(counters::to_data(linear), counters::to_data(binary), "linear search",
+                                 "binary search", two_works);
 }

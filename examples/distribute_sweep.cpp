@@ -5,7 +5,9 @@
 //   distribute_sweep [CSV [JSON]]
 //
 // Without paths the files go beside the program, as distribute_sweep.csv and
-// distribute_sweep.json. `make plot` draws the CSV (examples/plot_sweep.gp).
+// distribute_sweep.json. `make plot` draws the CSV (tools/counters-plot).
+// Exits 2, naming what could not be written, when a file or standard output
+// cannot be.
 
 #include <counters/sweep_json.hpp>
 #include <counters/sweep_report.hpp>
@@ -36,9 +38,17 @@ int main(int argc, char** argv) {
     counters::write_csv(csv, sweep);
     counters::write_json(json, sweep);
     std::cout << "\nWrote " << csv.string() << " and " << json.string() << '\n';
+  } catch (fs::filesystem_error const& e) {
+    // Names the file or directory that could not be written.
+    std::cerr << "distribute_sweep: " << e.what() << '\n';
+    return 2;
   } catch (std::exception const& e) {
     std::cerr << "distribute_sweep: " << e.what() << '\n';
     return 1;
+  }
+  if (!std::cout.flush()) {
+    std::cerr << "distribute_sweep: cannot write to standard output\n";
+    return 2;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // what is not a sweep, and a compare command with the wrong exit code or a
 // message that does not name the file.
 
+#include "run_program.hpp"
 #include "scratch_directory.hpp"
 
 #include <counters/compare.hpp>
@@ -17,18 +18,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
+namespace fs = std::filesystem;
 using counters::operator_type;
 using records = std::vector<std::map<std::string, std::vector<int>>>;
 
@@ -82,15 +83,97 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   EXPECT_NE(out.str().find("           4              16               8    -50.0%\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("  laws: old n^2, exact for n ≥ 2  |  new 2 n, exact for n ≥ 16\n"), std::string::npos) << out.str();
 
-  // Rises: none above 0 percent here; the other way round, every change.
+  // Rises: none above 0 percent here; the other way round, every change,
+  // each once: in the row "sort" and its column "Compare", which the "Sum"
+  // column and the "Total" row only repeat.
   EXPECT_TRUE(c.rises_above(0).empty());
   auto const back = counters::compare(after, before);
   auto const rises = back.rises_above(99);
-  // 8 -> 16 (+100%), 0 -> 64 (from 0), 32 -> 256 (+700%), in both rows and
-  // both columns.
-  ASSERT_EQ(rises.size(), 12u);
+  // 8 -> 16 (+100%), 0 -> 64 (from 0), 32 -> 256 (+700%).
+  ASSERT_EQ(rises.size(), 3u);
+  for (auto const& r : rises) {
+    EXPECT_EQ(r.row, "sort");
+    EXPECT_EQ(r.column, "Compare");
+  }
   EXPECT_TRUE(std::isinf(rises[1].change.percent));
-  EXPECT_EQ(back.rises_above(700).size(), 4u);
+  EXPECT_EQ(back.rises_above(700).size(), 1u);
+}
+
+// The same data under other names of its rows.
+counters::sweep_data renamed_row(counters::sweep_data data, std::string const& from, std::string const& to) {
+  for (auto& row : data.rows)
+    if (row == from) row = to;
+  for (auto& point : data.points)
+    for (auto& row : point.rows)
+      if (row.name == from) row.name = to;
+  for (auto& law : data.laws)
+    if (law.row == from) law.row = to;
+  return data;
+}
+
+TEST(Compare, AThresholdJudgesTheColumnsAndSizesAskedAndListsEachRiseOnce) {
+  auto const before = run("sort", {2, 4, 8, 16}, [](int n) { return 10 * n; });
+  auto const after = run("sort", {2, 4, 8, 16}, [](int n) { return n < 8 ? 20 * n : 11 * n; });
+  auto const c = counters::compare(before, after);
+  struct threshold_case {
+    char const* what;
+    counters::threshold limit;
+    std::vector<std::uint64_t> sizes;  // of the rises listed, all in sort's Compare
+  };
+  threshold_case const cases[]{
+      {"every column and size", {5, {}, 0}, {2, 4, 8, 16}},
+      {"from a size on: the noise of small sizes is left out", {5, {}, 8}, {8, 16}},
+      {"a rise within the threshold", {50, {}, 0}, {2, 4}},
+      {"the column asked", {5, {"Compare"}, 16}, {16}},
+      {"the sum alone, as asked", {5, {"Sum"}, 0}, {2, 4, 8, 16}},
+      {"above every rise", {100, {}, 0}, {}},
+  };
+  for (auto const& t : cases) {
+    SCOPED_TRACE(t.what);
+    auto const rises = c.rises_above(t.limit);
+    std::vector<std::uint64_t> sizes;
+    for (auto const& r : rises) {
+      EXPECT_EQ(r.row, "sort");
+      EXPECT_EQ(r.column, t.limit.columns.empty() ? "Compare" : t.limit.columns[0]);
+      sizes.push_back(r.change.size);
+    }
+    EXPECT_EQ(sizes, t.sizes);
+  }
+  // A total that no common row accounts for (the runs name their rows
+  // differently) is a finding of its own.
+  auto const alone = counters::compare(before, renamed_row(after, "sort", "sorted")).rises_above(5);
+  ASSERT_EQ(alone.size(), 4u);
+  EXPECT_EQ(alone[0].row, "Total");
+  EXPECT_EQ(alone[0].column, "Compare");
+}
+
+TEST(Compare, TwoWorksAreComparedWhenAskedAndOtherInputsNever) {
+  auto const v1 = run("merge sort v1", {2, 4}, [](int n) { return n * n; });
+  auto const v2 = run("merge sort v2", {2, 4}, [](int n) { return n; });
+  EXPECT_THROW(counters::compare(v1, v2), std::invalid_argument);
+  counters::compare_options works;
+  works.different_works = true;
+  auto const c = counters::compare(v1, v2, "v1.json", "v2.json", works);
+  EXPECT_EQ(c.context.work, "merge sort v1");
+  EXPECT_EQ(c.after_work, "merge sort v2");
+  std::ostringstream out;
+  out << c;
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "work: merge sort v1 against merge sort v2, on random inputs");
+  // The same work under the option: one name.
+  EXPECT_EQ(counters::compare(v1, v1, "a", "b", works).after_work, "");
+
+  // Other inputs are never the algorithms' difference alone.
+  for (bool const different_works : {false, true}) {
+    works.different_works = different_works;
+    auto sorted = different_works ? v2 : v1;
+    sorted.context.shape = "sorted";
+    try {
+      counters::compare(v1, sorted, "v1.json", "v2.json", works);
+      ADD_FAILURE() << "no exception";
+    } catch (std::invalid_argument const& e) {
+      EXPECT_STREQ(e.what(), "compare: v1.json measured on the shape \"random\", v2.json on \"sorted\": not the same inputs");
+    }
+  }
 }
 
 TEST(Compare, OtherWorkIsRefusedAndOtherBuildsAreNoted) {
@@ -141,12 +224,12 @@ TEST(SweepJsonReading, BrokenAndHostileFilesAreRefusedWithTheirName) {
       {"a string for the points", edited([](nlohmann::json& j) { j["points"] = "many"; }),
        "the file.points: expected an array, found string"},
       {"a string for a count", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["kinds"][8] = "2"; }),
-       "points[0].rows[0].kinds[8]: expected a count within 64 signed bits, found string"},
+       "points[0].rows[0].kinds[8]: expected a count of 0 or more within 64 signed bits, found string"},
       {"a count beyond 64 bits", edited([](nlohmann::json& j) { j["points"][1]["rows"][0]["columns"][0] = 1e30; }),
-       "points[1].rows[0].columns[0]: expected a count within 64 signed bits, found the number 1e+30"},
+       "points[1].rows[0].columns[0]: expected a count of 0 or more within 64 signed bits, found the number 1e+30"},
       {"a count beyond signed 64 bits",
        edited([](nlohmann::json& j) { j["points"][1]["rows"][0]["columns_max"][1] = 18446744073709551615u; }),
-       "points[1].rows[0].columns_max[1]: expected a count within 64 signed bits, found the number "
+       "points[1].rows[0].columns_max[1]: expected a count of 0 or more within 64 signed bits, found the number "
        "18446744073709551615"},
       {"an enormous number", std::string(good).replace(good.find("\"n\": 4"), 6, "\"n\": 1e99999"), "not JSON: "},
       {"a negative size", edited([](nlohmann::json& j) { j["points"][0]["n"] = -2; }),
@@ -160,6 +243,26 @@ TEST(SweepJsonReading, BrokenAndHostileFilesAreRefusedWithTheirName) {
       {"a law's coefficient not a number", edited([](nlohmann::json& j) { j["laws"][0]["coefficients"][0] = nullptr; }),
        "laws[0].coefficients[0]: expected a finite number, found null"},
       {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "not a sweep's JSON: nested deeper than 16 levels"},
+      {"a negative count", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns"][0] = -3; }),
+       "points[0].rows[0].columns[0]: expected a count of 0 or more within 64 signed bits, found the number -3"},
+      {"a median below its least value", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns_min"][0] = 1000; }),
+       "points[0].rows[0].columns[0]: the median 2 is not between the least 1000 and the greatest 2"},
+      {"a column named twice", edited([](nlohmann::json& j) { j["columns"][1] = "Compare"; }),
+       "the file.columns[1]: \"Compare\" is listed twice (also at [0])"},
+      {"a row named twice", edited([](nlohmann::json& j) { j["rows"][1] = "sort"; }),
+       "the file.rows[1]: \"sort\" is listed twice (also at [0])"},
+      {"no kinds", edited([](nlohmann::json& j) { j["kinds"] = nlohmann::json::array(); }), "the file.kinds: empty"},
+      {"a number for a point", edited([](nlohmann::json& j) { j["points"][1] = 5; }),
+       "points[1]: expected an object, found number"},
+      {"the points twice", std::string(good).replace(good.find("\"laws\""), 6, "\"points\""),
+       "the file: the field \"points\" appears twice"},
+      {"a point too large to be one",
+       [] {
+         std::string text = "{\"schema\": 1, \"points\": [{\"n\": [0";
+         for (int i = 0; i < (1 << 22); ++i) text += ",0";
+         return text + "]}]}";
+       }(),
+       "points[0]: more than 4194304 values: not a sweep's point"},
   };
   for (auto const& c : cases) {
     std::istringstream in(c.text);
@@ -172,28 +275,12 @@ TEST(SweepJsonReading, BrokenAndHostileFilesAreRefusedWithTheirName) {
   }
 }
 
-// The command as a process, on files it wrote and on a broken one.
+// The command as a process, on files it wrote and on broken ones.
 class CompareCommand : public test_support::scratch_directory {
  protected:
-  struct result {
-    int status;
-    std::string out;
-    std::string err;
-  };
-
-  result run_command(std::string const& arguments) const {
-    char const* program = std::getenv("COMPARE_PROGRAM");
-    EXPECT_NE(program, nullptr) << "set COMPARE_PROGRAM to the counters-compare executable";
-    if (program == nullptr) return {-1, "", ""};
-    std::string const err_file = (dir_ / "stderr").string();
-    FILE* pipe = popen((std::string(program) + " " + arguments + " 2>" + err_file).c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    int const status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status));
-    return {WEXITSTATUS(status), out, test_support::read(err_file)};
+  test_support::run_result compare(std::vector<std::string> const& arguments,
+                                   test_support::run_options const& options = {}) const {
+    return test_support::run_program(test_support::program_from("COMPARE_PROGRAM"), arguments, dir_, options);
   }
 
   std::string file(char const* name, std::string const& text) const {
@@ -208,40 +295,117 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
   std::string const other = file("other.json", json_text(run("merge", {2, 4, 8}, [](int n) { return n; })));
   std::string const broken = file("broken.json", "{\"schema\": 1, \"context\": ");
 
-  result const plain = run_command(old_run + " " + new_run);
+  auto const plain = compare({old_run, new_run});
   EXPECT_EQ(plain.status, 0);
   EXPECT_NE(plain.out.find("           8              80              96    +20.0%\n"), std::string::npos) << plain.out;
   EXPECT_EQ(plain.err, "");
 
-  result const over = run_command(old_run + " " + new_run + " --threshold 10");
-  EXPECT_EQ(over.status, 1);
-  EXPECT_NE(over.out.find("12 counts rose by more than 10%:\n  sort Compare at n = 2: 20 -> 24 (+20.0%)\n"),
-            std::string::npos)
-      << over.out;
+  struct judged {
+    std::vector<std::string> arguments;
+    int status;
+    std::string verdict;  // what the output ends with
+  };
+  std::vector<judged> const verdicts{
+      {{old_run, new_run, "--threshold", "10"},
+       1,
+       "\n3 counts rose by more than 10%:\n  sort Compare at n = 2: 20 -> 24 (+20.0%)\n"
+       "  sort Compare at n = 4: 40 -> 48 (+20.0%)\n  sort Compare at n = 8: 80 -> 96 (+20.0%)\n"},
+      {{"--threshold=10", "--column=Compare", "--from", "4", old_run, new_run},
+       1,
+       "\n2 counts rose by more than 10% in Compare at n ≥ 4:\n  sort Compare at n = 4: 40 -> 48 (+20.0%)\n"
+       "  sort Compare at n = 8: 80 -> 96 (+20.0%)\n"},
+      {{old_run, new_run, "--threshold", "20"}, 0, "\nno count rose by more than 20%\n"},
+      {{old_run, new_run, "--threshold", "10", "--from=9"}, 0, "\nno count rose by more than 10% at n ≥ 9\n"},
+  };
+  for (auto const& v : verdicts) {
+    auto const r = compare(v.arguments);
+    EXPECT_EQ(r.status, v.status) << r.err;
+    ASSERT_GE(r.out.size(), v.verdict.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - v.verdict.size()), v.verdict) << r.out;
+  }
 
-  result const within = run_command(old_run + " " + new_run + " --threshold 20");
-  EXPECT_EQ(within.status, 0);
-  EXPECT_NE(within.out.find("no count rose by more than 20%"), std::string::npos) << within.out;
+  // A run from standard input, and two works compared when asked.
+  auto const piped = compare({old_run, "-"}, test_support::run_options::reading(new_run));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, piped.out.find("\n\n")),
+            "work: sort, on random inputs\nold: " + old_run + "\nnew: standard input");
+  auto const works = compare({"--different-works", old_run, other});
+  EXPECT_EQ(works.status, 0) << works.err;
+  EXPECT_EQ(works.out.substr(0, works.out.find('\n')), "work: sort against merge, on random inputs");
 
+  std::string const loop = (dir_ / "loop.json").string();
+  fs::create_symlink("loop.json", loop);
   struct unusable {
-    std::string arguments;
+    std::vector<std::string> arguments;
     std::string message;  // the start of standard error
   };
   std::vector<unusable> const cases{
-      {old_run + " " + broken, "counters-compare: " + broken + ": not JSON: "},
-      {old_run + " " + other,
-       "counters-compare: " + old_run + " measured \"sort\", " + other + " measured \"merge\": not the same work\n"},
-      {old_run + " " + (dir_ / "missing.json").string(),
-       "counters-compare: " + (dir_ / "missing.json").string() + ": cannot be opened\n"},
-      {old_run, "counters-compare: expected two files, found 1\nusage: counters-compare OLD.json NEW.json"},
-      {old_run + " " + new_run + " --threshold lots", "counters-compare: --threshold needs a percentage of 0 or more"},
+      {{old_run, broken}, "counters-compare: " + broken + ": not JSON: "},
+      {{old_run, other},
+       "counters-compare: " + old_run + " measured \"sort\", " + other +
+           " measured \"merge\": not the same work (--different-works compares two works on the same inputs)\n"},
+      {{old_run, (dir_ / "missing.json").string()},
+       "counters-compare: " + (dir_ / "missing.json").string() + ": cannot be opened: No such file or directory\n"},
+      {{old_run, dir_.string()}, "counters-compare: " + dir_.string() + ": cannot be read: it is a directory\n"},
+      {{old_run, loop}, "counters-compare: " + loop + ": cannot be opened: Too many levels of symbolic links\n"},
+      {{old_run}, "counters-compare: expected two files, found 1\nusage: counters-compare [options] OLD.json NEW.json"},
+      {{"-", "-"}, "counters-compare: only one of the runs can be read from standard input\n"},
+      {{old_run, new_run, "--threshold", "lots"}, "counters-compare: --threshold needs a percentage of 0 or more"},
+      {{old_run, new_run, "--threshold"}, "counters-compare: --threshold needs a value\n"},
+      {{old_run, new_run, "--from", "4"}, "counters-compare: --column and --from say what --threshold judges"},
+      {{old_run, new_run, "--threshold", "1", "--column", "Nope"},
+       "counters-compare: --column Nope: no such column in both runs\n"},
+      {{old_run, new_run, "--thresh", "1"}, "counters-compare: unknown option \"--thresh\"\n"},
   };
   for (auto const& c : cases) {
-    result const r = run_command(c.arguments);
-    EXPECT_EQ(r.status, 2) << c.arguments;
-    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << c.arguments;
-    EXPECT_EQ(r.out, "") << c.arguments;
+    auto const r = compare(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments.back();
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << c.arguments.back();
+    EXPECT_EQ(r.out, "") << c.arguments.back();
   }
+}
+
+TEST_F(CompareCommand, AnOutputThatCannotBeWrittenIsAFailure) {
+  std::string const run_file = file("run.json", json_text(run("sort", {2, 4, 8}, [](int n) { return n; })));
+  for (auto const& options : {test_support::run_options::writing_to("/dev/full"),
+                              test_support::run_options::without_output()}) {
+    auto const r = compare({run_file, run_file}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "counters-compare: cannot write to standard output\n");
+  }
+}
+
+// Whether the programs run under the address sanitizer, which reserves more
+// address space than a limit on memory leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+TEST_F(CompareCommand, AFileLargerThanTheMemoryAllowsIsRefusedByName) {
+  if (address_sanitizer) GTEST_SKIP() << "skipped: the address sanitizer cannot run under a limit on memory";
+  // A work name of 48 MiB: the reader's tree of it cannot fit in 64 MiB of
+  // address space.
+  std::string const big = (dir_ / "big.json").string();
+  {
+    std::ofstream out(big);
+    out << "{\"schema\": 1, \"context\": {\"work\": \"" << std::string(std::size_t{48} << 20, 'w') << "\"}}";
+  }
+  std::string const small = file("small.json", json_text(run("sort", {2, 4}, [](int n) { return n; })));
+  test_support::run_options limited;
+  limited.address_space = std::size_t{64} << 20;
+  auto const r = compare({small, big}, limited);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "counters-compare: " + big + ": not enough memory to read it\n");
+  // The limit leaves room for the command itself.
+  EXPECT_EQ(compare({small, small}, limited).status, 0);
 }
 
 }  // namespace

@@ -34,20 +34,41 @@ std::string percent_text(double percent) {
 
 }  // namespace
 
-std::vector<comparison::rise> comparison::rises_above(double percent) const {
-  std::vector<rise> rises;
+std::vector<comparison::rise> comparison::rises_above(threshold const& t) const {
+  auto const judged = [&t](std::string const& column) {
+    return t.columns.empty() || std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
+  };
+  std::vector<rise> all;
   for (auto const& s : series)
-    for (auto const& c : s.changes)
-      if (c.after > c.before && c.percent > percent) rises.push_back({s.row, s.column, c});
+    if (judged(s.column))
+      for (auto const& c : s.changes)
+        if (c.size >= t.from && c.after > c.before && c.percent > t.percent) all.push_back({s.row, s.column, c});
+  // A rise of a total or a sum that a rise of one of its parts (at the same
+  // size) accounts for is the same finding.
+  auto const accounted = [&all](rise const& r) {
+    for (auto const& other : all) {
+      if (other.change.size != r.change.size || (other.row == r.row && other.column == r.column)) continue;
+      if (r.row == "Total" && other.column == r.column && other.row != "Total") return true;
+      if (r.column == "Sum" && other.row == r.row && other.column != "Sum") return true;
+    }
+    return false;
+  };
+  std::vector<rise> rises;
+  for (auto const& r : all)
+    if (!accounted(r)) rises.push_back(r);
   return rises;
 }
 
+std::vector<comparison::rise> comparison::rises_above(double percent) const {
+  return rises_above(threshold{percent, {}, 0});
+}
+
 comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name,
-                   std::string after_name) {
+                   std::string after_name, compare_options const& options) {
   std::string const both = before_name + " and " + after_name;
   run_context const& b = before.context;
   run_context const& a = after.context;
-  if (b.work != a.work)
+  if (b.work != a.work && !options.different_works)
     throw std::invalid_argument("compare: " + before_name + " measured \"" + b.work + "\", " + after_name +
                                 " measured \"" + a.work + "\": not the same work");
   if (b.shape != a.shape)
@@ -58,6 +79,7 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
   result.before = std::move(before_name);
   result.after = std::move(after_name);
   result.context = b;
+  if (a.work != b.work) result.after_work = a.work;
   std::pair<char const*, std::pair<std::string, std::string>> const fields[] = {
       {"seed", {std::to_string(b.seed), std::to_string(a.seed)}},
       {"repetitions", {std::to_string(b.repetitions), std::to_string(a.repetitions)}},
@@ -109,12 +131,18 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
 }
 
 std::ostream& operator<<(std::ostream& os, comparison const& c) {
+  // Formatted in a stream of its own (the caller's settings stay as they
+  // are), one block at a time, so that a long comparison is never held
+  // whole as text.
   std::ostringstream out;
   out << "work: " << c.context.work;
+  if (!c.after_work.empty()) out << " against " << c.after_work;
   if (!c.context.shape.empty()) out << ", on " << c.context.shape << " inputs";
   out << "\nold: " << c.before << "\nnew: " << c.after << '\n';
   for (auto const& note : c.notes) out << "note: " << note << '\n';
   for (auto const& s : c.series) {
+    os << out.str();
+    out.str("");
     out << '\n' << s.row << '\t' << s.column << '\n';
     out << std::setw(12) << "n" << std::setw(16) << "old" << std::setw(16) << "new" << std::setw(10) << "change"
         << '\n';

@@ -1,11 +1,13 @@
 #ifndef COUNTERS_COMPARE_HPP
 #define COUNTERS_COMPARE_HPP
 
-// Two runs of the same work compared: per row and column, the change of the
-// count (the median) at every size both measured, and the two laws side by
-// side. The command counters-compare reads two JSON files and prints this
-// (sweep_json.hpp); compare itself takes the data, read or made in memory
-// (to_data).
+// Two runs compared: per row and column, the change of the count (the
+// median) at every size both measured, and the two laws side by side. The
+// runs measured the same work (a new build, another standard library), or,
+// when the caller says so, two works on the same inputs (merge sort v1
+// against v2). The command counters-compare reads two JSON files and prints
+// this (sweep_json.hpp); compare itself takes the data, read or made in
+// memory (to_data).
 
 #include <counters/sweep_data.hpp>
 
@@ -35,11 +37,20 @@ struct series_change {
   std::string law_after;              // the new run's
 };
 
+// Which rises count against a run: those above percent, in the columns
+// named (every column when none is), at the sizes from `from` on.
+struct threshold {
+  double percent = 0;                // how much a count may rise, in percent
+  std::vector<std::string> columns;  // the columns judged; every column when empty
+  std::uint64_t from = 0;            // the smallest size judged
+};
+
 // Two runs compared: the changes of every series both have.
 struct comparison {
   std::string before;  // what the runs are called: the files' names
   std::string after;   // the new run's name
-  run_context context;                 // the work, as both runs agree on it
+  run_context context;                 // the first run's work, input and build
+  std::string after_work;              // the second run's work, when it is another
   std::vector<std::string> notes;      // where the contexts differ otherwise
   std::vector<series_change> series;   // rows and columns both runs have, in the order of the first
 
@@ -49,20 +60,35 @@ struct comparison {
     std::string column;  // and its column
     count_change change;  // and by how much, at which size
   };
-  // The changes that rose by more than percent percent, in the order of
-  // series.
+  // The changes that rose by more than t.percent, in t's columns and sizes,
+  // each once: a rise of the "Total" row that a row's rise in the same
+  // column and size accounts for, or of the "Sum" column that another
+  // column's rise in the same row and size accounts for, is not listed
+  // again (a sum rises by more than a percentage only if one of its parts
+  // does). In the order of the series, then of the sizes.
+  std::vector<rise> rises_above(threshold const& t) const;
+  // The same for every column and size.
   std::vector<rise> rises_above(double percent) const;
 };
 
-// Compares the runs row by row and column by column.
-// REQUIRES: the same work on the same input shape, and rows, columns and
-// sizes in common (else std::invalid_argument naming both runs).
-comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name = "old",
-                   std::string after_name = "new");
+// What compare accepts besides runs of the same work.
+struct compare_options {
+  // Two different works measured on the same inputs: their names are kept
+  // (comparison::after_work) and printed side by side.
+  bool different_works = false;
+};
 
-// Writes the comparison: a line naming the runs and the work, one per note,
-// then per row and column a header, one line per common size (the size,
-// both counts, the change in percent) and the two laws.
+// Compares the runs row by row and column by column.
+// REQUIRES: the same work (or two works, with options.different_works) on
+// the same input shape, and rows, columns and sizes in common (else
+// std::invalid_argument naming both runs).
+comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name = "old",
+                   std::string after_name = "new", compare_options const& options = {});
+
+// Writes the comparison: a line naming the work (both works, when they
+// differ), one per run, one per note, then per row and column a header, one
+// line per common size (the size, both counts, the change in percent) and
+// the two laws.
 std::ostream& operator<<(std::ostream& os, comparison const& c);
 
 }  // namespace counters

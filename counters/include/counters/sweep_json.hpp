@@ -79,18 +79,29 @@ class sweep_file_error : public std::runtime_error {
 };
 
 // Reads a sweep's JSON (as write_json writes it); name says where it came
-// from, in messages.
-// Throws sweep_file_error for anything that is not such JSON (truncated
-// text, wrong types, numbers beyond 64 bits, nesting deeper than the layout
-// has), and for a path that cannot be read.
+// from, in messages. The text is read as it streams: each point becomes
+// data as soon as it is read, so that memory holds the sweep's counts, never
+// the whole text or a tree of it.
+// Throws sweep_file_error for anything that cannot be a sweep's JSON
+// (truncated text, wrong types, numbers beyond 64 bits, negative counts, a
+// median outside its least and greatest value, an empty or repeated name in
+// "kinds", "columns" or "rows", nesting deeper than the layout has), and for
+// a path that cannot be read, with the system's reason (a directory, a
+// loop of links, no permission). Memory running out while reading throws
+// std::bad_alloc.
 sweep_data read_sweep_json(std::istream& in, std::string const& name);
 sweep_data read_sweep_json(std::string const& path);
 
-// The command counters-compare: arguments OLD.json NEW.json [--threshold P].
-// Writes the comparison to out and returns 0; 1 when a threshold was given
-// and some count rose by more than P percent (listed on out); 2, with the
-// reason on err, for wrong arguments and for files that cannot be read,
-// are not sweeps' JSON, or measured other work.
+// The command counters-compare: arguments [options] OLD.json NEW.json, "-"
+// for a run read from standard input (std::cin); options --threshold P,
+// --column NAME (repeated for more), --from N, --different-works, each with
+// its value as the next argument or after '='. Writes the comparison to out
+// and returns 0; 1 when a threshold was given and some count it judges (in
+// the columns named, at the sizes from N on) rose by more than P percent,
+// each such rise listed once on out; 2, with the reason on err, for wrong
+// arguments, for files that cannot be read (memory included), are not
+// sweeps' JSON, or measured other work (unless --different-works) or other
+// inputs, and when out cannot be written.
 int compare_command(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace counters
