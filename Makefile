@@ -34,7 +34,7 @@ PRESET ?= release
 BUILD_PACKAGES := g++ cmake ninja-build libboost-dev
 JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
-PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES)
+PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
 PACKAGES_bench := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev
@@ -113,14 +113,14 @@ exit $$status
 endef
 
 # The distribute sweep's laws and counts, its CSV drawn by
-# tools/counters-plot (tools/plot_sweep.gp): operations per element against n, one line per
+# counters-plot (tools/plot_sweep.gp): operations per element against n, one line per
 # column.
 SWEEP_OUT := build/release/examples/distribute_sweep
 plot: deps
 	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=ON
-	cmake --build --preset release --target distribute_sweep
+	cmake --build --preset release --target distribute_sweep counters-plot
 	./$(SWEEP_OUT) $(SWEEP_OUT).csv $(SWEEP_OUT).json
-	tools/counters-plot $(SWEEP_OUT).csv
+	build/release/tools/counters-plot $(SWEEP_OUT).csv
 
 # The conformance program, built with each library of the matrix (C++20),
 # run two at a time (one per core), then one report from all the runs, and a
