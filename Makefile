@@ -182,7 +182,8 @@ study-browser: deps
 # The package as another project sees it: tests/consumer built against an
 # install prefix, once through find_package and once by a plain Makefile
 # through pkg-config, and once with the library pulled in by
-# add_subdirectory; each is run.
+# add_subdirectory, both in GNU's debug mode (_GLIBCXX_DEBUG), which the
+# library then takes from the project; each is run.
 CONSUMER_DIR := build/consumer
 consumer: deps
 	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) \
@@ -199,7 +200,8 @@ consumer: deps
 	PKG_CONFIG_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix/lib/pkgconfig \
 	  $(MAKE) -f tests/consumer/Makefile OUT=$(CONSUMER_DIR)/pkg-config
 	$(CONSUMER_DIR)/pkg-config/consumer
-	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR)
+	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR) \
+	  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_DEBUG
 	cmake --build $(CONSUMER_DIR)/subdirectory
 	$(CONSUMER_DIR)/subdirectory/consumer
 

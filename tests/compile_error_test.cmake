@@ -1,9 +1,10 @@
 # Compiles SOURCE, which must fail, and checks that the compiler's first
 # error line carries EXPECT: the library's own message that says what is
 # missing and what to do, not a note deep in an algorithm.
-#   cmake -DCOMPILER=... -DSTANDARD=17 -DINCLUDE=... -DSOURCE=... -DEXPECT=... -P compile_error_test.cmake
+#   cmake -DCOMPILER=... -DSTANDARD=17 -DINCLUDE=... -DSOURCE=... -DEXPECT=... [-DFLAGS=...] -P compile_error_test.cmake
+# FLAGS, a list, adds options of the compiler (definitions).
 execute_process(
-  COMMAND ${COMPILER} -std=c++${STANDARD} -I${INCLUDE} -fsyntax-only ${SOURCE}
+  COMMAND ${COMPILER} -std=c++${STANDARD} -I${INCLUDE} ${FLAGS} -fsyntax-only ${SOURCE}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)

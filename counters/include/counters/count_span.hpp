@@ -5,6 +5,7 @@
 // type of one stored count (raw_count) and a view of a type's whole count
 // vector (count_span). The registry maps each tag to one count_span.
 
+#include <counters/library_build.hpp>
 #include <counters/operator_type.hpp>
 
 #include <cstddef>

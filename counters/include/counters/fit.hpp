@@ -20,6 +20,8 @@
 //
 // The fitting itself is compiled into the library: this header declares.
 
+#include <counters/library_build.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
