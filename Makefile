@@ -1,6 +1,8 @@
 # Front door: thin wrappers over the CMake presets (CMakePresets.json).
 #
 #   make run                  build the distribute program (optimised) and run it
+#   make install PREFIX=<dir> build the library and the commands and install
+#                             them, with the package files, under <dir>
 #   make test                 build everything and run every test
 #   make check PRESET=<name>  configure, build and test one preset
 #   make bench                run the benchmarks: counted against plain twins,
@@ -34,6 +36,7 @@ PRESET ?= release
 BUILD_PACKAGES := g++ cmake ninja-build libboost-dev
 JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
+PACKAGES_install := $(BUILD_PACKAGES) $(JSON_PACKAGES)
 PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
@@ -77,21 +80,35 @@ CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mt
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
-.PHONY: run test check bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
+.PHONY: run install test check bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
         conformance conformance-browser study-browser
 
-# Only the program is configured, so that running it needs neither the test
-# nor the example dependencies. Building it, and how long building and
-# running took, are reported on standard error: standard output holds only
-# what the program prints.
+# Only the library, the commands and the program are configured, so that
+# running it needs neither the test nor the example dependencies; all of
+# them are built, so that `cmake --install build/release` works afterwards.
+# Building, and how long building and running took, are reported on
+# standard error: standard output holds only what the program prints.
 run: deps
 	@start=$$(date +%s); \
 	cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF >&2 && \
-	cmake --build --preset release --target distribute >&2 || exit 1; \
+	cmake --build --preset release >&2 || exit 1; \
 	built=$$(date +%s); \
 	./build/release/driver/distribute; status=$$?; \
 	echo "make run: built in $$((built - start)) s, ran in $$(($$(date +%s) - built)) s" >&2; \
 	exit $$status
+
+# Builds and installs the library, its package files and the commands under
+# PREFIX in one step, from build/release as `make run` or `make test` left
+# it (or configured as `make run` does, when there is none).
+install: deps
+	@if [ -z "$(PREFIX)" ]; then echo "make install: say where: make install PREFIX=/path" >&2; exit 2; fi
+	@if [ -f build/release/CMakeCache.txt ]; then \
+	  cmake --preset release $(CONFIGURE_FLAGS) >&2; \
+	else \
+	  cmake --preset release $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF >&2; \
+	fi
+	cmake --build --preset release >&2
+	cmake --install build/release --prefix "$(PREFIX)"
 
 test: deps
 	@$(call check-preset,release,test)
