@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct student {
 using element = counters::value_counter<student>;
 using input = std::vector<element>;
 
-int main() {
+int main() try {
   auto const results =
       counters::study<element>()
           .title("Which algorithm does less?")
@@ -35,4 +36,8 @@ int main() {
   counters::write_wide_csv("which_does_less.csv", data, "Compare", options);
   counters::write_plot("which_does_less.svg", data, "Compare", options);
   counters::write_page("which_does_less.html", data, options);
+  if (!std::cout.flush()) throw std::runtime_error("cannot write to standard output");
+} catch (std::exception const& e) {  // names what could not be written
+  std::cerr << "which_does_less: " << e.what() << '\n';
+  return 2;
 }
