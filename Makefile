@@ -71,12 +71,13 @@ GOALS := $(or $(MAKECMDGOALS),run)
 NEEDED := $(sort $(foreach goal,$(GOALS),$(PACKAGES_$(goal))))
 
 # A compiler cache is used where there is one; nothing needs it. The tests'
-# precompiled header is cached only with these sloppiness settings. The
+# precompiled header is cached only with these sloppiness settings; paths
+# are taken relative to the checkout, so that two clones share the cache. The
 # launcher is set at every configure, so that a build folder follows a cache
 # installed or removed since; a launcher of one's own goes in the variable
 # CMAKE_CXX_COMPILER_LAUNCHER.
 CCACHE := $(shell command -v ccache 2>/dev/null)
-CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;$(CCACHE)
+CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_BASEDIR=$(CURDIR);$(CCACHE)
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
@@ -118,13 +119,15 @@ check: deps
 
 # Configures, builds and tests one preset with its tests and examples: the
 # build on standard error, the test log on standard output, then how long
-# each took (standard error).
+# each took (standard error). TARGETS builds only those targets, LABEL runs
+# only the tests with that label (make check PRESET=release-cxx20
+# TARGETS="conformance conformance_test" LABEL=conformance).
 define check-preset
 start=$$(date +%s); \
 cmake --preset $(1) $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON >&2 && \
-cmake --build --preset $(1) >&2 || exit 1; \
+cmake --build --preset $(1) $(if $(TARGETS),--target $(TARGETS)) >&2 || exit 1; \
 built=$$(date +%s); \
-ctest --preset $(1); status=$$?; \
+ctest --preset $(1) $(if $(LABEL),-L '$(LABEL)'); status=$$?; \
 echo "make $(2): built in $$((built - start)) s, tested in $$(($$(date +%s) - built)) s" >&2; \
 exit $$status
 endef
@@ -156,8 +159,9 @@ conformance: deps $(foreach v,$(CONFORMANCE_LIBCXX),$(LIBCXX_ROOT)/$(v)/unpacked
 	  cmake --preset $$preset $(CONFIGURE_FLAGS) >&2 && cmake --build --preset $$preset -j2 >&2 || exit 1; \
 	done
 	@echo "Measuring on $(words $(CONFORMANCE_PRESETS)) libraries, two at a time"
+# (xargs replaces {} in arguments only, never in the command's name: env runs it.)
 	@printf '%s\n' $(CONFORMANCE_PRESETS) | xargs -P 2 -I '{}' \
-	  ./build/'{}'/conformance/conformance --measure build/'{}'/run.json --report-only $(CONFORMANCE_MEASURE)
+	  env ./build/'{}'/conformance/conformance --measure build/'{}'/run.json --report-only $(CONFORMANCE_MEASURE)
 	@for preset in $(CONFORMANCE_PRESETS); do \
 	  cmake -DRUN=build/$$preset/run.json -DPRESET=$$preset -DLIBCXX_ROOT=$(CURDIR)/$(LIBCXX_ROOT) \
 	    -P conformance/tests/run_context_test.cmake || exit 1; \
