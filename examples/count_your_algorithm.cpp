@@ -12,7 +12,5 @@ int main() {
   counters::recorder<> recorder;                       // counting starts here
   std::sort(iterator(v.begin()), iterator(v.end()));   // your algorithm
   recorder.record();                                   // what it did
-  recorder.report_header(std::cout, columns, "\t");
-  recorder.report_table(std::cout, columns, "\t");
-  recorder.report_totals(std::cout, columns, "\t");
+  recorder.report(std::cout, columns);                 // header, a line per type, "Total"
 }

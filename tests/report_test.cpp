@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -268,6 +271,66 @@ TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
 
   recorder.clear_records();
   EXPECT_THROW(recorder.report_table(out, two_columns(), "\t"), std::logic_error);
+}
+
+// A visitor that names its columns but refuses every row of counts: what a
+// table whose rows are refused after its header looks like.
+struct refuses_counts {
+  template <class RandomIt>
+  RandomIt transmute(RandomIt first, RandomIt last) const {
+    if constexpr (!std::is_same_v<typename std::iterator_traits<RandomIt>::value_type, std::string>)
+      throw std::invalid_argument("refuses_counts: no counts");
+    static_cast<void>(first);
+    return last;
+  }
+};
+
+TEST(RecorderReport, OneCallWritesTheThreeCallsLinesInTheStreamsFormat) {
+  using value = counters::value_counter<int, int>;
+  counters::recorder<int> recorder;
+  for (int run = 0; run < 3; ++run) {
+    value const a(run);
+    value const b(a);
+    static_cast<void>(a < b);
+    recorder.record();
+  }
+  struct format_case {
+    char const* what;
+    void (*set)(std::ostream&);
+  };
+  std::vector<format_case> const cases{
+      {"default", [](std::ostream&) {}},
+      {"left adjusted, filled with dots", [](std::ostream& os) { os << std::left << std::setfill('.'); }},
+      {"hexadecimal", [](std::ostream& os) { os << std::hex << std::showbase; }},
+      {"a width left over from the caller", [](std::ostream& os) { os.width(30); }},
+  };
+  for (auto const& c : cases) {
+    std::ostringstream three_calls;
+    c.set(three_calls);
+    recorder.report_header(three_calls, two_columns(), ";");
+    recorder.report_table(three_calls, two_columns(), ";");
+    recorder.report_totals(three_calls, two_columns(), ";");
+    std::ostringstream one_call;
+    c.set(one_call);
+    recorder.report(one_call, two_columns(), ";");
+    EXPECT_EQ(one_call.str(), three_calls.str()) << c.what;
+  }
+
+  // The separator is a tab unless given.
+  std::ostringstream tab;
+  recorder.report(tab, counters::columns::everyday());
+  EXPECT_EQ(tab.str().rfind("                Type\tConstruct\t", 0), 0u) << tab.str();
+}
+
+TEST(RecorderReport, WritesNothingWhenALineIsRefused) {
+  counters::recorder<int> recorder;
+  std::ostringstream out;
+  EXPECT_THROW(recorder.report(out, two_columns()), std::logic_error) << "no records";
+  recorder.record();
+  EXPECT_THROW(recorder.report(out, refuses_counts{}), std::invalid_argument);
+  EXPECT_EQ(out.str(), "") << "not even the header";
+  recorder.report_header(out, refuses_counts{}, "\t");
+  EXPECT_NE(out.str(), "") << "the header alone is written: the visitor does name its columns";
 }
 
 }  // namespace

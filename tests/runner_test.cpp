@@ -133,6 +133,111 @@ TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
   }
 }
 
+// Every count, spread and context field of two sweeps.
+void expect_same_sweep(counters::sweep<> const& a, counters::sweep<> const& b) {
+  EXPECT_EQ(a.rows(), b.rows());
+  EXPECT_EQ(a.columns(), b.columns());
+  ASSERT_EQ(a.points().size(), b.points().size());
+  for (std::size_t i = 0; i < a.points().size(); ++i) {
+    auto const& p = a.points()[i];
+    auto const& q = b.points()[i];
+    EXPECT_EQ(p.size, q.size);
+    EXPECT_EQ(p.repetitions, q.repetitions);
+    ASSERT_EQ(p.rows.size(), q.rows.size());
+    for (std::size_t r = 0; r < p.rows.size(); ++r) {
+      EXPECT_EQ(p.rows[r].kinds, q.rows[r].kinds) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(p.rows[r].columns_min, q.rows[r].columns_min) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(p.rows[r].columns_max, q.rows[r].columns_max) << "size " << p.size << ", row " << r;
+    }
+  }
+  EXPECT_EQ(a.context().work, b.context().work);
+  EXPECT_EQ(a.context().shape, b.context().shape);
+  EXPECT_EQ(a.context().seed, b.context().seed);
+  EXPECT_EQ(a.context().repetitions, b.context().repetitions);
+}
+
+void sort_values(std::vector<value>& v) { std::sort(v.begin(), v.end()); }
+
+TEST(SweepRunner, MeasuresWhatRunSweepMeasuresWithTheSameSettings) {
+  std::vector<std::uint64_t> const sizes = counters::powers_of_two(1, 64);
+  expect_same_sweep(counters::sweep_runner<value>()
+                        .repetitions(3)
+                        .shape(shape::few_distinct)
+                        .columns(compares_and_constructions())
+                        .seed(7)
+                        .sizes(sizes)
+                        .work("std::sort", sort_values)
+                        .run(),
+                    counters::run_sweep("std::sort", compares_and_constructions(), sizes,
+                                        counters::inputs<value>(shape::few_distinct, 7), sort_values, 3));
+
+  // A shaped input sets the shape and the seed; the defaults are random
+  // inputs, the default seed, one repetition and the everyday columns.
+  expect_same_sweep(counters::sweep_runner<value>()
+                        .work("std::sort", sort_values)
+                        .columns(compares_and_constructions())
+                        .sizes(sizes)
+                        .inputs(counters::inputs<value>(shape::reversed, 11))
+                        .run(),
+                    counters::run_sweep("std::sort", compares_and_constructions(), sizes,
+                                        counters::inputs<value>(shape::reversed, 11), sort_values));
+  expect_same_sweep(counters::sweep_runner<value>().work("std::sort", sort_values).sizes(sizes).run(),
+                    counters::run_sweep("std::sort", counters::columns::everyday(), sizes,
+                                        counters::inputs<value>(shape::random), sort_values));
+}
+
+TEST(SweepRunner, TakesTheCallersInputsWithOrWithoutASeed) {
+  std::vector<std::uint64_t> seeds;
+  auto const with_seed = [&seeds](std::uint64_t n, std::uint64_t seed) {
+    seeds.push_back(seed);
+    return counters::make_input<value>(shape::reversed, n);
+  };
+  auto const runner = counters::sweep_runner<value>()
+                          .work("compare with the first", compare_with_first)
+                          .columns(compares_and_constructions())
+                          .sizes({2, 4})
+                          .repetitions(2)
+                          .seed(40)
+                          .inputs(with_seed);
+  auto const sweep = runner.run();
+  EXPECT_EQ(seeds, (std::vector<std::uint64_t>{40, 41, 40, 41}));
+  EXPECT_EQ(sweep.context().shape, "") << "the caller's inputs have no shape the runner knows";
+  EXPECT_EQ(sweep.context().seed, 40u);
+  for (char const* column : {"Construct", "Destroy"})
+    EXPECT_EQ(sweep.series("Total", column).back().count, 0) << column << ": making inputs is not counted";
+  EXPECT_EQ(sweep.series("Total", "Compare").back().count, 4);
+
+  // prepare(n) alone; and a shape set afterwards replaces the caller's inputs.
+  auto const without_seed = counters::sweep_runner<value>(runner).inputs(
+      [](std::uint64_t n) { return counters::make_input<value>(shape::sorted, 2 * n); });
+  EXPECT_EQ(without_seed.run().series("Total", "Compare").back().count, 8);
+  auto const shaped = counters::sweep_runner<value>(runner).shape(shape::sorted).run();
+  EXPECT_EQ(shaped.context().shape, "sorted");
+  EXPECT_EQ(seeds.size(), 4u) << "the replaced inputs are not called";
+}
+
+TEST(SweepRunner, RefusesWhatWouldMeasureNothing) {
+  auto const ready = counters::sweep_runner<value>().work("w", compare_with_first).sizes({1, 2});
+  std::vector<test_support::refusal> const cases{
+      {"no work", [] { counters::sweep_runner<value>().sizes({1}).run(); },
+       "sweep_runner::run: there is no work to measure; give work(name, function)"},
+      {"no name", [=] { auto r = ready; r.work("", compare_with_first).run(); },
+       "sweep_runner::run: the work needs a name"},
+      {"no sizes", [=] { auto r = ready; r.sizes({}).run(); }, "sweep_runner::run: no sizes to measure"},
+      {"no repetition", [=] { auto r = ready; r.repetitions(0).run(); },
+       "sweep_runner::run: the work must run once at least per size"},
+      {"sizes out of order", [=] { auto r = ready; r.sizes({2, 1}).run(); },
+       "sweep_runner::run: sizes must ascend; 1 follows 2"},
+      {"elements that are not numbers, without inputs",
+       [] {
+         counters::sweep_runner<std::string>().work("w", [](std::vector<std::string>&) {}).sizes({1}).run();
+       },
+       "sweep_runner::run: the elements are not numbers; give inputs(prepare), which makes the input of a "
+       "size"},
+  };
+  test_support::expect_refusals(cases);
+}
+
 TEST(Runner, PowersOfTwo) {
   EXPECT_EQ(counters::powers_of_two(1, 16), (std::vector<std::uint64_t>{1, 2, 4, 8, 16}));
   EXPECT_EQ(counters::powers_of_two(3, 20), (std::vector<std::uint64_t>{4, 8, 16}));

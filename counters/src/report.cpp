@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -190,6 +191,26 @@ std::ostream& report_ops<U>::write_totals(std::ostream& os, records_of<U> const&
   std::vector<median_row<U>> rows;
   rows.push_back(total_medians(records, "report_totals"));
   return write_rows(os, std::move(rows), visitor, separator, "report_totals");
+}
+
+template <class U>
+std::ostream& report_ops<U>::write_report(std::ostream& os, records_of<U> const& records,
+                                          count_view<U> counts, name_view names, std::size_t width,
+                                          char const* separator, char const* operation) {
+  std::vector<median_row<U>> rows = tag_medians(records, operation);
+  rows.push_back(total_medians(records, operation));
+  // The lines are made in a buffer with the stream's format (fill,
+  // adjustment, base, locale), so that a refused row leaves the stream as it
+  // was rather than with a header and half a table.
+  std::ostringstream lines;
+  lines.copyfmt(os);
+  lines.exceptions(std::ios_base::goodbit);
+  write_header(lines, names, width, separator);
+  write_rows(lines, std::move(rows), counts, separator, operation);
+  std::string const text = lines.str();
+  os.width(0);
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return os.flush();
 }
 
 #define COUNTERS_INSTANTIATE(U) template struct report_ops<U>;

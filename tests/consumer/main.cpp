@@ -3,9 +3,7 @@
 // the compiled libraries do not link (fits a law, runs a sweep, writes its
 // JSON and reads it back).
 
-#include <counters/counters.hpp>
-#include <counters/fit.hpp>
-#include <counters/runner.hpp>
+#include <counters/analysis.hpp>  // the counting core, sweeps, laws and their reports
 #include <counters/sweep_json.hpp>  // counters::json, with the JSON library compiled in
 #include <timer/timer.hpp>
 

@@ -156,6 +156,20 @@ class recorder : public detail::registry_holder<U> {
     return detail::write_header(os, detail::name_view_of(visitor), width(), separator);
   }
 
+  // Writes the whole table in one call: the header line, one line per tag
+  // and the line "Total", as report_header, report_table and report_totals
+  // one after the other would, but all or nothing: when a line is refused
+  // nothing is written. The lines take the stream's fill, adjustment, base
+  // and locale.
+  // REQUIRES: as report_table.
+  template <class Visitor>
+  std::ostream& report(std::ostream& os, Visitor const& visitor, char const* separator = "\t") const {
+    require_tags("recorder::report");
+    return detail::report_ops<U>::write_report(os, records_, detail::count_view_of<U>(visitor),
+                                               detail::name_view_of(visitor), width(), separator,
+                                               "recorder::report");
+  }
+
   // The labels of the columns that visitor keeps from a row of width kinds,
   // in order: the kind names, with a group's name in place of its leading
   // kind. By default as wide as the widest count vector registered for U.

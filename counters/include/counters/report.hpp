@@ -158,6 +158,13 @@ struct report_ops {
                                    count_view<U> visitor, char const* separator);
   static std::ostream& write_totals(std::ostream& os, records_of<U> const& records,
                                     count_view<U> visitor, char const* separator);
+
+  // The header line (names, over width kinds), the lines of write_table and
+  // the line of write_totals, in the stream's format; all of them or, when
+  // one is refused, none. operation names the caller in refusals.
+  static std::ostream& write_report(std::ostream& os, records_of<U> const& records,
+                                    count_view<U> counts, name_view names, std::size_t width,
+                                    char const* separator, char const* operation);
 };
 
 template <class U>
