@@ -339,6 +339,17 @@ std::vector<sample> law_from(std::uint64_t from) {
   return samples;
 }
 
+// 100 n + 500, 1% off alternately up and down, from n = 4 on; 1 below.
+std::vector<sample> line_with_constant() {
+  std::vector<sample> samples;
+  bool up = true;
+  for (std::uint64_t n = 1; n <= 65536; n *= 2, up = !up) {
+    double const count = (100.0 * static_cast<double>(n) + 500) * (up ? 0.99 : 1.01);
+    samples.push_back({n, n < 4 ? 1 : static_cast<std::int64_t>(std::llround(count))});
+  }
+  return samples;
+}
+
 std::vector<sample> line_after_square(std::uint64_t last) {
   return series(every_size(1, last), [](std::int64_t n) { return n < 16 ? n * n : 3 * n + 1; });
 }
@@ -366,6 +377,11 @@ TEST(Fit, LawsFromASizeOn) {
        "1.219 n log2 n - 218.8 log2 n + 1467, largest relative error 0.43)"},
       {"the caller's size beyond every size", law_from(64), 100000, "too few points for n ≥ 100000: 0 sizes"},
       {"the caller's size leaves one", law_from(64), 65536, "too few points for n ≥ 65536: 1 size"},
+      // Two terms fit from n = 4 on, one from n = 128 on: the fewer terms
+      // tell more, over half of the sizes still.
+      {"fewest terms first, then the smallest size", line_with_constant(), std::nullopt,
+       "100.7 n, within 5% for n ≥ 128"},
+      {"two terms from the caller's size", line_with_constant(), 4, "99.97 n + 497, within 5% for n ≥ 4"},
       {"an exact law from a size on, as ever", line_after_square(40), std::nullopt, "3 n + 1, exact for n ≥ 16"},
       {"an exact law from the caller's size", line_after_square(40), 20, "3 n + 1, exact for n ≥ 20"},
   };

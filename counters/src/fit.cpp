@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -33,6 +34,7 @@ using detail::fitting::fitter;
 using detail::fitting::form;
 using detail::fitting::least_squares_fit;
 using detail::fitting::number_text;
+using detail::fitting::real;
 using detail::fitting::rounded_value;
 
 void require_samples(std::vector<sample> const& samples, double tolerance) {
@@ -147,6 +149,8 @@ class form_fitters {
   };
 
   fitted_on of(form const& f) {
+    auto const& columns = all_.columns();
+    if (std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns[c].defined; })) return {&all_, &none_};
     std::vector<std::size_t> undefined;
     auto const& samples = all_.samples();
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -198,14 +202,46 @@ law with_range(law found, std::vector<std::uint64_t> const& undefined_at, std::u
 
 // The law of the forms over a series (cut at the caller's first size): the
 // exact law of the longest range; else the simplest least-squares law within
-// the tolerance, from the first size or, when search_from, from the smallest
-// size on from which there is one; else the closest candidate.
+// the tolerance over every size; else, when search_from, the least-squares
+// law of fewest terms within the tolerance from some later size on, from the
+// smallest such size (leaving half of the sizes at least), the simplest of
+// its number of terms; else the closest candidate over every size.
+//
+// Of the many forms few are ever solved: each form's fits from every start
+// on come from one pass over its points (fitter::suffix_fits), made when the
+// form is first asked about, and the fits of all the columns on one set of
+// points together bound every form there from below (more terms never fit
+// worse), which rules most of them out at once.
 law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance, bool search_from,
              std::uint64_t first_size) {
   std::vector<sample> const& series = fitters.all().samples();
   std::vector<form_fitters::fitted_on> on;
   on.reserve(forms.size());
   for (form const& f : forms) on.push_back(fitters.of(f));
+  std::vector<std::optional<fitter::suffix>> fits(forms.size());
+  auto const fits_of = [&](std::size_t i) -> fitter::suffix const& {
+    if (!fits[i]) fits[i] = on[i].points->suffix_fits(forms[i]);
+    return *fits[i];
+  };
+  std::vector<std::pair<fitter const*, fitter::suffix>> bounds;
+  auto const bound_of = [&](fitter const& points) -> fitter::suffix const& {
+    for (auto const& b : bounds)
+      if (b.first == &points) return b.second;
+    bounds.emplace_back(&points, points.suffix_fits(points.every_column()));
+    return bounds.back().second;
+  };
+  // Rounding aside, the residuals and a form's fit are two computations of
+  // one least sum of squares: the least its largest error can be (the root
+  // mean square of the errors), to compare with an error.
+  auto const least_error = [](fitter::suffix const& f, std::size_t first, std::size_t sizes) {
+    return std::sqrt(f.residuals[first] / static_cast<real>(sizes)) * (1 - real(1e-9));
+  };
+  auto const first_of = [](fitter const& points, std::uint64_t from) {
+    auto const& samples = points.samples();
+    return static_cast<std::size_t>(
+        std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= from; }) -
+        samples.begin());
+  };
 
   // The exact law of the longest range, the simplest among equals: a law
   // exact over more points is the better-supported one (floor(log2 n) + 1
@@ -217,7 +253,10 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   std::vector<std::uint64_t> const* exact_undefined = nullptr;
   for (std::size_t i = 0; i < forms.size(); ++i) {
     if (on[i].points == nullptr) continue;
-    auto found = on[i].points->exact_fit(forms[i]);
+    fitter const& points = *on[i].points;
+    if (!points.may_hold_exact(bound_of(points).residuals)) continue;
+    auto found =
+        points.exact_fit(forms[i], fits_of(i).residuals, exact ? exact->from : std::numeric_limits<std::uint64_t>::max());
     if (found && (!exact || found->from < exact->from)) {
       exact = std::move(found);
       exact_undefined = on[i].undefined_at;
@@ -226,17 +265,55 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   }
   if (exact) return with_range(std::move(*exact), *exact_undefined, first_size, tolerance);
 
-  // The simplest form within the tolerance; failing that, the closest
-  // candidate: the closest form of fewest terms unless more terms halve its
-  // error. Of the forms of one number of terms the closest is not taken
-  // first: with few sizes to spare, an odd one ("0.09 n^2 + 2.7 log2 n" for
-  // 3, 7, 10, 14 at n = 2, 4, 6, 8) always comes closest.
+  // Form i's least-squares law from the size `from` on, when it is within
+  // the tolerance and its highest term has the sign of the last count (one
+  // of the other sign takes the law across zero beyond the sweep: it bends
+  // the curve to the sizes measured, "-0.0003 n^2 + 1.5 n log2 n", rather
+  // than telling how the count grows).
+  auto const within = [&](std::size_t i, std::uint64_t from) -> std::optional<law> {
+    if (on[i].points == nullptr) return std::nullopt;
+    fitter const& points = *on[i].points;
+    std::size_t const first = first_of(points, from);
+    std::size_t const sizes = points.samples().size() - first;
+    if (!least_squares_testable(forms[i].size(), sizes)) return std::nullopt;
+    if (least_error(bound_of(points), first, sizes) > tolerance) return std::nullopt;
+    fitter::suffix const& form_fits = fits_of(i);
+    if (least_error(form_fits, first, sizes) > tolerance) return std::nullopt;
+    least_squares_fit const fitted = points.least_squares(forms[i], form_fits, first);
+    if (fitted.coefficients.front() * static_cast<real>(points.samples().back().count) < 0) return std::nullopt;
+    if (fitted.error > tolerance) return std::nullopt;
+    return with_range(points.least_squares_law(forms[i], fitted, tolerance, first), *on[i].undefined_at, first_size,
+                      tolerance);
+  };
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    if (auto found = within(i, series.front().size)) return std::move(*found);
+
+  // From a size on: by number of terms, the smallest size from which one
+  // form of that many is within the tolerance. Fewest terms first: over
+  // fewer sizes, more terms come within the tolerance sooner, and a
+  // six-term curve through the middle sizes tells less than
+  // "1.198 n log2 n, within 5% for n ≥ 64".
+  if (search_from) {
+    std::size_t const most_terms =
+        std::max_element(forms.begin(), forms.end(), [](form const& a, form const& b) { return a.size() < b.size(); })
+            ->size();
+    for (std::size_t terms = 1; terms <= most_terms; ++terms)
+      for (std::size_t start = 1; 2 * (series.size() - start) >= series.size(); ++start)
+        for (std::size_t i = 0; i < forms.size(); ++i)
+          if (forms[i].size() == terms)
+            if (auto found = within(i, series[start].size)) return std::move(*found);
+  }
+
+  // No law fits: the closest candidate over every size, the closest form of
+  // fewest terms unless more terms halve its error. Of the forms of one
+  // number of terms the closest is not taken first: with few sizes to
+  // spare, an odd one ("0.09 n^2 + 2.7 log2 n" for 3, 7, 10, 14 at n = 2, 4,
+  // 6, 8) always comes closest. By number of terms: the closest of the forms
+  // that keep the sign of the counts, and of all forms, for when none does.
   struct candidate {
     std::size_t form;
     least_squares_fit fitted;
   };
-  // By number of terms: the closest of the forms that keep the sign of the
-  // counts, and of all forms, for when none does.
   std::vector<std::optional<candidate>> closest;
   std::vector<std::optional<candidate>> closest_of_all;
   auto const keep = [&](std::vector<std::optional<candidate>>& slots, std::size_t i, least_squares_fit const& fitted) {
@@ -244,44 +321,24 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
     auto& slot = slots[forms[i].size() - 1];
     if (!slot || fitted.error < slot->fitted.error) slot = candidate{i, fitted};
   };
-  // The simplest form within the tolerance over the points from the given
-  // size on, if any; every form's fit is offered to note.
-  auto const within = [&](std::uint64_t from, auto note) -> std::optional<law> {
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-      if (on[i].points == nullptr) continue;
-      fitter const& points = *on[i].points;
-      auto const& samples = points.samples();
-      auto const first = static_cast<std::size_t>(
-          std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= from; }) -
-          samples.begin());
-      if (!least_squares_testable(forms[i].size(), samples.size() - first)) continue;
-      least_squares_fit const fitted = points.least_squares(forms[i], first);
-      note(i, fitted);
-      // A highest term of the other sign than the last count takes the law
-      // across zero beyond the sweep: it bends the curve to the sizes
-      // measured ("-0.0003 n^2 + 1.5 n log2 n") rather than telling how the
-      // count grows.
-      if (fitted.coefficients.front() * static_cast<long double>(samples.back().count) < 0) continue;
-      if (fitted.error <= tolerance)
-        return with_range(points.least_squares_law(forms[i], fitted, tolerance, first), *on[i].undefined_at,
-                          first_size, tolerance);
-    }
-    return std::nullopt;
+  // Whether a form whose largest error is at least `least` could be closer
+  // than the closest kept of its number of terms: the others are not solved.
+  auto const closer = [&](std::vector<std::optional<candidate>> const& slots, std::size_t i, real least) {
+    std::size_t const k = forms[i].size();
+    return slots.size() < k || !slots[k - 1] || least < slots[k - 1]->fitted.error;
   };
-  auto const last = static_cast<long double>(series.back().count);
-  if (auto found = within(series.front().size, [&](std::size_t i, least_squares_fit const& fitted) {
-        keep(closest_of_all, i, fitted);
-        if (fitted.coefficients.front() * last >= 0 && fitted.error > tolerance) keep(closest, i, fitted);
-      }))
-    return std::move(*found);
-
-  // From a size on: the smallest one from which some form is within the
-  // tolerance, leaving half of the sizes at least.
-  if (search_from)
-    for (std::size_t start = 1; 2 * (series.size() - start) >= series.size(); ++start)
-      if (auto found = within(series[start].size, [](std::size_t, least_squares_fit const&) {}))
-        return std::move(*found);
-
+  auto const last = static_cast<real>(series.back().count);
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (on[i].points == nullptr) continue;
+    fitter const& points = *on[i].points;
+    std::size_t const sizes = points.samples().size();
+    if (!least_squares_testable(forms[i].size(), sizes)) continue;
+    real const least = least_error(fits_of(i), 0, sizes);
+    if (!closer(closest_of_all, i, least) && !closer(closest, i, least)) continue;
+    least_squares_fit const fitted = points.least_squares(forms[i], fits_of(i), 0);
+    keep(closest_of_all, i, fitted);
+    if (fitted.coefficients.front() * last >= 0) keep(closest, i, fitted);
+  }
   // The constant alone is defined everywhere and has fewer terms than the
   // two sizes at least: there is always a candidate among all forms.
   auto const& slots = closest.empty() ? closest_of_all : closest;
@@ -327,6 +384,12 @@ law fit(std::vector<sample> const& samples, fit_options const& options) {
   for (term_id id : builtin_ids) terms.push_back(detail::term_access::make(id, builtin_name(id)));
   terms.insert(terms.end(), options.terms.begin(), options.terms.end());
   form_fitters fitters(series, terms);
+  if (options.terms.empty()) {
+    // Without a caller's term the forms and their order depend on the
+    // built-in terms alone: the same for every series.
+    static std::vector<form> const builtin_forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
+    return best_law(fitters, builtin_forms, options.tolerance, !options.from, first_size);
+  }
   std::vector<form> const forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
   return best_law(fitters, forms, options.tolerance, !options.from, first_size);
 }
@@ -346,15 +409,19 @@ law fit(std::vector<sample> const& samples, std::vector<term> const& form_terms,
   form_fitters::fitted_on const on = fitters.of(all);
   if (on.points == nullptr)
     return too_few_points_law(form_terms, series.front().size, series.size(), first_size, tolerance);
-  if (auto exact = on.points->exact_fit(all)) return with_range(std::move(*exact), *on.undefined_at, first_size, tolerance);
+  fitter::suffix const fits = on.points->suffix_fits(all);
+  if (auto exact = on.points->exact_fit(all, fits.residuals))
+    return with_range(std::move(*exact), *on.undefined_at, first_size, tolerance);
   auto const& points = on.points->samples();
   if (!least_squares_testable(all.size(), points.size()))
     return with_range(on.points->empty_law(all, law_verdict::too_few_points), *on.undefined_at, first_size, tolerance);
-  least_squares_fit const fitted = on.points->least_squares(all);
+  least_squares_fit const fitted = on.points->least_squares(all, fits, 0);
   if (fitted.error > tolerance && !from)
     for (std::size_t start = 1; 2 * (points.size() - start) >= series.size(); ++start) {
-      if (!least_squares_testable(all.size(), points.size() - start)) break;
-      least_squares_fit const later = on.points->least_squares(all, start);
+      std::size_t const sizes = points.size() - start;
+      if (!least_squares_testable(all.size(), sizes)) break;
+      if (std::sqrt(fits.residuals[start] / static_cast<real>(sizes)) * (1 - real(1e-9)) > tolerance) continue;
+      least_squares_fit const later = on.points->least_squares(all, fits, start);
       if (later.error <= tolerance)
         return with_range(on.points->least_squares_law(all, later, tolerance, start), *on.undefined_at, first_size,
                           tolerance);

@@ -32,7 +32,7 @@ fitter::fitter(std::vector<sample> samples, std::vector<term> const& terms, std:
   for (std::size_t t = 0; t < terms.size(); ++t) {
     term const& source = terms[t];
     term_id const id = term_access::id(source);
-    column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id), {}, {}, {}, true};
+    column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id), {}, {}, {}, {}, true};
     for (sample const& point : samples_) {
       long double const rounded = rounded_value(source, point.size);
       std::optional<big> exact = exact_value(source, point.size);
@@ -44,18 +44,140 @@ fitter::fitter(std::vector<sample> samples, std::vector<term> const& terms, std:
     }
     columns_.push_back(std::move(c));
   }
-  for (sample const& point : samples_) count_residues_.push_back(residue(big(point.count)));
+  for (sample const& point : samples_) {
+    count_residues_.push_back(residue(big(point.count)));
+    weights_.push_back(static_cast<real>(1 / relative_to(point.count)));
+    weighted_counts_.push_back(static_cast<real>(point.count) * weights_.back());
+  }
+  counts_squared_.assign(samples_.size() + 1, 0);
+  for (std::size_t i = samples_.size(); i-- > 0;)
+    counts_squared_[i] = counts_squared_[i + 1] + weighted_counts_[i] * weighted_counts_[i];
+  for (column& c : columns_) {
+    real largest = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i)
+      if (std::isfinite(c.rounded[i])) largest = std::max(largest, std::fabs(static_cast<real>(c.rounded[i]) * weights_[i]));
+    column_scales_.push_back(largest > 0 ? largest : 1);
+    for (std::size_t i = 0; i < samples_.size(); ++i)
+      c.scaled.push_back(static_cast<real>(c.rounded[i]) * weights_[i] / column_scales_.back());
+  }
 }
 
-std::optional<law> fitter::exact_fit(form const& f) const {
+void fitter::rotate(form const& f, std::size_t first, triangle& t, suffix* fits) const {
+  std::size_t const k = f.size();
+  t.r.assign(k * k, 0);
+  t.z.assign(k, 0);
+  t.largest.assign(k, 0);
+  t.row.resize(k);
+  real sum = 0;
+  for (std::size_t i = samples_.size(); i-- > first;) {
+    for (std::size_t j = 0; j < k; ++j) {
+      t.row[j] = columns_[f[j]].scaled[i];
+      t.largest[j] = std::max(t.largest[j], std::fabs(t.row[j]));
+    }
+    real y = weighted_counts_[i];
+    // Rotates the row into the triangle, one column at a time; what is left
+    // of its count is its share of the residual.
+    for (std::size_t j = 0; j < k; ++j) {
+      if (t.row[j] == 0) continue;
+      real& pivot = t.r[j * k + j];
+      real const h = std::sqrt(pivot * pivot + t.row[j] * t.row[j]);
+      real const inverse = 1 / h;
+      real const c = pivot * inverse;
+      real const s = t.row[j] * inverse;
+      pivot = h;
+      for (std::size_t l = j + 1; l < k; ++l) {
+        real const above = t.r[j * k + l];
+        t.r[j * k + l] = c * above + s * t.row[l];
+        t.row[l] = c * t.row[l] - s * above;
+      }
+      real const above = t.z[j];
+      t.z[j] = c * above + s * y;
+      y = c * y - s * above;
+    }
+    sum += y * y;
+    if (fits != nullptr) {
+      fits->residuals[i] = sum;
+      if (i < fits->spanned.size()) fits->spanned[i] = !solve_triangle(f, t, &fits->coefficients[i * k]);
+    }
+  }
+}
+
+bool fitter::solve_triangle(form const& f, triangle const& t, real* x) const {
+  std::size_t const k = f.size();
+  // A column that the ones before it span but for rounding (what is left of
+  // it below 10^-12 of its largest value over these points) has no share of
+  // its own to solve for.
+  for (std::size_t j = 0; j < k; ++j) {
+    real const pivot = std::fabs(t.r[j * k + j]);
+    if (!(pivot > 0 && pivot >= real(1e-12) * t.largest[j])) return false;
+  }
+  for (std::size_t j = k; j-- > 0;) {
+    real value = t.z[j];
+    for (std::size_t l = j + 1; l < k; ++l) value -= t.r[j * k + l] * x[l];
+    x[j] = value / t.r[j * k + j];
+  }
+  // A term whose share of every (relative) point lies below rounding is
+  // rounding: drop it rather than print "3e-19 n^2". (In the scale of the
+  // columns: x[l] above is still scaled when x[j] is computed.)
+  for (std::size_t j = 0; j < k; ++j)
+    x[j] = std::fabs(x[j] * t.largest[j]) < real(1e-12) ? 0 : x[j] / column_scales_[f[j]];
+  return true;
+}
+
+form fitter::every_column() const {
+  form all;
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (std::all_of(columns_[c].rounded.begin(), columns_[c].rounded.end(),
+                    [](long double v) { return std::isfinite(v); }))
+      all.push_back(c);
+  return all;
+}
+
+bool fitter::may_hold_exact(std::vector<real> const& residuals) const {
+  std::size_t const least = std::max<std::size_t>(2, (series_size_ + 1) / 2);
+  return samples_.size() >= least && leaves_no_residual(residuals, samples_.size() - least);
+}
+
+bool fitter::leaves_no_residual(std::vector<real> const& residuals, std::size_t i) const {
+  // An exact law leaves no residual, and one greater than rounding can leave
+  // rules a form out before any exact arithmetic. Rounding leaves about
+  // 10^-16 of the counts times the condition number of the form's columns:
+  // below the bound (10^-6, squared here) for any form but one whose columns
+  // are dependent to within 10^-10. (Every column together may be dependent
+  // outright, as the three log terms are at powers of two; rotations then
+  // leave the residual of the columns' span, as rounding allows.)
+  return residuals[i] <= real(1e-12) * counts_squared_[i];
+}
+
+fitter::suffix fitter::suffix_fits(form const& f) const {
+  // Laws from a later point than the middle are never asked for: every law
+  // holds on half of the sizes at least.
+  std::size_t const solved = samples_.size() / 2 + 1;
+  suffix fits;
+  fits.residuals.resize(samples_.size());
+  fits.coefficients.resize(solved * f.size());
+  fits.spanned.resize(solved);
+  rotate(f, 0, work_, &fits);
+  return fits;
+}
+
+std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& residuals,
+                                     std::uint64_t before) const {
   std::size_t const k = f.size();
   std::size_t const m = samples_.size();
-  // Every run the law may claim holds the last `least` points.
+  // Every run the law may claim holds the last `least` points, and the last
+  // point below the size `before`, from which on it must hold to beat a law
+  // found already.
   std::size_t const least = std::max(2 * k, (series_size_ + 1) / 2);
-  if (m < least) return std::nullopt;
-  for (std::size_t i = m - least; i < m; ++i)
+  auto const below = static_cast<std::size_t>(
+      std::find_if(samples_.begin(), samples_.end(), [&](sample const& p) { return p.size >= before; }) -
+      samples_.begin());
+  if (m < least || below == 0) return std::nullopt;
+  std::size_t const held = std::min(m - least, below - 1);
+  for (std::size_t i = held; i < m; ++i)
     if (!has_exact(f, i)) return std::nullopt;
-  if (!may_be_exact(f, m - least)) return std::nullopt;
+  if (!leaves_no_residual(residuals, held)) return std::nullopt;
+  if (!may_be_exact(f, held)) return std::nullopt;
 
   // The law is determined by the first k independent rows from the end;
   // every point from the earliest of them on must follow it.
@@ -93,72 +215,53 @@ std::optional<law> fitter::exact_fit(form const& f) const {
   return result;
 }
 
+least_squares_fit fitter::least_squares(form const& f, suffix const& fits, std::size_t first) const {
+  std::size_t const k = f.size();
+  if (first >= fits.spanned.size() || fits.spanned[first]) return least_squares(f, first);
+  auto const x = fits.coefficients.begin() + static_cast<std::ptrdiff_t>(first * k);
+  std::vector<real> coefficients(x, x + static_cast<std::ptrdiff_t>(k));
+  real const error = largest_error(f, coefficients, first);
+  return {std::move(coefficients), error};
+}
+
 least_squares_fit fitter::least_squares(form const& f, std::size_t first) const {
   std::size_t const k = f.size();
-  std::size_t const m = samples_.size() - first;
-  std::vector<std::vector<long double>> q(m, std::vector<long double>(k));
-  std::vector<long double> y(m);
-  for (std::size_t i = 0; i < m; ++i) {
-    sample const& point = samples_[first + i];
-    long double const weight = 1.0L / relative_to(point.count);
-    for (std::size_t j = 0; j < k; ++j) q[i][j] = columns_[f[j]].rounded[first + i] * weight;
-    y[i] = static_cast<long double>(point.count) * weight;
-  }
-  std::vector<long double> scale(k, 1);
-  for (std::size_t j = 0; j < k; ++j) {
-    long double largest = 0;
-    for (auto const& row : q) largest = std::max(largest, std::fabs(row[j]));
-    if (largest > 0) scale[j] = largest;
-    for (auto& row : q) row[j] /= scale[j];
-  }
-  std::vector<std::vector<long double>> r(k, std::vector<long double>(k));
-  for (std::size_t j = 0; j < k; ++j) {
-    // Twice, so that what rounding leaves of earlier columns is removed too.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t i = 0; i < j; ++i) {
-        long double dot = 0;
-        for (auto const& row : q) dot += row[i] * row[j];
-        r[i][j] += dot;
-        for (auto& row : q) row[j] -= dot * row[i];
-      }
+  rotate(f, first, work_, nullptr);
+  std::vector<real> x(k);
+  if (!solve_triangle(f, work_, x.data())) {
+    // The law of the form without the first column that those before it
+    // span, which gets no share.
+    for (std::size_t j = 0; j < k; ++j) {
+      real const pivot = std::fabs(work_.r[j * k + j]);
+      if (pivot > 0 && pivot >= real(1e-12) * work_.largest[j]) continue;
+      form without = f;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(j));
+      least_squares_fit fitted = without.empty() ? least_squares_fit{{}, 0} : least_squares(without, first);
+      fitted.coefficients.insert(fitted.coefficients.begin() + static_cast<std::ptrdiff_t>(j), real(0));
+      if (without.empty()) fitted.error = largest_error(f, fitted.coefficients, first);
+      return fitted;
     }
-    long double norm = 0;
-    for (auto const& row : q) norm += row[j] * row[j];
-    norm = std::sqrt(norm);
-    // What is left of a column that earlier ones already span is rounding:
-    // its term gets no share.
-    if (norm < 1e-12L) norm = 0;
-    r[j][j] = norm;
-    for (auto& row : q) row[j] = norm > 0 ? row[j] / norm : 0;
   }
-  std::vector<long double> z(k);
-  for (std::size_t j = 0; j < k; ++j)
-    for (std::size_t i = 0; i < m; ++i) z[j] += q[i][j] * y[i];
-  std::vector<long double> x(k);
-  for (std::size_t j = k; j-- > 0;) {
-    long double value = z[j];
-    for (std::size_t i = j + 1; i < k; ++i) value -= r[j][i] * x[i];
-    x[j] = r[j][j] > 0 ? value / r[j][j] : 0;
-  }
-  // A term whose share of every (relative) point lies below rounding is
-  // rounding: drop it rather than print "3e-19 n^2".
-  for (std::size_t j = 0; j < k; ++j) x[j] = std::fabs(x[j]) < 1e-12L ? 0 : x[j] / scale[j];
+  real const error = largest_error(f, x, first);
+  return {std::move(x), error};
+}
 
+real fitter::largest_error(form const& f, std::vector<real> const& x, std::size_t first) const {
   long double largest = 0;
   for (std::size_t i = first; i < samples_.size(); ++i) {
     long double value = 0;
-    for (std::size_t j = 0; j < k; ++j) value += x[j] * columns_[f[j]].rounded[i];
+    for (std::size_t j = 0; j < f.size(); ++j) value += static_cast<long double>(x[j]) * columns_[f[j]].rounded[i];
     auto const count = static_cast<long double>(samples_[i].count);
     largest = std::max(largest, std::fabs(value - count) / relative_to(samples_[i].count));
   }
-  return {std::move(x), largest};
+  return static_cast<real>(largest);
 }
 
 law fitter::least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance,
                               std::size_t first) const {
   law result =
       empty_law(f, fitted.error <= tolerance ? law_verdict::least_squares : law_verdict::no_law_fits, first);
-  for (long double coefficient : fitted.coefficients) result.coefficients.push_back(static_cast<double>(coefficient));
+  for (real coefficient : fitted.coefficients) result.coefficients.push_back(static_cast<double>(coefficient));
   result.largest_relative_error = static_cast<double>(fitted.error);
   return result;
 }

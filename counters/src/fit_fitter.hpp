@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -25,6 +26,9 @@ struct column {
   // Growth order: the built-in terms by their id, the caller's after them.
   int rank;
   std::vector<long double> rounded;
+  // Weighted by the counts (each relative to itself) and scaled to at most
+  // 1 in magnitude: what least squares reads.
+  std::vector<real> scaled;
   std::vector<std::optional<big>> exact;
   std::vector<residue> residues;  // meaningful where exact
   bool defined;                   // rounded is finite at every point
@@ -34,8 +38,8 @@ struct column {
 using form = std::vector<std::size_t>;
 
 struct least_squares_fit {
-  std::vector<long double> coefficients;
-  long double error;
+  std::vector<real> coefficients;
+  real error;
 };
 
 // The laws of forms of the given terms over a series of points. An exact
@@ -49,6 +53,34 @@ class fitter {
   std::vector<sample> const& samples() const noexcept { return samples_; }
   std::vector<column> const& columns() const noexcept { return columns_; }
 
+  // The least-squares laws of a form over the points from each start on,
+  // for every start, from one pass: by Givens rotations, adding the points
+  // one by one from the last, solved after each. What the search over forms
+  // reads first, and cheap next to solving each start on its own:
+  // - residuals[s]: the least sum of squared relative errors of any law of
+  //   the form from point s on; the largest relative error of the
+  //   least-squares law over m points is at least sqrt(residuals / m), and an
+  //   exact law leaves none;
+  // - coefficients[s * k ...]: that law, for the starts up to the middle
+  //   only, unless spanned[s] (some column is spanned by the ones before it
+  //   there).
+  struct suffix {
+    std::vector<real> residuals;
+    std::vector<real> coefficients;
+    std::vector<char> spanned;
+  };
+  // REQUIRES: every term of the form defined at every point.
+  suffix suffix_fits(form const& f) const;
+
+  // Every column defined at every point: the form of them all fits no worse
+  // than any form on these points, so its residuals bound theirs from below.
+  form every_column() const;
+
+  // Whether the residuals of a form (or every column's, which bound every
+  // form's) leave room for an exact law: one holds the last half of the
+  // sizes at least, and leaves no residual there.
+  bool may_hold_exact(std::vector<real> const& residuals) const;
+
   // The exact law of the form over the longest run of points that ends with
   // the last one, when that run holds two points per term at least and half
   // of the points, and every coefficient is pinned down by the run even
@@ -56,15 +88,22 @@ class fitter {
   // passes; with one spare, one of the many forms would match small counts
   // by chance; and a step term such as floor(log2 n) that changes at one
   // point of the run only would absorb whatever was counted there.
-  std::optional<law> exact_fit(form const& f) const;
+  // residuals are the form's suffix_fits' residuals: a form that leaves
+  // more than rounding over the points every run holds is not solved at
+  // all. Only a law that holds from below the size `before` on is looked for
+  // (a law found already holds from there).
+  std::optional<law> exact_fit(form const& f, std::vector<real> const& residuals,
+                               std::uint64_t before = std::numeric_limits<std::uint64_t>::max()) const;
 
-  // Least squares over the points from first on, of the errors relative to the counts (a
-  // sweep spans decades; plain least squares would fit the largest sizes and
-  // leave the small ones far off), by a QR factorisation (modified
-  // Gram-Schmidt on columns scaled to at most 1): the normal equations would
-  // square a condition number that n^3 over a few decades already makes
-  // large. REQUIRES: every term of the form defined at every point.
+  // Least squares over the points from first on, of the errors relative to
+  // the counts (a sweep spans decades; plain least squares would fit the
+  // largest sizes and leave the small ones far off), by a QR factorisation
+  // (Givens rotations of columns scaled to at most 1): the normal equations
+  // would square a condition number that n^3 over a few decades already
+  // makes large. REQUIRES: every term of the form defined at every point.
   least_squares_fit least_squares(form const& f, std::size_t first = 0) const;
+  // The same, read from the form's suffix_fits where they hold it.
+  least_squares_fit least_squares(form const& f, suffix const& fits, std::size_t first) const;
 
   // The law of a least-squares fit of the form over the points from first
   // on: within the tolerance, or the closest candidate when no law fits.
@@ -76,6 +115,30 @@ class fitter {
   law empty_law(form const& f, law_verdict verdict, std::size_t first = 0) const;
 
  private:
+  // The QR factorisation of the weighted, scaled points of a form from one
+  // on: the triangle R (row by row), Q^T of the counts, and the largest
+  // scaled value of each column over those points; row is room to work.
+  struct triangle {
+    std::vector<real> r;
+    std::vector<real> z;
+    std::vector<real> largest;
+    std::vector<real> row;
+  };
+
+  // Factorises the points of the form from first on into t, adding them one
+  // by one from the last; fits (where given) gets the law from each point on.
+  void rotate(form const& f, std::size_t first, triangle& t, suffix* fits) const;
+
+  // The least-squares law of the triangle into x (k coefficients); false
+  // when a column is spanned by the ones before it.
+  bool solve_triangle(form const& f, triangle const& t, real* x) const;
+
+  // Whether residuals[i] is no more than rounding leaves of an exact law.
+  bool leaves_no_residual(std::vector<real> const& residuals, std::size_t i) const;
+
+  // The largest relative error of the law x of the form from point first on.
+  real largest_error(form const& f, std::vector<real> const& x, std::size_t first) const;
+
   // A caller's exact and rounded values must agree, or the laws would be
   // checked against one function and fitted to another.
   static void check_agreement(term const& t, std::uint64_t n, big const& exact, long double rounded);
@@ -133,6 +196,16 @@ class fitter {
   std::size_t series_size_;
   std::vector<column> columns_;
   std::vector<residue> count_residues_;
+  // Per point: 1 / the count's magnitude (1 for 0), the count times it, and
+  // the sums of its square from each point on.
+  std::vector<real> weights_;
+  std::vector<real> weighted_counts_;
+  std::vector<real> counts_squared_;
+  // Per column: the largest weighted value of its term, which Givens
+  // rotations divide by so that every column is of the same scale.
+  std::vector<real> column_scales_;
+  // Room for rotate, reused: a fitter serves one fit on one thread.
+  mutable triangle work_;
 };
 
 }  // namespace counters::detail::fitting

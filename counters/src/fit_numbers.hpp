@@ -17,6 +17,10 @@ namespace counters::detail::fitting {
 using big = boost::multiprecision::cpp_int;
 using exact_number = boost::multiprecision::cpp_rational;
 
+// The rounded numbers of least squares: double carries laws to the four
+// digits shown, and many times over the precision their tolerance needs.
+using real = double;
+
 // Within 64 bits and not the smallest value, which has no negation there.
 inline bool fits_64_bits(big const& value) {
   return value > std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();

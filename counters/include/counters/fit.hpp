@@ -187,8 +187,9 @@ struct fit_options {
   // The smallest size a law must explain: smaller sizes are left out (on
   // small inputs an algorithm often takes other paths than it does on large
   // ones). Without it, when no law fits from the first size, the fit looks
-  // for the smallest size from which one does, among those that leave half
-  // of the sizes at least.
+  // for the law of fewest terms that fits from some later size on, and for
+  // the smallest such size, among those that leave half of the sizes at
+  // least.
   std::optional<std::uint64_t> from;
 };
 
@@ -201,9 +202,10 @@ struct fit_options {
 // and whose highest term has the sign of the last count (else the law bends
 // to the sizes measured rather than telling how the count grows), the
 // least-squares law of the simplest form (in the order above) within the
-// tolerance; failing that, unless options.from is given, the same from the
-// smallest size on from which one is within it ("1.198 n log2 n, within 5%
-// for n ≥ 64"). When none is within it: no_law_fits, with the closest
+// tolerance; failing that, unless options.from is given, the least-squares
+// law of fewest terms within it from some later size on, from the smallest
+// such size, which leaves half of the sizes at least ("1.198 n log2 n,
+// within 5% for n ≥ 64"). When none is within it: no_law_fits, with the closest
 // candidate over every size (the closest of fewest terms unless more terms
 // halve its error). One size: too_few_points. A form is fitted without the
 // sizes where one of its terms is undefined (the log terms at size 0), and
