@@ -8,7 +8,8 @@
 #   make bench                run the benchmarks: counted against plain twins,
 #                             CPU time, ratios taken within interleaved rounds
 #   make bench-instructions   whole-run instructions and peak memory against
-#                             the uncounted twin program
+#                             the uncounted twin program; instructions of one
+#                             record cycle and of a small sweep
 #   make consumer             install the library into a scratch prefix and
 #                             build a separate project against it
 #   make plot                 run the distribute sweep and draw its CSV as a
@@ -248,6 +249,7 @@ bench: bench-build
 
 bench-instructions: bench-build
 	bench/compare_runs.sh build/bench
+	bench/measuring_cost.sh build/bench
 
 bench-build: deps
 	cmake --preset bench $(CONFIGURE_FLAGS)

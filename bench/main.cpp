@@ -201,6 +201,24 @@ void print_study_summary(round_reporter const& reporter) {
   std::printf("%-22s %12s\n", "ratio", format_ratio(per_round(*study, *bare)).c_str());
 }
 
+void print_measuring_summary(round_reporter const& reporter) {
+  rounds const* sweep = reporter.find("sweep/n_1_to_64", "");
+  rounds const* bare = reporter.find("sweep/bare_work", "");
+  if (sweep != nullptr && bare != nullptr) {
+    std::printf("\nstd::sort over n = 1 .. 64 through the sweep runner (median over the rounds)\n");
+    std::printf("%-22s %12s\n", "through the runner", format_time(median_seconds(*sweep)).c_str());
+    std::printf("%-22s %12s\n", "bare", format_time(median_seconds(*bare)).c_str());
+    std::printf("%-22s %12s\n", "ratio", format_ratio(per_round(*sweep, *bare)).c_str());
+  }
+  rounds const* fit = reporter.find("laws/fit", "");
+  rounds const* written = reporter.find("laws/written", "");
+  if (fit != nullptr && written != nullptr) {
+    std::printf("\nLaws of a sweep of 3 rows by 10 columns over 21 sizes (median over the rounds)\n");
+    std::printf("%-22s %12s\n", "fitted", format_time(median_seconds(*fit)).c_str());
+    std::printf("%-22s %12s\n", "written (laws, CSV)", format_time(median_seconds(*written)).c_str());
+  }
+}
+
 void print_timer_summary(round_reporter const& reporter) {
   rounds const* check = reporter.find("clock/timer_check", "");
   rounds const* bare = reporter.find("clock/bare_time", "");
@@ -223,6 +241,7 @@ int main(int argc, char** argv) {
   print_pass_summary(reporter);
   print_sort_summary(reporter);
   print_study_summary(reporter);
+  print_measuring_summary(reporter);
   print_timer_summary(reporter);
   return 0;
 }
