@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,6 +224,37 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
     EXPECT_EQ(sweep.points().size(), 4u) << c.what;
     EXPECT_EQ(sweep.rows().size(), 3u) << c.what;
   }
+}
+
+// Catches laws kept past the size they no longer describe, a copy that
+// shares another sweep's laws, or a writer that fits them again.
+TEST(SweepLaws, FittedOnceForEveryReaderAndAgainAfterEachAdd) {
+  counters::sweep<int> sweep = small_sweep();
+  std::vector<counters::law> const& kept = sweep.laws();
+  ASSERT_EQ(kept.size(), sweep.rows().size() * sweep.columns().size());
+  EXPECT_EQ(&sweep.laws(), &kept) << "fitted again";
+  EXPECT_EQ(counters::to_string(kept[0]), "3 n, exact for n ≥ 1");  // "a" "Copies"
+  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3 n, exact for n ≥ 1");
+  counters::sweep_data const data = counters::to_data(sweep);
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(data.laws[i].text, counters::to_string(kept[i]));
+
+  // One more size that no longer follows 3 n: the law changes with it, in
+  // the sweep and not in a copy taken before.
+  counters::sweep<int> const before = sweep;
+  sweep.add(16, records{{{"a", counts(50, 0, 16)}, {"b", counts(0, 17, 0)}}});
+  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3.023 n (least squares, largest relative error 0.033)")
+      << "kept past the add";
+  EXPECT_EQ(counters::to_data(sweep).laws[0].text, counters::to_string(sweep.laws()[0]));
+  EXPECT_EQ(counters::to_string(before.laws()[0]), "3 n, exact for n ≥ 1");
+
+  // Read from several threads at once, the laws are fitted once and alike.
+  counters::sweep<int> const shared = small_sweep();
+  std::vector<std::thread> readers;
+  std::vector<std::vector<counters::law> const*> seen(4);
+  for (std::size_t t = 0; t < seen.size(); ++t) readers.emplace_back([&, t] { seen[t] = &shared.laws(); });
+  for (auto& reader : readers) reader.join();
+  for (auto const* laws : seen) EXPECT_EQ(laws, seen.front());
+  EXPECT_TRUE(counters::sweep<int>(copies_and_compares()).laws().empty());
 }
 
 TEST(Sweep, ColumnsMustBeNamedApart) {

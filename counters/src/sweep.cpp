@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,6 +36,51 @@ std::vector<std::uint64_t> powers_of_two(std::uint64_t first, std::uint64_t last
 }
 
 namespace detail {
+
+struct law_cache::state {
+  std::mutex guard;
+  std::unique_ptr<std::vector<law> const> laws;
+};
+
+law_cache& law_cache::operator=(law_cache const& other) {
+  if (this != &other) clear();
+  return *this;
+}
+
+law_cache& law_cache::operator=(law_cache&& other) noexcept {
+  if (this != &other) delete state_.exchange(other.state_.exchange(nullptr));
+  return *this;
+}
+
+law_cache::~law_cache() { delete state_.load(); }
+
+law_cache::state& law_cache::made() const {
+  state* current = state_.load(std::memory_order_acquire);
+  if (current != nullptr) return *current;
+  // The first of several readers to get here makes it; the others use
+  // that one.
+  auto fresh = std::make_unique<state>();
+  if (state_.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+  return *current;
+}
+
+std::vector<law> const& law_cache::get(std::function<std::vector<law>()> const& fit) const {
+  state& kept = made();
+  std::lock_guard<std::mutex> lock(kept.guard);
+  if (!kept.laws) kept.laws = std::make_unique<std::vector<law> const>(fit());
+  return *kept.laws;
+}
+
+void law_cache::clear() noexcept {
+  if (state* kept = state_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(kept->guard);
+    kept->laws.reset();
+  }
+}
+
+bool default_options(fit_options const& options) noexcept {
+  return options.tolerance == default_tolerance && options.terms.empty() && !options.from;
+}
 
 void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions,
                  char const* operation) {
@@ -172,6 +219,7 @@ void sweep<U>::add(std::uint64_t size, records_type const& records) {
     context_.repetitions = records.size();
   }
   points_.push_back(std::move(added));
+  laws_.clear();
 }
 
 template <class U>
@@ -226,7 +274,24 @@ std::vector<sample> sweep<U>::series(std::string const& row, operator_type kind,
 
 template <class U>
 law sweep<U>::fit(std::string const& row, std::string const& column, fit_options const& options) const {
-  return counters::fit(series(row, column), options);
+  std::vector<sample> const points = series(row, column);
+  if (points_.size() >= 2 && detail::default_options(options)) {
+    auto const c = static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), column) - columns_.begin());
+    return laws()[row_index(row, "sweep::fit") * columns_.size() + c];
+  }
+  return counters::fit(points, options);
+}
+
+template <class U>
+std::vector<law> const& sweep<U>::laws() const {
+  return laws_.get([this] {
+    std::vector<law> all;
+    if (points_.size() < 2) return all;
+    all.reserve(rows_.size() * columns_.size());
+    for (auto const& row : rows_)
+      for (auto const& column : columns_) all.push_back(counters::fit(series(row, column)));
+    return all;
+  });
 }
 
 template <class U>

@@ -66,9 +66,17 @@ sweep_data to_data(sweep<U> const& s, fit_options const& options) {
     }
     data.points.push_back(std::move(point));
   }
-  if (s.points().size() >= 2)
+  if (s.points().size() >= 2) {
+    // The laws the sweep keeps, fitted once for every writer, unless other
+    // options ask for others.
+    bool const kept = detail::default_options(options);
+    std::size_t i = 0;
     for (auto const& row : s.rows())
-      for (auto const& column : s.columns()) data.laws.push_back(entry(row, column, s.fit(row, column, options)));
+      for (auto const& column : s.columns()) {
+        data.laws.push_back(entry(row, column, kept ? s.laws()[i] : s.fit(row, column, options)));
+        ++i;
+      }
+  }
   return data;
 }
 

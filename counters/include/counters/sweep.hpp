@@ -27,6 +27,7 @@
 #include <counters/recorder.hpp>
 #include <counters/report.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,38 @@ inline constexpr char const* sum_column = "Sum";
 
 // Which of a cell's three figures a series reads.
 enum class statistic { median, min, max };
+
+namespace detail {
+
+// The laws of a sweep, fitted once (by the first reader) and kept until the
+// sweep changes; safe to read from several threads at once. A copy keeps
+// none: it fits its own when asked. Nothing is allocated before the first
+// reader, and a moved-from cache is empty, as a new one.
+class law_cache {
+ public:
+  law_cache() noexcept = default;
+  law_cache(law_cache const&) noexcept {}
+  law_cache(law_cache&& other) noexcept : state_(other.state_.exchange(nullptr)) {}
+  law_cache& operator=(law_cache const& other);
+  law_cache& operator=(law_cache&& other) noexcept;
+  ~law_cache();
+
+  // The laws, fitted by fit() when none are kept.
+  std::vector<law> const& get(std::function<std::vector<law>()> const& fit) const;
+  // Forgets the laws kept.
+  void clear() noexcept;
+
+ private:
+  struct state;
+  state& made() const;
+
+  mutable std::atomic<state*> state_{nullptr};
+};
+
+// Whether options are the defaults, whose laws a sweep keeps.
+bool default_options(fit_options const& options) noexcept;
+
+}  // namespace detail
 
 // Every count of every size of a sweep: per row (each tag, and "Total"),
 // by kind and by the visitor's columns, the median of the repetitions
@@ -128,10 +161,17 @@ class sweep {
                              statistic which = statistic::median) const;
 
   // The law of the medians of one column (or kind) of one row: see
-  // counters::fit.
+  // counters::fit. A column's law with the default options is laws()'.
   // REQUIRES: as series; options as counters::fit.
   law fit(std::string const& row, std::string const& column, fit_options const& options = {}) const;
   law fit(std::string const& row, operator_type kind, fit_options const& options = {}) const;
+
+  // The law of the medians of every column of every row, with the default
+  // options: element r * columns().size() + c is that of rows()[r] and
+  // columns()[c]; none for fewer than two sizes. Fitted once, by the first
+  // caller, and kept until the next add: the tables, CSV and JSON writers
+  // all read these. The reference is valid until the sweep changes.
+  std::vector<law> const& laws() const;
 
  private:
   // REQUIRES: distinct labels, none "Sum" (else std::invalid_argument).
@@ -145,6 +185,7 @@ class sweep {
   std::vector<std::string> rows_;
   std::vector<point> points_;
   run_context context_;
+  detail::law_cache laws_;
 };
 
 // The members declared above but not defined here are compiled into the

@@ -65,7 +65,9 @@ struct sweep_data {
 };
 
 // The data of a sweep, with the law of the medians of every column of every
-// row (fitted with options) when it holds two sizes at least.
+// row (fitted with options) when it holds two sizes at least: with the
+// default options, the laws the sweep keeps (sweep::laws), fitted once for
+// every writer.
 // REQUIRES: a size was added (else std::logic_error); every count fits 64
 // signed bits (else std::overflow_error); options as counters::fit.
 template <class U>
