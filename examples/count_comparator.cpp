@@ -15,9 +15,9 @@ int main() {
   for (int i = 0; i < 1000; ++i) people.emplace_back(person{std::to_string(i), i * 7919 % 100});
   auto const by_age = [](person const& a, person const& b) { return a.age < b.age; };  // written for person
   counters::columns columns;
-  columns.add(counters::calls).add(counters::copies).add(counters::moves).add(counters::assignments);
+  columns.add(counters::comparisons).add(counters::calls).add(counters::copies).add(counters::assignments);
   counters::recorder<> recorder;
-  std::sort(people.begin(), people.end(), counters::count_calls(by_age));
+  std::sort(people.begin(), people.end(), counters::count_calls<counters::role::comparison>(by_age));
   recorder.record();
   recorder.report_header(std::cout, columns, "\t");
   recorder.report_table(std::cout, columns, "\t");

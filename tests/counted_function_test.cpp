@@ -1,9 +1,12 @@
 // Catches a counted function object that misses or adds calls against a plain
 // counting one under the same standard library, miscounts its own copies and
-// moves, or cannot serve a callable written for what the counted values wrap.
+// moves, cannot serve a callable written for what the counted values wrap,
+// hands a generic callable the wrapped values, lets a callable change them
+// unseen, or counts a role's calls as another kind than the role says.
 
 #include "count_watch.hpp"
 
+#include <counters/columns.hpp>
 #include <counters/counted_function.hpp>
 #include <counters/recorder.hpp>
 #include <counters/value_counter.hpp>
@@ -14,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -212,6 +216,29 @@ TEST(CountedFunction, CallsCopiesAndMovesEqualAPlainCountingCallableOnCountedVal
   expect_all_same_as_plain<value>();
 }
 
+// A generic comparator gets the counted values, so each of its calls also
+// counts the comparison it makes; handed the wrapped values instead, "op<"
+// would stay 0 while "op()" still counts.
+template <class Comparator>
+void expect_each_call_compares_counted_values(char const* what, Comparator comp) {
+  std::vector<value> v = input<value>(3);
+  v.resize(100, value(0));
+  using counted = counters::counted_function<Comparator>;
+  auto const calls = watch<counted>();
+  auto const values = watch<value>();
+  std::sort(v.begin(), v.end(), counters::count_calls(comp));
+  auto const made = calls.changes().at(operator_type::call);
+  EXPECT_GT(made, 99) << what;
+  EXPECT_EQ(values.changes().at(operator_type::less), made) << what;
+}
+
+TEST(CountedFunction, AGenericComparatorComparesTheCountedValues) {
+  expect_each_call_compares_counted_values("std::less<>", std::less<>{});
+  expect_each_call_compares_counted_values("auto parameters", less);
+  expect_each_call_compares_counted_values(
+      "auto parameters, by value", [](auto a, auto b) { return a < b; });
+}
+
 struct person {
   int age;
   std::string name;
@@ -224,21 +251,27 @@ std::vector<counted_person> people() {
   return v;
 }
 
-TEST(CountedFunction, ACallableWrittenForTheWrappedTypeIsHandedTheWrappedValues) {
-  auto by_age = [](person const& a, person const& b) { return a.age < b.age; };
-  auto by_counted_age = [](counted_person const& a, counted_person const& b) {
-    return a.value.age < b.value.age;
-  };
-  std::vector<counted_person> v = people();
+auto const by_age = [](person const& a, person const& b) { return a.age < b.age; };
+auto const by_counted_age = [](counted_person const& a, counted_person const& b) {
+  return a.value.age < b.value.age;
+};
+
+// The calls a plain counting comparator makes sorting people().
+long plain_sort_calls() {
   std::vector<counted_person> u = people();
   typename tallied_call<decltype(by_counted_age)>::tally t;
   std::sort(u.begin(), u.end(), tallied_call<decltype(by_counted_age)>(by_counted_age, &t));
+  return t.calls;
+}
 
+TEST(CountedFunction, ACallableWrittenForTheWrappedTypeIsHandedTheWrappedValues) {
+  std::vector<counted_person> v = people();
+  long const plain_calls = plain_sort_calls();
   auto const values = watch<counted_person>();
-  auto const calls = watch<counters::counted_function<decltype(by_age)>>();
+  auto const calls = watch<counters::counted_function<std::decay_t<decltype(by_age)>>>();
   std::sort(v.begin(), v.end(), counters::count_calls(by_age));
   EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), by_counted_age));
-  EXPECT_EQ(calls.changes().at(operator_type::call), t.calls);
+  EXPECT_EQ(calls.changes().at(operator_type::call), plain_calls);
   EXPECT_EQ(values.changes().count(operator_type::base), 0u) << "reading for the call is no base";
 }
 
@@ -256,6 +289,89 @@ TEST(CountedFunction, MemberPointersAndCallablesWithNoArguments) {
   std::vector<int> made(5);
   std::generate(made.begin(), made.end(), std::ref(generate));
   EXPECT_EQ(made, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(CountedFunction, ACallableForTheWrappedTypeReadsButAGenericOneWritesCounted) {
+  std::vector<value> v(5, value(1));
+  long long sum = 0;
+  auto const reads = watch<value>();
+  std::for_each(v.begin(), v.end(), counters::count_calls([&sum](int x) { sum += x; }));
+  std::for_each(v.begin(), v.end(), counters::count_calls([&sum](int const& x) { sum += x; }));
+  EXPECT_EQ(sum, 10);
+  EXPECT_TRUE(reads.changes().empty()) << "reading the wrapped values counts nothing";
+
+  // A callable that writes gets the counted values, and the write counts.
+  auto const writes = watch<value>();
+  std::for_each(v.begin(), v.end(), counters::count_calls([](auto& x) {
+                  x = std::remove_reference_t<decltype(x)>(42);
+                }));
+  EXPECT_EQ(v[4].value, 42);
+  EXPECT_EQ(writes.changes(), (kind_counts{{operator_type::convert_construct, 5},
+                                           {operator_type::assign, 5},
+                                           {operator_type::destroy, 5}}));
+}
+
+// One call of a role's counted function, and the kind it must count.
+struct role_case {
+  char const* row;
+  std::function<void()> call;
+  operator_type kind;
+};
+
+TEST(CountedFunction, ARoleCountsEachCallAsItsKindInARowOfItsName) {
+  namespace role = counters::role;
+  person const a{1, "a"}, b{2, "b"};
+  counted_person const ca(a), cb(b);
+  auto const same_age = [](person const& x, person const& y) { return x.age == y.age; };
+  auto const adult = [](person const& x) { return x.age >= 18; };
+  auto const hash = [](person const& x) { return static_cast<std::size_t>(x.age); };
+  auto const comparison = counters::count_calls<role::comparison>(by_age);
+  auto const equality = counters::count_calls<role::equality>(same_age);
+  auto const predicate = counters::count_calls<role::predicate>(adult);
+  auto const projection = counters::count_calls<role::projection>(&person::age);
+  auto const hashing = counters::count_calls<role::hash>(hash);
+  std::vector<role_case> const cases{
+      {"comparison", [&] { EXPECT_TRUE(comparison(ca, cb)); }, operator_type::less},
+      {"equality", [&] { EXPECT_FALSE(equality(ca, cb)); }, operator_type::equal},
+      {"predicate", [&] { EXPECT_FALSE(predicate(ca)); }, operator_type::call},
+      {"projection", [&] { EXPECT_EQ(projection(cb), 2); }, operator_type::call},
+      {"hash", [&] { EXPECT_EQ(hashing(cb), 2u); }, operator_type::call},
+  };
+  for (auto const& c : cases) {
+    counters::recorder<> r;
+    auto const values = watch<counted_person>();
+    c.call();
+    c.call();
+    r.record();
+    auto const& record = r.records().back();
+    ASSERT_TRUE(record.count(c.row)) << c.row;
+    auto const& row = record.at(c.row);
+    for (std::size_t k = 0; k < row.size(); ++k)
+      EXPECT_EQ(row[k], k == counters::slot(c.kind) ? 2 : 0) << c.row << ", kind " << counters::kind_names[k];
+    EXPECT_TRUE(values.changes().empty()) << c.row;
+  }
+}
+
+struct by_age_order : counters::role::comparison {
+  static constexpr char const* name = "by age";
+};
+
+TEST(CountedFunction, AComparatorsCallsShowInTheCompareColumnOfItsOwnRow) {
+  std::vector<counted_person> v = people();
+  long const plain_calls = plain_sort_calls();
+
+  counters::columns view;
+  view.add(counters::comparisons).add(counters::calls);
+  counters::recorder<> r;
+  std::sort(v.begin(), v.end(), counters::count_calls<by_age_order>(by_age));
+  r.record();
+  std::ostringstream table;
+  r.report_table(table, view, "\t");
+  std::string const comparisons = std::to_string(plain_calls);
+  EXPECT_NE(table.str().find("              by age\t" + comparisons + "\t0\t" + comparisons + "\n"),
+            std::string::npos)
+      << table.str();
+  EXPECT_NE(table.str().find("       value_counter\t0\t0\t0\n"), std::string::npos) << table.str();
 }
 
 struct by_key {

@@ -1,17 +1,22 @@
 // Catches a movable counted value whose moves count as copies (or not at
-// all), that takes the wrong generation on a move, or that leads a standard
-// algorithm to other copies and moves than a plain type with the same
-// operations under the same standard library.
+// all), that takes the wrong generation on a move, that claims a special
+// member its T lacks or a noexcept its T's lacks (or the reverse), or that
+// leads a standard algorithm or a growing vector to other copies and moves
+// than a plain type with the same operations under the same standard
+// library.
 
 #include "count_watch.hpp"
 
+#include <counters/counted_function.hpp>
 #include <counters/recorder.hpp>
 #include <counters/value_counter.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -148,6 +153,145 @@ TEST(MovableValue, AlgorithmsCopyAndMoveAsAPlainTypeWithTheSameOperations) {
     for (std::size_t i = 0; i < plain.size(); ++i)
       ASSERT_EQ(counted[i].value, plain[i].value) << name << " at " << i;
   }
+}
+
+// Element types whose special members differ: the counted value must offer
+// each exactly where T does, noexcept exactly where T's is.
+struct throwing_move {
+  throwing_move() = default;
+  throwing_move(throwing_move const&) = default;
+  throwing_move(throwing_move&&) noexcept(false) {}
+  throwing_move& operator=(throwing_move const&) = default;
+  throwing_move& operator=(throwing_move&&) noexcept(false) { return *this; }
+};
+struct no_default {
+  explicit no_default(int) {}
+};
+
+// The special members of X, and its constructions from a T, in one row.
+constexpr std::array<char const*, 14> trait_names{
+    "default",      "nothrow default", "copy",          "nothrow copy",
+    "move",         "nothrow move",    "copy assign",   "nothrow copy assign",
+    "move assign",  "nothrow move assign", "from T const&", "nothrow from T const&",
+    "from T&&",     "nothrow from T&&"};
+
+template <class X, class T>
+std::array<bool, 14> traits_of() {
+  return {std::is_default_constructible_v<X>, std::is_nothrow_default_constructible_v<X>,
+          std::is_copy_constructible_v<X>,    std::is_nothrow_copy_constructible_v<X>,
+          std::is_move_constructible_v<X>,    std::is_nothrow_move_constructible_v<X>,
+          std::is_copy_assignable_v<X>,       std::is_nothrow_copy_assignable_v<X>,
+          std::is_move_assignable_v<X>,       std::is_nothrow_move_assignable_v<X>,
+          std::is_constructible_v<X, T const&>, std::is_nothrow_constructible_v<X, T const&>,
+          std::is_constructible_v<X, T&&>,    std::is_nothrow_constructible_v<X, T&&>};
+}
+
+// What a counted function object wraps: a callable whose special members are
+// T's.
+template <class T>
+struct callable_holding {
+  T held;
+  bool operator()() const { return true; }
+};
+
+template <class T>
+void expect_traits_of_t(char const* type) {
+  auto const expected = traits_of<T, T>();
+  auto const counted = traits_of<counters::movable_value_counter<T>, T>();
+  using F = callable_holding<T>;
+  auto const function_expected = traits_of<F, F>();
+  auto const function = traits_of<counters::counted_function<F>, F>();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(counted[i], expected[i]) << "movable_value_counter<" << type << ">: " << trait_names[i];
+    EXPECT_EQ(function[i], function_expected[i])
+        << "counted_function over a callable holding " << type << ": " << trait_names[i];
+  }
+}
+
+TEST(SpecialMembers, ExistAndAreNoexceptExactlyAsTheWrappedTypes) {
+  expect_traits_of_t<int>("int");
+  expect_traits_of_t<std::string>("std::string");
+  expect_traits_of_t<std::unique_ptr<int>>("std::unique_ptr<int>");
+  expect_traits_of_t<throwing_move>("throwing_move");
+  expect_traits_of_t<no_default>("no_default");
+}
+
+// A plain element that tallies its own copies and moves; whether its move
+// may throw and whether it copies at all are what a growing vector chooses
+// its path by.
+struct not_copyable {
+  not_copyable() = delete;
+};
+
+template <bool NothrowMove, bool Copyable>
+struct probe {
+  struct tally {
+    long long copies = 0, moves = 0;
+  };
+  static inline tally t;
+
+  explicit probe(int v) : value(v) {}
+  // The copy constructor where Copyable, else a constructor nothing calls.
+  probe(std::conditional_t<Copyable, probe, not_copyable> const& s) : value(s.value) { ++t.copies; }
+  probe(probe&& s) noexcept(NothrowMove) : value(s.value) { ++t.moves; }
+  probe& operator=(probe&& s) noexcept(NothrowMove) {
+    value = s.value;
+    return *this;
+  }
+  int value;
+};
+
+// Appends 100 elements, each made beforehand and handed over as an rvalue;
+// returns the probe's copies and moves and the values in order.
+template <class Element, class Probe>
+std::pair<typename Probe::tally, std::vector<int>> grow() {
+  std::vector<Element> v;
+  Probe::t = {};
+  for (int i = 0; i < 100; ++i) {
+    Element e(Probe{i});
+    v.push_back(std::move(e));
+  }
+  std::vector<int> values;
+  for (auto const& e : v) {
+    if constexpr (std::is_same_v<Element, Probe>)
+      values.push_back(e.value);
+    else
+      values.push_back(e.value.value);
+  }
+  return {Probe::t, values};
+}
+
+template <bool NothrowMove, bool Copyable>
+void expect_growth_as_plain(char const* what) {
+  using plain = probe<NothrowMove, Copyable>;
+  using counted = counters::movable_value_counter<plain>;
+  auto const [plain_tally, plain_values] = grow<plain, plain>();
+  auto const w = watch<counted>();
+  auto const [counted_tally, counted_values] = grow<counted, plain>();
+  auto const c = w.changes();
+  auto const at = [&](operator_type k) { return c.count(k) ? c.at(k) : 0; };
+  // The counted run also makes each element from a plain one: one more move
+  // each, and nothing else.
+  EXPECT_EQ(counted_tally.copies, plain_tally.copies) << what;
+  EXPECT_EQ(counted_tally.moves, plain_tally.moves + 100) << what;
+  EXPECT_EQ(at(operator_type::copy_construct), plain_tally.copies) << what;
+  EXPECT_EQ(at(operator_type::move_construct), plain_tally.moves) << what;
+  EXPECT_EQ(counted_values, plain_values) << what;
+}
+
+TEST(SpecialMembers, AVectorGrowsAsForTheWrappedType) {
+  expect_growth_as_plain<true, true>("copyable, nothrow move: relocates by moves");
+  expect_growth_as_plain<false, true>("copyable, throwing move: relocates by copies");
+  expect_growth_as_plain<true, false>("move-only");
+  expect_growth_as_plain<false, false>("move-only, throwing move");
+}
+
+TEST(SpecialMembers, MoveOnlyValuesAreMadeFromAnRvalueAndMoved) {
+  using counted = counters::movable_value_counter<std::unique_ptr<int>>;
+  std::vector<counted> v;
+  for (int i = 0; i < 20; ++i) v.push_back(counted(std::make_unique<int>(i)));
+  std::sort(v.begin(), v.end(), [](counted const& a, counted const& b) { return *a.value > *b.value; });
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(*v[static_cast<std::size_t>(i)].value, 19 - i);
 }
 
 struct key {

@@ -29,8 +29,8 @@ operator_type kind(int k) { return static_cast<operator_type>(k); }
 
 // Rows of the 41 kinds of a type without moves, unless asked for more.
 std::vector<std::string> name_row(std::size_t width = basic_kind_count) {
-  auto const& tags = counters::recorder<int>::counter_tags;
-  return {std::begin(tags), std::begin(tags) + static_cast<std::ptrdiff_t>(width)};
+  auto const& names = counters::kind_names;
+  return {std::begin(names), std::begin(names) + static_cast<std::ptrdiff_t>(width)};
 }
 
 // Element k holds 100 + k, so every sum names its members.
@@ -330,6 +330,55 @@ TEST(Columns, TheReadyMadeColumnsShareNoKind) {
   EXPECT_EQ(everyday.names(),
             (std::vector<std::string>{"Construct", "Copy", "Move", "Assign", "Compare", "Call",
                                       "Step", "Access", "Destroy"}));
+}
+
+// Each ready-made column adds up exactly the kinds its documentation lists:
+// a kind lost or added changes the sum of a row in which kind k holds 2^k.
+TEST(Columns, EachReadyMadeColumnAddsUpExactlyItsKinds) {
+  struct expected_column {
+    counters::column_kinds const& column;
+    char const* name;
+    std::vector<std::string> kinds;
+  };
+  std::vector<expected_column> const table{
+      {counters::constructions, "Construct", {"x()", "x(?)"}},
+      {counters::copies, "Copy", {"x(y)"}},
+      {counters::moves, "Move", {"x(&&)"}},
+      {counters::assignments, "Assign", {"op=", "op=(&&)"}},
+      {counters::comparisons, "Compare", {"op<", "op=="}},
+      {counters::calls, "Call", {"op()"}},
+      {counters::steps, "Step", {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
+      {counters::accesses, "Access", {"*op", "op->", "op[]", "base", "cast()"}},
+      {counters::destructions, "Destroy", {"~x"}},
+  };
+  std::vector<long long> row(counters::kind_count);
+  for (std::size_t k = 0; k < row.size(); ++k) row[k] = 1LL << k;
+  auto const bit_of = [](std::string const& name) {
+    auto const& names = counters::kind_names;
+    auto const found = std::find(std::begin(names), std::end(names), name);
+    return 1LL << (found - std::begin(names));
+  };
+  for (auto const& c : table) {
+    long long expected = 0;
+    for (auto const& kind : c.kinds) expected |= bit_of(kind);
+    counters::columns view;
+    view.add(c.column);
+    EXPECT_EQ(kept(view, name_row(counters::kind_count)), std::vector<std::string>{c.name});
+    EXPECT_EQ(kept(view, row), std::vector<long long>{expected}) << c.name;
+  }
+}
+
+TEST(KindNames, CounterTagsNameTheKindsOfARowWithoutMovesAndKindNamesAllOfThem) {
+  auto const& tags = counters::recorder<int>::counter_tags;
+  static_assert(std::size(counters::recorder<int>::counter_tags) == basic_kind_count);
+  std::vector<std::string> const header(std::begin(tags), std::end(tags));
+  EXPECT_EQ(header.size(), value_row().size()) << "a header of the whole table fits a row of 41";
+  EXPECT_EQ(header, name_row());
+  EXPECT_EQ(header.back(), "op^=");
+  auto const& all = counters::kind_names;
+  EXPECT_EQ(std::size(all), counters::kind_count);
+  EXPECT_EQ(std::vector<std::string>(std::end(all) - 2, std::end(all)),
+            (std::vector<std::string>{"x(&&)", "op=(&&)"}));
 }
 
 TEST(Columns, RefuseMistakesAndStayUnchanged) {

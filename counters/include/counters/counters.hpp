@@ -6,6 +6,7 @@
 
 #include <counters/columns.hpp>
 #include <counters/counted_function.hpp>
+#include <counters/counting_options.hpp>
 #include <counters/iterator_counter.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>

@@ -25,6 +25,7 @@
 // difference (halving it, comparing it) counts on the difference's own count
 // vector.
 
+#include <counters/counting_options.hpp>
 #include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/registry.hpp>
@@ -73,9 +74,12 @@ inline constexpr bool has_category = std::is_base_of_v<
 
 // Counts are registered under "iterator_counter" (or Name::name) in
 // recorder<U>::registry. Difference is the difference type the iterator
-// reports. Name is a row name as for value_counter; one that says
-// static constexpr bool counted = false compiles the iterator's counting
-// out (what a benchmark of the wrappers' own cost needs).
+// reports. Name is a row name as for value_counter, with the same options
+// (counting_options.hpp): without_generations<> makes the counted iterator
+// exactly as large as its base, shared_counts<> counts exactly from several
+// threads, and a name that says static constexpr bool counted = false
+// compiles the iterator's counting out (what a benchmark of the wrappers'
+// own cost needs).
 //
 // There are deliberately no move operations, as for value_counter.
 namespace detail {
@@ -91,10 +95,11 @@ template <class Iterator,
           class U = long long, class Name = detail::iterator_counter_tag>
 class iterator_counter
     : public detail::counter_storage<iterator_counter<Iterator, Difference, U, Name>, U,
-                                     basic_kind_count, Name> {
-  using storage_type = detail::counter_storage<iterator_counter, U, basic_kind_count, Name>;
+                                     basic_kind_count,
+                                     detail::row_t<Name, detail::iterator_counter_tag>> {
+  using storage_type = detail::counter_storage<iterator_counter, U, basic_kind_count,
+                                               detail::row_t<Name, detail::iterator_counter_tag>>;
   using storage_type::count;
-  using storage_type::copy_of;
   using base_traits = std::iterator_traits<Iterator>;
   using base_difference = typename base_traits::difference_type;
 
@@ -118,12 +123,12 @@ class iterator_counter
 
   // "x()": a value-initialised base iterator, as singular as the base's own.
   template <class I = Iterator, class = std::enable_if_t<std::is_default_constructible_v<I>>>
-  iterator_counter() : current(), generation(0) {
+  iterator_counter() : current() {
     count(operator_type::default_construct);
   }
 
   // "x(?)"
-  explicit iterator_counter(Iterator base) : current(base), generation(0) {
+  explicit iterator_counter(Iterator base) : current(base) {
     count(operator_type::convert_construct);
   }
 
@@ -131,15 +136,15 @@ class iterator_counter
   // constructor exists only to say so where the compiler would otherwise
   // report a missing conversion.
   template <class I, class = std::enable_if_t<std::is_same_v<I, Iterator>>>
-  iterator_counter(I const& base) : current(base), generation(0) {
+  iterator_counter(I const& base) : current(base) {
     static_assert(detail::dependent_false<I>,
                   "a plain iterator was given where a counted iterator is expected: construct "
                   "it explicitly, counters::iterator_counter<It>(it), for both ends of a range");
   }
 
-  // "x(y)", and "gen" raised to the copy's generation.
-  iterator_counter(iterator_counter const& source)
-      : current(source.current), generation(copy_of(source.generation)) {
+  // "x(y)", and "gen" raised to the copy's generation (where the type
+  // tracks generations).
+  iterator_counter(iterator_counter const& source) : storage_type(source), current(source.current) {
     count(operator_type::copy_construct);
   }
 
@@ -147,7 +152,7 @@ class iterator_counter
   iterator_counter& operator=(iterator_counter const& source) {
     count(operator_type::assign);
     current = source.current;
-    generation = source.generation;
+    storage_type::operator=(source);
     return *this;
   }
 
@@ -275,11 +280,10 @@ class iterator_counter
     return !(a < b);
   }
 
-  // The wrapped iterator. Reading the field directly is not counted.
+  // The wrapped iterator. Reading the field directly is not counted. (The
+  // generation, where the type tracks generations, is the field generation
+  // of the base.)
   Iterator current;
-  // Successive copy constructions between this object and the one first
-  // constructed from a base iterator.
-  int generation;
 
  private:
   // The result of it + n, n + it or it - n: counts kind and nothing else.
@@ -287,7 +291,7 @@ class iterator_counter
     count(kind);
     return iterator_counter(position, computed());
   }
-  iterator_counter(Iterator const& position, computed) : current(position), generation(0) {}
+  iterator_counter(Iterator const& position, computed) : current(position) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   iterator_counter(iterator_counter& source, post_increment_step) : iterator_counter(source) {

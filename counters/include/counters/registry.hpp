@@ -6,6 +6,7 @@
 // (and offers these members as its own: recorder<U>::registry,
 // recorder<U>::counter_tags, recorder<U>::register_counters).
 
+#include <counters/counting_options.hpp>
 #include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
 
@@ -44,6 +45,14 @@ raw_count* register_entry(registry_entries*& registry, char const* count_type, c
 // basic_kind_count.
 std::size_t widest_entry(registry_entries const* registry) noexcept;
 
+// The first kinds' display names as a table of their own.
+template <class Slots>
+struct classic_kind_names;
+template <std::size_t... Slot>
+struct classic_kind_names<std::index_sequence<Slot...>> {
+  static constexpr char const* names[sizeof...(Slot)] = {kind_names[Slot]...};
+};
+
 // The members of recorder<U> that the counted types need, apart from the
 // recorder itself so that counting pulls in nothing of the reports.
 template <class U>
@@ -52,8 +61,10 @@ class registry_holder {
   // Tag name to the live counts of one counted-type instantiation.
   using registry_type = registry_entries;
 
-  // Display name of each kind, by slot.
-  static constexpr auto const& counter_tags = kind_names;
+  // Display name of each of the 41 kinds a type without moves counts, by
+  // slot: a header built from the whole table has as many names as such a
+  // row has counts. kind_names holds all 43, the move kinds included.
+  static constexpr auto const& counter_tags = classic_kind_names<std::make_index_sequence<basic_kind_count>>::names;
 
   // Every count vector registered for the count type U. Null until the
   // first registration; constant-initialised, so registrations may run in
@@ -83,19 +94,29 @@ class registry_holder {
   static std::size_t registered_width() noexcept { return widest_entry(registry); }
 };
 
-// Whether a row name leaves counting in: a name type may say
-// static constexpr bool counted = false, which compiles every count of its
-// type out (what a benchmark of the wrappers' own cost needs).
-template <class Name, class = void>
-inline constexpr bool is_counted = true;
-template <class Name>
-inline constexpr bool is_counted<Name, std::enable_if_t<!Name::counted>> = false;
+// The generation an object carries, where its type tracks generations
+// (see counting_options.hpp); nothing where it does not.
+template <bool Tracked>
+struct generation_field {
+  // Successive copy constructions between this object and the one first
+  // made from a plain value (or a base iterator).
+  int generation;
+};
+template <>
+struct generation_field<false> {};
 
 // The counts of one counted-type instantiation, Owner, registered under
 // Name::name with count type U: Width kinds (basic_kind_count, or kind_count
-// for a type that can move). The counted types derive from it.
+// for a type that can move). The counted types derive from it, and take
+// from it the generation rule: its copy constructor makes a copy one
+// generation further (raising "gen"), its move constructor and assignment
+// take the source's generation over, and its default constructor starts at
+// 0. Name's options (counting_options.hpp) say whether there are
+// generations at all and whether counts are shared between threads.
 template <class Owner, class U, std::size_t Width, class Name>
-class counter_storage {
+class counter_storage : public generation_field<tracks_generations<Name>> {
+  using field = generation_field<tracks_generations<Name>>;
+
  public:
   // The counts: zero before any code runs, so that objects made during
   // static initialisation count too.
@@ -104,23 +125,38 @@ class counter_storage {
   static constexpr count_span counters{&storage[0], Width};
 
  protected:
+  counter_storage() noexcept : field{} {}
+  counter_storage(counter_storage const& source) noexcept : field(copied(source)) {}
+  counter_storage(counter_storage&& source) noexcept = default;
+  counter_storage& operator=(counter_storage const& source) noexcept = default;
+  counter_storage& operator=(counter_storage&& source) noexcept = default;
+  ~counter_storage() = default;
+
   // One count of kind. Taking the address of registered makes every
   // instantiation that counts also register.
   static void count(operator_type kind) noexcept {
     static_cast<void>(&registered);
-    if constexpr (is_counted<Name>) tally(live, kind);
-  }
-
-  // The generation of a copy of an object of generation source; may raise
-  // "gen".
-  static int copy_of(int source) noexcept {
-    if constexpr (is_counted<Name>)
-      return copy_generation(live, source);
+    if constexpr (!is_counted<Name>)
+      return;
+    else if constexpr (is_shared<Name>)
+      shared_tally(live, kind);
     else
-      return static_cast<int>(static_cast<unsigned>(source) + 1u);
+      tally(live, kind);
   }
 
  private:
+  // The generation field of a copy of source; may raise "gen".
+  static field copied(field const& source) noexcept {
+    if constexpr (!tracks_generations<Name>)
+      return field{};
+    else if constexpr (!is_counted<Name>)
+      return field{static_cast<int>(static_cast<unsigned>(source.generation) + 1u)};
+    else if constexpr (is_shared<Name>)
+      return field{shared_copy_generation(live, source.generation)};
+    else
+      return field{copy_generation(live, source.generation)};
+  }
+
   // Counting goes through this pointer rather than to storage by name: with
   // the address in plain sight the compiler keeps counts in registers and
   // writes them back on every path, which measured more instructions per
@@ -131,14 +167,6 @@ class counter_storage {
   static inline bool const registered =
       registry_holder<U>::register_counters(Name::name, storage, Width) != nullptr;
 };
-
-// Whether Name can name a row: it has a static member name convertible to
-// char const*.
-template <class Name, class = void>
-inline constexpr bool is_row_name = false;
-template <class Name>
-inline constexpr bool is_row_name<
-    Name, std::enable_if_t<std::is_convertible_v<decltype(Name::name), char const*>>> = true;
 
 }  // namespace detail
 

@@ -20,9 +20,10 @@
 //   "op++" or "op--".
 // - An operator exists only where T has it (each is a constrained template),
 //   so value_counter<std::string, int> offers what a string offers.
-// - Reading the public fields value and generation is never counted; base()
-//   is the counted read.
+// - Reading the public fields value and generation (where the type tracks
+//   generations) is never counted; base() is the counted read.
 
+#include <counters/counting_options.hpp>
 #include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/registry.hpp>
@@ -49,10 +50,11 @@ struct difference_counter_tag {
 template <class>
 inline constexpr bool dependent_false = false;
 
-// Stands in for the parameter of a move operation that a type without moves
-// does not have: no argument ever converts to it.
-struct no_moves {
-  no_moves() = delete;
+// Stands in for the parameter of a special member that a type does not
+// offer (a move for a type that relocates by copies, a copy for a move-only
+// T): no argument ever converts to it, so the member is simply not there.
+struct not_offered {
+  not_offered() = delete;
 };
 
 // Operands in unevaluated expressions that test whether T has an operator:
@@ -63,20 +65,29 @@ template <class T>
 T& target() noexcept;
 
 // One implementation for the counted value, the movable counted value and
-// the counted difference; Tag::name names the registry entry their counts go
-// to.
+// the counted difference; Row::name names the registry entry their counts go
+// to, and Row's options (counting_options.hpp) say whether objects carry
+// generations and whether counts are shared between threads.
 //
 // Without Movable there are deliberately no move operations: a sequence
 // must relocate its elements by counted copies, so an rvalue binds to the
-// copy constructor. With Movable, moves are counted as kinds of their own.
-template <class T, class U, class Tag, bool Movable = false>
+// copy constructor. With Movable, moves are counted as kinds of their own,
+// and each special member exists exactly where T's does, noexcept exactly
+// where T's is, so that the standard library takes the paths it takes for T.
+template <class T, class U, class Row, bool Movable = false>
 class counted_value
-    : public counter_storage<counted_value<T, U, Tag, Movable>, U,
-                             Movable ? kind_count : basic_kind_count, Tag> {
-  using storage_type = counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Tag>;
+    : public counter_storage<counted_value<T, U, Row, Movable>, U,
+                             Movable ? kind_count : basic_kind_count, Row> {
+  using storage_type = counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Row>;
   using storage_type::count;
-  using storage_type::copy_of;
-  using move_source = std::conditional_t<Movable, counted_value, no_moves>;
+  using copy_source =
+      std::conditional_t<std::is_copy_constructible_v<T>, counted_value, not_offered>;
+  using move_source =
+      std::conditional_t<Movable && std::is_move_constructible_v<T>, counted_value, not_offered>;
+  using copy_assign_source =
+      std::conditional_t<std::is_copy_assignable_v<T>, counted_value, not_offered>;
+  using move_assign_source =
+      std::conditional_t<Movable && std::is_move_assignable_v<T>, counted_value, not_offered>;
 
   // Marks the constructor that builds the result of a computing operator:
   // the operator's own kind is then the only count.
@@ -92,44 +103,52 @@ class counted_value
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
-  counted_value() : value(), generation(0) {
+  counted_value() noexcept(std::is_nothrow_default_constructible_v<T>) : value() {
     count(operator_type::default_construct);
   }
 
-  // "x(?)". Explicit, so that no construction is counted unseen.
-  explicit counted_value(T const& t) : value(t), generation(0) {
+  // "x(?)", from a T copied or moved in. Explicit, so that no construction
+  // is counted unseen.
+  template <class V = T, std::enable_if_t<std::is_copy_constructible_v<V>, int> = 0>
+  explicit counted_value(T const& t) noexcept(std::is_nothrow_copy_constructible_v<T>) : value(t) {
+    count(operator_type::convert_construct);
+  }
+  template <class V = T, std::enable_if_t<std::is_move_constructible_v<V>, int> = 0>
+  explicit counted_value(T&& t) noexcept(std::is_nothrow_move_constructible_v<T>)
+      : value(std::move(t)) {
     count(operator_type::convert_construct);
   }
 
   // "x(y)"; the copy is one generation further from the original and may
-  // raise "gen".
-  counted_value(counted_value const& source)
-      : value(source.value), generation(copy_of(source.generation)) {
+  // raise "gen" (where the type tracks generations).
+  counted_value(copy_source const& source) noexcept(Movable && std::is_nothrow_copy_constructible_v<T>)
+      : storage_type(source), value(source.value) {
     count(operator_type::copy_construct);
   }
 
   // "x(&&)", for a movable counted value only. A move relocates: the new
   // object takes the source's generation, and "gen" is not raised.
   counted_value(move_source&& source) noexcept(std::is_nothrow_move_constructible_v<T>)
-      : value(std::move(source.value)), generation(source.generation) {
+      : storage_type(std::move(source)), value(std::move(source.value)) {
     count(operator_type::move_construct);
   }
 
   // "op=", counted before the value changes. The generation is taken over
   // unchanged: it came from a copy that already raised "gen".
-  counted_value& operator=(counted_value const& source) {
+  counted_value& operator=(copy_assign_source const& source) noexcept(
+      Movable && std::is_nothrow_copy_assignable_v<T>) {
     count(operator_type::assign);
     value = source.value;
-    generation = source.generation;
+    storage_type::operator=(source);
     return *this;
   }
 
   // "op=(&&)", for a movable counted value only; the generation is taken
   // over as by a copy assignment.
-  counted_value& operator=(move_source&& source) noexcept(std::is_nothrow_move_assignable_v<T>) {
+  counted_value& operator=(move_assign_source&& source) noexcept(std::is_nothrow_move_assignable_v<T>) {
     count(operator_type::move_assign);
     value = std::move(source.value);
-    generation = source.generation;
+    storage_type::operator=(std::move(source));
     return *this;
   }
 
@@ -357,11 +376,10 @@ class counted_value
     return counted_value(*this, post_decrement_step());
   }
 
-  // The wrapped value. Reading the field directly is not counted.
+  // The wrapped value. Reading the field directly is not counted. (The
+  // generation, where the type tracks generations, is the field generation
+  // of the base.)
   T value;
-  // Successive copy constructions between this object and the one first
-  // constructed from a T.
-  int generation;
 
  private:
   // The result of a computing operator: counts kind and nothing else.
@@ -369,7 +387,7 @@ class counted_value
     count(kind);
     return counted_value(t, computed());
   }
-  counted_value(T const& t, computed) : value(t), generation(0) {}
+  counted_value(T const& t, computed) : value(t) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   counted_value(counted_value& source, post_increment_step) : counted_value(source) {
@@ -384,25 +402,28 @@ class counted_value
 
 template <class T>
 struct is_counted_value : std::false_type {};
-template <class T, class U, class Tag, bool Movable>
-struct is_counted_value<counted_value<T, U, Tag, Movable>> : std::true_type {};
+template <class T, class U, class Row, bool Movable>
+struct is_counted_value<counted_value<T, U, Row, Movable>> : std::true_type {};
 
 }  // namespace detail
 
 // A counted T whose counts are registered under "value_counter" (or Name::name)
 // in recorder<U>::registry. U is the type the counts are reported in; Name,
 // a type with a static member name (a string), gives the type a row of its
-// own, for example struct key { static constexpr char const* name = "key"; }.
+// own, for example struct key { static constexpr char const* name = "key"; },
+// and may carry options (counting_options.hpp): without_generations<> for
+// objects as small as T, shared_counts<> for counting from several threads.
 // It has no move operations: see movable_value_counter for a type that moves.
 template <class T, class U = long long, class Name = detail::value_counter_tag>
-using value_counter = detail::counted_value<T, U, Name>;
+using value_counter = detail::counted_value<T, U, detail::row_t<Name, detail::value_counter_tag>>;
 
 // A counted T that also moves: everything value_counter offers, plus move
 // construction "x(&&)" and move assignment "op=(&&)", each counted as its own
-// kind (noexcept where T's are). Counts are registered under
-// "movable_value_counter" (or Name::name).
+// kind. Each special member exists where T's does and is noexcept where T's
+// is. Counts are registered under "movable_value_counter" (or Name::name).
 template <class T, class U = long long, class Name = detail::movable_value_counter_tag>
-using movable_value_counter = detail::counted_value<T, U, Name, true>;
+using movable_value_counter =
+    detail::counted_value<T, U, detail::row_t<Name, detail::movable_value_counter_tag>, true>;
 
 // A counted difference type for iterator_counter; its counts are registered
 // under "difference_counter", and only once one of its operations is used.

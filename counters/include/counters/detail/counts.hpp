@@ -22,6 +22,9 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#if !defined(__GNUC__) && !defined(__clang__)
+#include <atomic>
+#endif
 
 namespace counters {
 
@@ -39,6 +42,37 @@ inline int copy_generation(raw_count* counts, int source) noexcept {
   auto const next = static_cast<unsigned>(source) + 1u;
   raw_count& highest = counts[slot(operator_type::generation)];
   if (highest < next) highest = next;
+  return static_cast<int>(next);
+}
+
+// The same for a type whose counts are shared between threads: an atomic
+// increment, relaxed, since a count orders nothing; whoever reads the counts
+// synchronises with the counting threads first (joins them).
+inline void shared_tally(raw_count* counts, operator_type kind) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __atomic_fetch_add(&counts[slot(kind)], raw_count{1}, __ATOMIC_RELAXED);
+#else
+  std::atomic_ref<raw_count>(counts[slot(kind)]).fetch_add(1, std::memory_order_relaxed);
+#endif
+}
+
+// copy_generation for counts shared between threads: "gen" is raised by an
+// atomic compare and exchange, so that no thread lowers another's maximum.
+inline int shared_copy_generation(raw_count* counts, int source) noexcept {
+  auto const next = static_cast<unsigned>(source) + 1u;
+  raw_count* const highest = &counts[slot(operator_type::generation)];
+#if defined(__GNUC__) || defined(__clang__)
+  raw_count seen = __atomic_load_n(highest, __ATOMIC_RELAXED);
+  while (seen < next &&
+         !__atomic_compare_exchange_n(highest, &seen, raw_count{next}, true, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED)) {
+  }
+#else
+  std::atomic_ref<raw_count> gen(*highest);
+  raw_count seen = gen.load(std::memory_order_relaxed);
+  while (seen < next && !gen.compare_exchange_weak(seen, next, std::memory_order_relaxed)) {
+  }
+#endif
   return static_cast<int>(next);
 }
 
