@@ -5,6 +5,8 @@
 #                             them, with the package files, under <dir>
 #   make test                 build everything and run every test
 #   make check PRESET=<name>  configure, build and test one preset
+#   make thread-sanitize      the tests of threads counting at once, under
+#                             ThreadSanitizer (only their program is built)
 #   make bench                run the benchmarks: counted against plain twins,
 #                             CPU time, ratios taken within interleaved rounds
 #   make bench-instructions   whole-run instructions and peak memory against
@@ -38,7 +40,8 @@ BUILD_PACKAGES := g++ cmake ninja-build libboost-dev
 JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
 PACKAGES_install := $(BUILD_PACKAGES) $(JSON_PACKAGES)
-PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES) gnuplot-nox
+PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES) gnuplot-nox libtbb-dev
+PACKAGES_thread-sanitize := $(PACKAGES_test)
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
 PACKAGES_bench := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev
@@ -82,7 +85,7 @@ CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mt
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
-.PHONY: run install test check bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
+.PHONY: run install test check thread-sanitize bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
         conformance conformance-browser study-browser
 
 # Only the library, the commands and the program are configured, so that
@@ -117,6 +120,12 @@ test: deps
 
 check: deps
 	@$(call check-preset,$(PRESET),check PRESET=$(PRESET))
+
+# The preset builds the thread tests' program alone and runs the tests of
+# std::threads counting at once (see CMakePresets.json for why the parallel
+# algorithms' test is not among them).
+thread-sanitize: deps
+	@$(call check-preset,thread-sanitize,thread-sanitize)
 
 # Configures, builds and tests one preset with its tests and examples: the
 # build on standard error, the test log on standard output, then how long
