@@ -6,6 +6,7 @@
 // both sides of it alike; the summary gives the median over the rounds.
 
 #include "distribute_pass.hpp"
+#include "sort_forms.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -175,20 +176,24 @@ void print_pass_summary(round_reporter const& reporter) {
 }
 
 void print_sort_summary(round_reporter const& reporter) {
-  std::string const size = std::to_string(1 << 22);
-  rounds const* counted = reporter.find("sort/counted", size);
-  rounds const* plain = reporter.find("sort/plain", size);
-  if (counted == nullptr || plain == nullptr) return;
+  std::string const size = std::to_string(bench::sort_size);
+  rounds const* plain = reporter.find(bench::sort_forms[0].name, size);
+  if (plain == nullptr) return;
   auto const heap = [](rounds const& r) {
     auto const it = r.counters.find("heap_MiB");
     return it == r.counters.end() ? 0.0 : median(it->second);
   };
-  std::printf("\nstd::sort of 2^22 elements in random order (median over the rounds)\n");
-  std::printf("%-10s %12s %12s\n", "", "CPU time", "peak heap");
-  std::printf("%-10s %12s %8.1f MiB\n", "counted", format_time(median_seconds(*counted)).c_str(), heap(*counted));
-  std::printf("%-10s %12s %8.1f MiB\n", "plain", format_time(median_seconds(*plain)).c_str(), heap(*plain));
-  std::printf("%-10s %12s %11.2fx\n", "ratio", format_ratio(per_round(*counted, *plain)).c_str(),
-              heap(*plain) > 0 ? heap(*counted) / heap(*plain) : 0.0);
+  std::printf("\nstd::sort of 2^22 ints in random order (medians over the rounds; ratios to plain\n"
+              "ints taken within each round, [least-greatest])\n");
+  std::printf("%-46s %10s %22s %10s %7s\n", "", "CPU time", "against plain", "peak heap", "ratio");
+  for (bench::sort_form const& form : bench::sort_forms) {
+    rounds const* measured = reporter.find(form.name, size);
+    if (measured == nullptr) continue;
+    std::printf("%-46s %10s %22s %6.1f MiB %6.2fx\n", form.label,
+                format_time(median_seconds(*measured)).c_str(),
+                format_ratio(per_round(*measured, *plain)).c_str(), heap(*measured),
+                heap(*plain) > 0 ? heap(*measured) / heap(*plain) : 0.0);
+  }
 }
 
 void print_study_summary(round_reporter const& reporter) {
