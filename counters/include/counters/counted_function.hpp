@@ -226,26 +226,31 @@ inline constexpr operator_type call_kind_of<Name, std::void_t<decltype(Name::cal
 namespace role {
 // A less-than comparator (sort, lower_bound, ...): each call counts "op<".
 struct comparison {
+  // The row it names, and the kind each call counts.
   static constexpr char const* name = "comparison";
   static constexpr operator_type call_kind = operator_type::less;
 };
 // An equality (unique, adjacent_find, search, ...): each call counts "op==".
 struct equality {
+  // The row it names, and the kind each call counts.
   static constexpr char const* name = "equality";
   static constexpr operator_type call_kind = operator_type::equal;
 };
 // A predicate (partition, find_if, count_if, ...): each call counts "op()".
 struct predicate {
+  // The row it names, and the kind each call counts.
   static constexpr char const* name = "predicate";
   static constexpr operator_type call_kind = operator_type::call;
 };
 // A projection (the ranges algorithms): each call counts "op()".
 struct projection {
+  // The row it names, and the kind each call counts.
   static constexpr char const* name = "projection";
   static constexpr operator_type call_kind = operator_type::call;
 };
 // A hash (unordered containers): each call counts "op()".
 struct hash {
+  // The row it names, and the kind each call counts.
   static constexpr char const* name = "hash";
   static constexpr operator_type call_kind = operator_type::call;
 };

@@ -92,6 +92,7 @@ inline constexpr bool is_shared<Name, std::enable_if_t<Name::shared>> = true;
 // one, the type keeps its own row name.
 template <class Name = void>
 struct without_generations : detail::option_base<Name> {
+  // What the option says.
   static constexpr bool generations = false;
 };
 
@@ -99,6 +100,7 @@ struct without_generations : detail::option_base<Name> {
 // once. Name names the row; without one, the type keeps its own row name.
 template <class Name = void>
 struct shared_counts : detail::option_base<Name> {
+  // What the option says.
   static constexpr bool shared = true;
 };
 
