@@ -75,6 +75,20 @@ TEST(Shapes, LargerInputsKeepTheirForm) {
   EXPECT_EQ(counters::make_input<int>(shape::random, 1), std::vector<int>{0});
 }
 
+// Small sizes are where a shape's own constants (four distinct values, runs
+// of 16, four swaps) exceed n.
+TEST(Shapes, EveryValueOfEveryShapeIsBelowTheSizeAtSmallSizes) {
+  for (auto const& info : counters::shapes())
+    for (std::size_t n = 1; n <= 6; ++n)
+      for (std::uint64_t seed = 0; seed < 8; ++seed) {
+        std::vector<int> const input = counters::make_input<int>(info.shape, n, seed);
+        ASSERT_EQ(input.size(), n);
+        for (int const v : input)
+          EXPECT_TRUE(v >= 0 && static_cast<std::size_t>(v) < n)
+              << info.name << " of " << n << " with seed " << seed << " holds " << v;
+      }
+}
+
 TEST(Shapes, OnlyTheRandomShapesFollowTheSeed) {
   for (auto const& info : counters::shapes()) {
     bool const differs =
@@ -96,6 +110,24 @@ TEST(Shapes, NamesGoBothWaysAndMistakesAreNamed) {
   EXPECT_THROW(counters::shape_named("shuffled"), std::invalid_argument);
   EXPECT_THROW(counters::make_input<signed char>(shape::sorted, 200), std::out_of_range);
   EXPECT_NO_THROW(counters::make_input<signed char>(shape::sorted, 128));
+}
+
+// Values 0 .. n - 1 must each be held exactly: a float holds every integer up
+// to 2^24 and not 2^24 + 1, a double up to 2^53.
+TEST(Shapes, SizesWhoseValuesTheTypeCannotHoldExactlyAreRefused) {
+  std::size_t const float_exact = std::size_t{1} << 24;
+  EXPECT_THROW(counters::make_input<float>(shape::sorted, float_exact + 2), std::out_of_range);
+  EXPECT_THROW(counters::make_input<float>(shape::sorted, float_exact + 3), std::out_of_range);
+  std::vector<float> const largest = counters::make_input<float>(shape::sorted, float_exact + 1);
+  EXPECT_EQ(largest.back(), 16777216.0f);
+  EXPECT_EQ(largest[float_exact - 1], 16777215.0f);
+  try {
+    counters::make_input<double>(shape::sorted, (std::size_t{1} << 53) + 2);
+    ADD_FAILURE() << "no exception";
+  } catch (std::out_of_range const& e) {
+    EXPECT_STREQ(e.what(), "make_input: 9007199254740994 elements hold values up to 9007199254740993, "
+                           "which the element type cannot hold exactly");
+  }
 }
 
 }  // namespace

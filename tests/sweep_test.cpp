@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -224,6 +225,72 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
     EXPECT_EQ(sweep.points().size(), 4u) << c.what;
     EXPECT_EQ(sweep.rows().size(), 3u) << c.what;
   }
+  // The first pair of sizes is checked as every later one.
+  counters::sweep<int> one(copies_and_compares());
+  one.add(4, records{{{"a", counts(1, 0, 0)}}});
+  EXPECT_THROW(one.add(2, records{{{"a", counts(1, 0, 0)}}}), std::invalid_argument);
+  EXPECT_EQ(one.points().size(), 1u);
+}
+
+// One record of one tag "a" that copies `copy` times and compares `compare`
+// times, in count type U.
+template <class U>
+std::vector<std::map<std::string, std::vector<U>>> one_record(U copy, U compare) {
+  std::vector<U> c(counters::basic_kind_count, U(0));
+  c[copies] = copy;
+  c[less] = compare;
+  return {{{"a", c}}};
+}
+
+// Catches a "Sum" added up without the check against the count type, a
+// count or sum equal to the type's largest refused, and a 64-bit unsigned
+// count that series, laws and files would read as negative taken in.
+TEST(Sweep, CountsAndSumsAtTheEdgesOfTheCountType) {
+  counters::sweep<short> narrow(copies_and_compares());
+  narrow.add(1, one_record<short>(32767, 0));
+  narrow.add(2, one_record<short>(16384, 16383));
+  EXPECT_EQ(narrow.series("Total", "Copies").front().count, 32767);
+  EXPECT_EQ(narrow.series("a", "Sum").back().count, 32767);
+  try {
+    narrow.add(4, one_record<short>(20000, 20000));
+    ADD_FAILURE() << "no exception";
+  } catch (std::overflow_error const& e) {
+    EXPECT_STREQ(e.what(), "sweep::add: the \"Sum\" of \"a\" at size 4 does not fit the count type short");
+  }
+  EXPECT_EQ(narrow.points().size(), 2u);
+
+  using wide = unsigned long long;
+  wide const two_to_63 = wide{1} << 63;
+  counters::sweep<wide> top(copies_and_compares());
+  top.add(1, one_record<wide>(two_to_63 - 1, 0));
+  EXPECT_EQ(top.series("a", "Copies").front().count, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(counters::to_data(top).points.size(), 1u);
+  struct refusal {
+    char const* what;
+    std::vector<std::map<std::string, std::vector<wide>>> records;
+    char const* message;
+  };
+  std::vector<refusal> const cases{
+      {"a count of 2^63", one_record<wide>(two_to_63, 0),
+       "sweep::add: the \"Copies\" of \"a\" at size 2 is 9223372036854775808, beyond the largest count a "
+       "series holds (9223372036854775807)"},
+      {"a sum of 2^63", one_record<wide>(two_to_63 / 2, two_to_63 / 2),
+       "sweep::add: the \"Sum\" of \"a\" at size 2 is 9223372036854775808, beyond the largest count a series "
+       "holds (9223372036854775807)"},
+  };
+  for (auto const& c : cases) {
+    try {
+      top.add(2, c.records);
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (std::overflow_error const& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(top.points().size(), 1u) << c.what;
+  }
+  // A kind the visitor hides is held to the same rule.
+  std::vector<wide> hidden(counters::basic_kind_count, 0);
+  hidden[counters::slot(operator_type::equal)] = two_to_63;
+  EXPECT_THROW(top.add(2, {{{"a", hidden}}}), std::overflow_error);
 }
 
 // Catches laws kept past the size they no longer describe, a copy that

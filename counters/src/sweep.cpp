@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -115,6 +117,34 @@ void widen(std::vector<U>& least, std::vector<U>& greatest, std::vector<U> const
   }
 }
 
+// Series, laws, tables and files read counts as 64-bit signed integers: a
+// count type that holds more (64-bit unsigned) has every cell checked, so
+// that nothing reads a count of the sweep as negative, or refuses what
+// another reader took.
+template <class U, class Row>
+void require_series_range(std::vector<Row> const& rows, std::vector<std::string> const& labels,
+                          std::vector<std::string> const& columns, std::uint64_t size) {
+  if constexpr (std::is_unsigned_v<U> && sizeof(U) >= sizeof(std::int64_t)) {
+    auto const largest = static_cast<U>(std::numeric_limits<std::int64_t>::max());
+    auto const refuse = [&](std::string const& what, std::string const& row, U count) {
+      throw std::overflow_error("sweep::add: the \"" + what + "\" of \"" + row + "\" at size " + std::to_string(size) +
+                                " is " + std::to_string(count) + ", beyond the largest count a series holds (" +
+                                std::to_string(largest) + ")");
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::size_t c = 0; c < rows[i].columns_max.size(); ++c)
+        if (rows[i].columns_max[c] > largest) refuse(columns[c], labels[i], rows[i].columns_max[c]);
+      for (std::size_t k = 0; k < rows[i].kinds_max.size(); ++k)
+        if (rows[i].kinds_max[k] > largest) refuse(kind_names[k], labels[i], rows[i].kinds_max[k]);
+    }
+  } else {
+    static_cast<void>(rows);
+    static_cast<void>(labels);
+    static_cast<void>(columns);
+    static_cast<void>(size);
+  }
+}
+
 }  // namespace
 
 template <class U>
@@ -211,6 +241,8 @@ void sweep<U>::add(std::uint64_t size, records_type const& records) {
       widen(row.columns_min, row.columns_max, columns, r == 0);
     }
   }
+
+  require_series_range<U>(added.rows, labels, columns_, size);
 
   bool const first = points_.empty();
   points_.reserve(points_.size() + 1);

@@ -109,6 +109,25 @@ class splitmix64 {
   std::uint64_t state_;
 };
 
+namespace detail {
+
+// The largest whole number that T holds exactly with every whole number
+// below it: T's largest for an integer type, 2^digits for a floating one
+// (a float holds 2^24 but not 2^24 + 1).
+template <class T>
+constexpr std::uint64_t largest_exact() noexcept {
+  using limits = std::numeric_limits<T>;
+  if constexpr (std::is_floating_point_v<T>) {
+    return limits::digits >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << limits::digits;
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    return limits::max();
+  } else {
+    return static_cast<std::uint64_t>(limits::max());
+  }
+}
+
+}  // namespace detail
+
 // The values of shape s for n elements, each in [0, n), passed in order to
 // put (a callable taking a std::uint64_t).
 template <class Put>
@@ -179,9 +198,9 @@ std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_s
   using number = typename detail::number_of<T>::type;
   static_assert(std::is_arithmetic_v<number>,
                 "make_input makes numbers, or counted values that wrap numbers");
-  if (n > 0 && static_cast<long double>(n - 1) > static_cast<long double>(std::numeric_limits<number>::max()))
+  if (n > 0 && n - 1 > detail::largest_exact<number>())
     throw std::out_of_range("make_input: " + std::to_string(n) + " elements hold values up to " +
-                            std::to_string(n - 1) + ", beyond the element type's range");
+                            std::to_string(n - 1) + ", which the element type cannot hold exactly");
   std::vector<T> input;
   input.reserve(n);
   generate_shape(s, n, seed, [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
