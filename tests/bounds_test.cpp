@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,33 @@ TEST(Bounds, AFactorAndAFirstSizeMakeAnAsymptoticBound) {
   EXPECT_EQ(from_4.violations[0].size, 32u);
   // A series that exceeds a bound only below its first size holds.
   EXPECT_TRUE(counters::check("s", {{1, 5}, {2, 1}, {4, 1}}, squares.from(2)).holds());
+}
+
+// Counts beyond 2^53 are not all doubles: each must compare exactly with
+// the bound, whole or not.
+TEST(Bounds, LargeCountsCompareExactlyWithTheBound) {
+  std::int64_t const two_to_53 = std::int64_t{1} << 53;
+  struct case_type {
+    char const* what;
+    std::int64_t count;
+    double bound;
+    bool holds;
+  };
+  std::vector<case_type> const cases{
+      {"2^53 + 1 against 2^53", two_to_53 + 1, 9007199254740992.0, false},
+      {"2^53 against 2^53", two_to_53, 9007199254740992.0, true},
+      {"2^62 + 1 against 2^62", (std::int64_t{1} << 62) + 1, 4611686018427387904.0, false},
+      {"the largest count against 2^63", std::numeric_limits<std::int64_t>::max(), 9223372036854775808.0, true},
+      {"3 against 2.5", 3, 2.5, false},
+      {"2 against 2.5", 2, 2.5, true},
+      {"-3 against -2.5", -3, -2.5, true},
+      {"-2 against -2.5", -2, -2.5, false},
+  };
+  for (auto const& c : cases) {
+    double const limit = c.bound;
+    counters::bound const b("b", [limit](std::uint64_t) { return limit; });
+    EXPECT_EQ(counters::check("s", {{1, c.count}}, b).holds(), c.holds) << c.what;
+  }
 }
 
 TEST(Bounds, MistakesAreNamed) {

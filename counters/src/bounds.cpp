@@ -50,6 +50,22 @@ std::string bound::name() const {
 
 double bound::operator()(std::uint64_t n) const { return factor_ * f_(n); }
 
+namespace {
+
+// Whether count > limit, exactly: a double holds integers up to 2^53 only,
+// and long double may be no wider, so the count is never converted.
+bool exceeds(std::int64_t count, double limit) {
+  if (std::isnan(limit)) return false;
+  constexpr double two_to_63 = 9223372036854775808.0;
+  if (limit >= two_to_63) return false;
+  if (limit < -two_to_63) return true;
+  // floor(limit) fits 64 signed bits here; count > limit exactly when
+  // count > floor(limit), whether limit is whole or not.
+  return count > static_cast<std::int64_t>(std::floor(limit));
+}
+
+}  // namespace
+
 bound_check check(std::string series_name, std::vector<sample> const& series, bound const& b) {
   bound_check result;
   result.series = std::move(series_name);
@@ -60,8 +76,7 @@ bound_check check(std::string series_name, std::vector<sample> const& series, bo
     if (std::isnan(limit))
       throw std::domain_error("check: the bound " + result.bound + " has no value at n = " + std::to_string(point.size));
     ++result.sizes;
-    // In long double, so that counts up to 2^63 compare exactly with the bound.
-    if (static_cast<long double>(point.count) > static_cast<long double>(limit))
+    if (exceeds(point.count, limit))
       result.violations.push_back(
           {point.size, point.count, limit, static_cast<double>(static_cast<long double>(point.count) / limit)});
   }
