@@ -308,6 +308,11 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   law const strict = counters::fit(wobbly, tight);
   expect_honest(strict, wobbly, "near 1000 n, tight");
   EXPECT_EQ(strict.verdict, law_verdict::no_law_fits) << strict;
+  // The candidate is the closest of the search at the caller's tolerance,
+  // not one that the default tolerance would have let through.
+  EXPECT_EQ(counters::to_string(strict),
+            "no law fits (best: 0.001933 n^2 - 12.55 n log2 n + 1153 n - 3630 floor(log2 n), largest relative "
+            "error 0.0013)");
   EXPECT_EQ(strict.tolerance, 0.0001);
 
   // The steps of std::sort over random inputs at four sizes: a negative n^2

@@ -121,6 +121,26 @@ TEST(Recorder, RecordDuringAPauseMeasuresFromThePausePoint) {
   EXPECT_EQ(r.marks().size(), 2u);
 }
 
+// A record taken while paused starts the paused stretch afresh: resume then
+// leaves out only what followed that record, so the stretch between the
+// pause and the record is counted again by the next record, which measures
+// from the last mark outside the pause.
+TEST(Recorder, RecordDuringAPauseThenResumeCountsThatStretchAgain) {
+  recorder r;
+  alpha[copies] += 1;
+  r.pause();
+  alpha[copies] += 10;
+  r.record();
+  alpha[copies] += 100;  // left out: paused, after the record
+  r.resume();
+  alpha[copies] += 1000;
+  r.record();
+  ASSERT_EQ(r.records().size(), 2u);
+  EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 10}}));
+  EXPECT_EQ(r.records()[1].at("alpha"), with({{copies, 1 + 10 + 1000}}));
+  EXPECT_EQ(r.marks().size(), 1u);
+}
+
 TEST(Recorder, ClearingRecordsLeavesTheSnapshots) {
   recorder r;
   alpha[copies] += 1;
@@ -183,6 +203,12 @@ TEST(Recorder, ACountBeyondTheCountTypeIsRefusedAndChangesNothing) {
   }
   EXPECT_TRUE(r.records().empty());
   EXPECT_EQ(r.marks(), marks);
+
+  // Exactly the largest count of the type is kept.
+  narrow at_top;
+  wide[copies] += 2'147'483'647u;
+  at_top.record();
+  EXPECT_EQ(at_top.records()[0].at("wide")[copies], 2147483647);
 
   // A count that wrapped past the top of its storage a long time ago still
   // differences exactly.

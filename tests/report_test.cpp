@@ -95,6 +95,19 @@ TEST(ReportTable, OneLinePerTagInNameOrderAndTotalsWithTheHighestGen) {
   EXPECT_EQ(totals(rs), "               Total\t7\t3\t10\n");
 }
 
+// "gen" of the line "Total" is the largest over the tags within each record,
+// then the median of those over the records: neither the largest of the
+// tags' medians (2 here) nor a median of sums (6).
+TEST(ReportTable, TotalGenIsTheMedianOfEachRecordsLargest) {
+  records const rs{{{"a", counts(0, 5)}, {"b", counts(0, 1)}},
+                   {{"a", counts(0, 1)}, {"b", counts(0, 6)}},
+                   {{"a", counts(0, 2)}, {"b", counts(0, 2)}}};
+  EXPECT_EQ(table(rs),
+            "                   a\t0\t2\t2\n"
+            "                   b\t0\t2\t2\n");
+  EXPECT_EQ(totals(rs), "               Total\t0\t5\t5\n");
+}
+
 TEST(ReportTable, TagOfALaterRecordOnlyEntersTheTotals) {
   records const rs{{{"a", counts(1)}}, {{"a", counts(2)}, {"b", counts(10)}}};
   EXPECT_EQ(table(rs), "                   a\t2\t0\t2\n");
@@ -200,6 +213,9 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
     }
     EXPECT_EQ(out.str(), "") << c.what;
   }
+
+  // A sum of exactly the type's largest is printed.
+  EXPECT_EQ(totals({{{"a", counts(big)}, {"b", counts(147'483'647)}}}), "               Total\t2147483647\t0\t2147483647\n");
 
   // The same near the top of a 64-bit count type.
   using wide = std::map<std::string, std::vector<long long>>;

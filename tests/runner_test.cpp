@@ -106,6 +106,25 @@ TEST(Runner, PreparesStateOfItsOwnWhenPrepareReturnsNothing) {
   EXPECT_EQ(sweep.series("Total", "Construct").back().count, 0);
 }
 
+TEST(Runner, EveryRepetitionGetsTheNextSeedWhenPrepareReturnsNothing) {
+  std::vector<std::uint64_t> seeds;
+  std::vector<value> data;
+  auto const sweep = counters::run_sweep(
+      "std::sort", compares_and_constructions(), {64, 128},
+      [&](std::uint64_t n, std::uint64_t seed) {
+        seeds.push_back(seed);
+        data = counters::make_input<value>(shape::random, n, seed);
+      },
+      [&data] { std::sort(data.begin(), data.end()); }, 3);
+  std::vector<std::uint64_t> const expected_seeds{0, 1, 2, 0, 1, 2};
+  ASSERT_EQ(seeds.size(), expected_seeds.size());
+  for (std::size_t i = 0; i < seeds.size(); ++i) EXPECT_EQ(seeds[i], counters::default_seed + expected_seeds[i]);
+  auto const least = sweep.series("Total", "Compare", counters::statistic::min);
+  auto const greatest = sweep.series("Total", "Compare", counters::statistic::max);
+  for (std::size_t i = 0; i < least.size(); ++i)
+    EXPECT_LT(least[i].count, greatest[i].count) << "three random inputs of " << least[i].size << " differ";
+}
+
 TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
   auto const prepare = [](std::uint64_t n) { return counters::make_input<value>(shape::sorted, n); };
   auto const run = [&](std::string const& name, std::vector<std::uint64_t> const& sizes, std::size_t repetitions) {
@@ -117,6 +136,8 @@ TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
       {"no repetition", run("w", {1, 2}, 0), "run_sweep: the work must run once at least per size"},
       {"sizes out of order", run("w", {1, 4, 2}, 1), "run_sweep: sizes must ascend; 2 follows 4"},
       {"a size twice", run("w", {1, 2, 2}, 1), "run_sweep: size 2 is listed twice"},
+      {"the first pair out of order", run("w", {2, 1, 4}, 1), "run_sweep: sizes must ascend; 1 follows 2"},
+      {"the first size twice", run("w", {3, 3, 4}, 1), "run_sweep: size 3 is listed twice"},
       {"a range without sizes", [] { counters::powers_of_two(0, 8); },
        "powers_of_two: the range must run from 1 or more up to no less, not from 0 to 8"},
   };
