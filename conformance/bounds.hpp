@@ -8,10 +8,14 @@
 
 #include "context.hpp"
 #include "formula.hpp"
+#include "forward_only.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,13 +40,23 @@ char const* to_string(quantity q);
 // function objects) or only on counted elements.
 bool counted_on_plain_elements(quantity q);
 
-// How the standard states a bound.
+// How the standard states a bound, and how it is judged.
 enum class bound_kind {
-  exactly,     // "exactly f(N)": more is a violation, fewer is noted
-  at_most,     // "at most f(N)"
-  asymptotic,  // O(f(N)), "approximately", "linear", "on average": no count
-               // to violate; the ratio to f(N) is reported
+  exactly,        // "exactly f(N)": more is a violation, fewer is noted
+  at_most,        // "at most f(N)"
+  approximately,  // "approximately f(N)": more than approximate_tolerance
+                  // times f(N) is a violation
+  order,          // O(f(N)), "linear", "logarithmic": the count may not grow
+                  // faster than f(N)
+  on_average,     // "f(N) on average": judged as order on random inputs only;
+                  // a worst case beyond it is noted
 };
+
+// "approximately f(N)" holds up to this factor above f(N).
+inline constexpr double approximate_tolerance = 2;
+
+// Whether a kind is judged by how counts grow, not by each count.
+bool by_growth(bound_kind k) noexcept;
 
 char const* to_string(bound_kind k);
 
@@ -68,7 +82,16 @@ class bound {
   // The calls are the element's own == (find, count, remove, replace): plain
   // elements have nothing to count them with.
   bound& by_element_equality();
-
+  // What no implementation can do with fewer of on its worst input at a
+  // size, in stated units, and how that is known: where a count exceeds a
+  // bound below it, the wording is at fault, not the library.
+  bound& fewest_possible(formula least, char const* why);
+  // A known defect of this wording in the standard, which the report cites
+  // ("LWG 2973") and explains.
+  bound& known_issue(char const* citation, char const* explanation);
+  // A second way the wording can be read ("N log2(N) comparisons" without
+  // "at most" may state an approximate count): judged under both.
+  bound& also_read_as(bound_kind other, char const* why);
   // The bound in stated units. A count cannot be negative: an amount below 0
   // (N - 1 at N = 0) is read as 0, which is the wording's "for nonempty
   // ranges".
@@ -82,19 +105,69 @@ class bound {
   double per_unit = 1;  // counted units per stated unit
   memory_case memory = memory_case::any;
   bool on_plain_elements = true;
+  std::optional<formula> fewest;
+  char const* fewest_why = "";
+  char const* issue = "";              // "LWG 2973"
+  char const* issue_explanation = "";
+  std::optional<bound_kind> other_reading;
+  char const* other_reading_why = "";
 };
 
-// A form of an algorithm: the call, for counted and for plain elements.
+// A form of an algorithm: the call, for counted and for plain elements, and
+// its source text, which a reproducer runs as it stands.
 struct runner {
   std::function<void(context<element>&)> counted;
   std::function<void(context<int>&)> plain;
+  char const* text = "";
+  // The largest size the form can be called at: a braced list's length is
+  // fixed when it is compiled.
+  std::uint64_t largest = UINT64_MAX;
   explicit operator bool() const noexcept { return static_cast<bool>(counted); }
 };
 
-// One form's call from one generic lambda.
+// One form's call from one generic lambda, and its text.
 template <class Call>
-runner run(Call call) {
-  return runner{call, call};
+runner run(char const* text, Call call) {
+  return runner{call, call, text};
+}
+
+// A form's call and its source text from one definition, so that what a
+// reproducer runs is what was measured. A macro: only the preprocessor can
+// quote code.
+#define CONFORMANCE_CALL(...) ::conformance::run(#__VA_ARGS__, [](auto& c) { __VA_ARGS__; })
+
+// The largest braced list a list form is called with.
+inline constexpr std::size_t list_largest = 33;
+
+namespace detail {
+template <class V, class F, std::size_t... I>
+void call_with_list(std::vector<V> const& a, F& f, std::index_sequence<I...>) {
+  std::initializer_list<V> list{a[I]...};
+  f(list);
+}
+
+// Calls f with a's elements as a braced list, where a holds 1 to
+// list_largest of them (else nothing: no list form takes an empty list).
+template <class V, class F, std::size_t... Length>
+void with_list(std::vector<V> const& a, F f, std::index_sequence<Length...>) {
+  ((a.size() == Length + 1 ? call_with_list(a, f, std::make_index_sequence<Length + 1>{}) : void()), ...);
+}
+}  // namespace detail
+
+// A list form's call: `list` holds the first range's elements, {c.a[0],
+// ..., c.a[N - 1]}, as the reproducer writes it.
+#define CONFORMANCE_LIST_CALL(...)                                                                        \
+  ::conformance::run_up_to(::conformance::list_largest, #__VA_ARGS__, [](auto& c) {                      \
+    ::conformance::detail::with_list(c.a, [&c](auto list) { __VA_ARGS__; },                               \
+                                     std::make_index_sequence<::conformance::list_largest>{});            \
+  })
+
+// A form that can be called up to the size largest only.
+template <class Call>
+runner run_up_to(std::uint64_t largest, char const* text, Call call) {
+  runner r{call, call, text};
+  r.largest = largest;
+  return r;
 }
 
 // One algorithm of the table. Read by the measuring and the report; built

@@ -50,7 +50,7 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
   c.k = signed_size(n / 3);
   c.result = 0;
   c.next = 0;
-  c.urbg = fresh_urbg();
+  c.urbg.reset(fresh_urbg());
   c.adversary = nullptr;
   switch (input) {
     case layout::range: break;
@@ -147,6 +147,20 @@ void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
   }
 }
 
+call_input input_of(context<int> const& c) {
+  call_input in;
+  in.a = c.a;
+  in.b = c.b;
+  in.out = c.out.size();
+  in.mid = c.mid;
+  in.k = c.k;
+  in.value = c.value;
+  in.low = c.low;
+  in.high = c.high;
+  in.threshold = c.threshold;
+  return in;
+}
+
 void copy_input(context<int> const& plain, context<element>& counted) {
   auto const convert = [](std::vector<int> const& from, std::vector<element>& to) {
     to.clear();
@@ -164,7 +178,7 @@ void copy_input(context<int> const& plain, context<element>& counted) {
   counted.threshold = plain.threshold;
   counted.next = plain.next;
   counted.result = 0;
-  counted.urbg = fresh_urbg();
+  counted.urbg.reset(fresh_urbg());
   counted.adversary = nullptr;
 }
 

@@ -117,6 +117,34 @@ struct three_way {
   std::strong_ordering operator()(int a, int b) const { return a <=> b; }
 };
 
+// A draw from the engine: what the counted generator counts.
+struct draw {
+  std::mt19937* engine;
+  std::mt19937::result_type operator()() const { return (*engine)(); }
+};
+
+// The random generator handed to shuffle and sample, its calls counted in
+// the row "gen". Not copied: the algorithms take it by reference, and a copy
+// would draw from the original's engine.
+class counted_generator {
+ public:
+  using result_type = std::mt19937::result_type;
+  static constexpr result_type min() { return std::mt19937::min(); }
+  static constexpr result_type max() { return std::mt19937::max(); }
+
+  counted_generator() = default;
+  counted_generator(counted_generator const&) = delete;
+  counted_generator& operator=(counted_generator const&) = delete;
+
+  result_type operator()() { return draw_(); }
+  // Starts over from the state of engine.
+  void reset(std::mt19937 const& engine) { engine_ = engine; }
+
+ private:
+  std::mt19937 engine_;
+  decltype(counted<gen_row>(draw{})) draw_ = counted<gen_row>(draw{&engine_});
+};
+
 template <class V>
 struct next_value {
   int* next;
@@ -160,7 +188,7 @@ struct context {
   int threshold = 0;          // pred holds for values below it
   int next = 0;               // gen's next value
   std::size_t result = 0;     // position of the returned iterator, where used
-  std::mt19937 urbg;
+  detail::counted_generator urbg;
   detail::comparison_adversary* adversary = nullptr;
 
   decltype(detail::make_less<V>(nullptr)) less = detail::make_less<V>(&adversary);
@@ -180,6 +208,18 @@ struct context {
     return static_cast<std::size_t>(it - a.begin());
   }
 };
+
+// What one call ran on, laid out: enough to run it again anywhere.
+struct call_input {
+  std::vector<int> a, b;
+  std::size_t out = 0;  // the output's size
+  long long mid = 0;
+  long long k = 0;
+  int value = 0, low = 0, high = 0, threshold = 0;
+};
+
+// The input laid out in c.
+call_input input_of(context<int> const& c);
 
 // Lays out s (the shape's values for the size) into c.
 void prepare(context<int>& c, layout input, std::vector<int> s);

@@ -28,6 +28,21 @@ struct extent {
   double result = 0;  // position of the returned iterator, where a bound uses it
 };
 
+// How a formula grows when every size grows as n: n^power (log n)^logs.
+struct order {
+  int power = 0;
+  int logs = 0;
+  friend bool operator==(order a, order b) noexcept { return a.power == b.power && a.logs == b.logs; }
+  friend bool operator!=(order a, order b) noexcept { return !(a == b); }
+  friend bool operator<(order a, order b) noexcept {
+    return a.power != b.power ? a.power < b.power : a.logs < b.logs;
+  }
+  friend bool operator>(order a, order b) noexcept { return b < a; }
+};
+
+// "1", "log n", "n", "n log n", "n^2", "n (log n)^2"
+std::string to_string(order o);
+
 class formula {
  public:
   // A constant: "2".
@@ -36,9 +51,14 @@ class formula {
   // A size named as the wording names it, read from one field of the extent:
   // variable("M", &extent::k).
   static formula variable(std::string name, double extent::*field);
+  // A function the operators cannot spell, named by its text and growing as
+  // grows: the fewest swaps of any permutation step, found exhaustively.
+  static formula function(std::string text, order grows, std::function<double(extent const&)> value);
 
   std::string const& text() const noexcept { return text_; }
   double operator()(extent const& e) const { return (*value_)(e); }
+  // Its order when every size grows as n (a constant: 1).
+  order growth() const noexcept { return order_; }
 
   friend formula operator+(formula const& a, formula const& b);
   friend formula operator-(formula const& a, formula const& b);
@@ -46,6 +66,9 @@ class formula {
   friend formula operator/(formula const& a, formula const& b);
   friend formula log2(formula const& x);
   friend formula floor(formula const& x);
+  friend formula ceil(formula const& x);
+  // "log2 x!": the information in an order of x things.
+  friend formula log2_factorial(formula const& x);
   friend formula squared(formula const& x);
   friend formula min(formula const& a, formula const& b);
   friend formula max(formula const& a, formula const& b);
@@ -57,20 +80,24 @@ class formula {
   // How tightly the text binds: a sum, a product, a prefix such as
   // "log2 N", or an atom (a number, a name, a call, a parenthesis).
   enum class binding { sum, product, prefix, atom };
-  using function = std::function<double(extent const&)>;
+  using evaluation = std::function<double(extent const&)>;
 
-  formula(std::string text, binding b, function value);
+  formula(std::string text, binding b, evaluation value, order grows);
   std::string operand(binding at_least) const;
 
   std::string text_;
   binding binding_ = binding::atom;
-  std::shared_ptr<function const> value_;
+  std::shared_ptr<evaluation const> value_;
+  order order_;
   // Numbers fold: 2 (3 N) prints "6 N". Set for a number, and for a
   // product of a number and the rest.
   std::optional<double> number_;
   std::optional<double> coefficient_;
   std::shared_ptr<formula const> rest_;
 };
+
+// log2 x! for the whole part of x; 0 below 2.
+double log2_factorial_of(double x);
 
 // The sizes the table's formulas use.
 namespace sizes {

@@ -164,10 +164,22 @@ bool reproduce(std::map<std::string, std::string> const& options) {
       continue;
     double const count = static_cast<double>(o->counts[static_cast<std::size_t>(c.stated.counted)]);
     double const limit = c.limit(o->sizes);
-    judgement const j = judge(c.stated.kind, {point{n, shape_name, elements_name, buffer, count, limit}});
-    over = over || j.status == exceeds;
     std::cout << c.label << " (" << to_string(c.stated.counted) << "): " << count << "; bound "
-              << to_string(c.stated.kind) << " " << c.formula() << " = " << limit << ": " << j.status << "\n";
+              << to_string(c.stated.kind) << " " << c.formula() << " = " << limit << ": ";
+    if (by_growth(c.stated.kind)) {
+      std::cout << "judged by how the counts grow over the sizes, not by one call\n";
+      continue;
+    }
+    point p;
+    p.n = n;
+    p.shape = shape_name;
+    p.elements = elements_name;
+    p.buffer = buffer;
+    p.count = count;
+    p.bound = limit;
+    judgement const j = judge(c.stated.kind, {p});
+    over = over || j.status == exceeds;
+    std::cout << j.status << "\n";
   }
   check_output();
   return over;

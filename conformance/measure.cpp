@@ -4,8 +4,6 @@
 #include "library.hpp"
 #include "search.hpp"
 
-#include <counters/fit.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -190,6 +188,7 @@ observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n,
     o.first = plain_context_.a;
     o.second = plain_context_.b;
   }
+  if (keep_input || n <= kept_input) o.input = input_of(plain_context_);
   if (kind == elements::counted) copy_input(plain_context_, counted_context_);
   // Every row's counts only when asked for: a recorder's snapshots cost far
   // more than the call on small inputs. It is made before the allocations
@@ -245,140 +244,6 @@ std::vector<observation> observer::observe(bool buffer, std::string const& shape
     }
   }
   return seen;
-}
-
-std::vector<check> checks_for(algorithm const& a, form f) {
-  std::vector<check> checks;
-  for (bound const& b : a.bounds) checks.push_back({b, b.label});
-  if (f == form::ranges && a.projections > 0)
-    for (bound const& b : a.bounds) {
-      if (b.counted != quantity::calls) continue;
-      bound p = b;
-      p.counted = quantity::projections;
-      p.on_plain_elements = true;
-      if (a.projections != 1) p.amount = a.projections * b.amount;
-      checks.push_back({p, "projections"});
-    }
-  return checks;
-}
-
-namespace {
-
-finding describe(algorithm const& a, form f, check const& c) {
-  finding r;
-  r.algorithm = a.name;
-  r.section = a.section;
-  r.wording = a.wording;
-  r.note = a.note;
-  r.form = to_string(f);
-  r.label = c.label;
-  r.counted = to_string(c.stated.counted);
-  r.memory = to_string(c.stated.memory);
-  r.kind = to_string(c.stated.kind);
-  r.formula = c.formula();
-  r.per_unit = c.stated.per_unit;
-  return r;
-}
-
-bool applies(check const& c, observation const& o) {
-  if (o.kind == elements::plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
-    return false;
-  if (c.stated.memory == memory_case::with_buffer) return o.buffer;
-  if (c.stated.memory == memory_case::without_buffer) return !o.buffer;
-  return true;
-}
-
-// The law of the worst series: the counts over the sizes (from 1) of the
-// shape and element kind where the largest ratio was seen.
-void fit_worst(finding& r, check const& c, std::vector<observation> const& observations) {
-  point const& worst = r.result->worst;
-  std::vector<counters::sample> samples;
-  auto const stated = std::make_shared<std::map<std::uint64_t, double>>();
-  for (observation const& o : observations) {
-    if (o.n == 0 || o.shape != worst.shape || to_string(o.kind) != worst.elements || o.buffer != worst.buffer ||
-        !applies(c, o))
-      continue;
-    samples.push_back({o.n, o.counts[static_cast<std::size_t>(c.stated.counted)]});
-    (*stated)[o.n] = c.stated.value(o.sizes);
-  }
-  if (samples.size() < 2) return;
-  // Where the built-in terms give no exact law, the bound itself is one more
-  // term, so that a count that is a multiple of it reads as such:
-  // "3 floor(N / 2)".
-  std::string name = c.formula();
-  if (name.find(" + ") != std::string::npos || name.find(" - ") != std::string::npos) name = "(" + name + ")";
-  counters::fit_options options;
-  // A bound that is a built-in term ("n") is tried as that term already.
-  for (counters::term const& t : {counters::term::one(), counters::term::n()})
-    if (t.name() == name) name.clear();
-  try {
-    counters::law l = counters::fit(samples);
-    if (!l.exact() && !name.empty()) {
-      options.terms.emplace_back(
-          name, [stated](std::uint64_t n) { return stated->at(n); },
-          [stated](std::uint64_t n) -> std::optional<std::int64_t> {
-            double const v = stated->at(n);
-            if (v != std::floor(v) || std::fabs(v) > 1e15) return std::nullopt;
-            return static_cast<std::int64_t>(v);
-          });
-      counters::law with_bound = counters::fit(samples, options);
-      if (with_bound.exact()) l = std::move(with_bound);
-    }
-    r.law = counters::to_string(l);
-    r.law_exact = l.exact();
-  } catch (std::exception const& e) {
-    r.law = std::string("no law: ") + e.what();
-  }
-}
-
-}  // namespace
-
-std::vector<finding> judge_algorithm(algorithm const& a, form f, std::vector<observation> const& observations) {
-  std::vector<finding> findings;
-  for (check const& c : checks_for(a, f)) {
-    finding r = describe(a, f, c);
-    std::vector<point> points;
-    allocation_counts seen;
-    for (observation const& o : observations) {
-      if (!applies(c, o)) continue;
-      points.push_back({o.n, o.shape, to_string(o.kind), o.buffer,
-                        static_cast<double>(o.counts[static_cast<std::size_t>(c.stated.counted)]),
-                        c.limit(o.sizes)});
-      seen.nothrow_granted += o.allocations.nothrow_granted;
-      seen.nothrow_refused += o.allocations.nothrow_refused;
-      seen.throwing += o.allocations.throwing;
-    }
-    // A measurement without the buffer holds only if the library asked for
-    // it the way the allocation functions refuse, and got nothing else.
-    bool const refusal_failed = c.stated.memory == memory_case::without_buffer &&
-                                (seen.nothrow_granted > 0 || seen.throwing > 0);
-    if (points.empty()) {
-      r.status = not_measured;
-      r.reason = "no call applies";
-    } else if (refusal_failed) {
-      r.status = not_measured;
-      r.reason = "the buffer could not be refused: the library allocated " +
-                 std::to_string(seen.nothrow_granted + seen.throwing) + " times while refusal was on";
-    } else {
-      r.result = judge(c.stated.kind, points);
-      r.status = r.result->status;
-      fit_worst(r, c, observations);
-    }
-    if (a.uses_buffer) r.allocations = seen;
-    findings.push_back(std::move(r));
-  }
-  return findings;
-}
-
-std::vector<finding> unmeasured(algorithm const& a, form f, std::string const& reason) {
-  std::vector<finding> findings;
-  for (check const& c : checks_for(a, f)) {
-    finding r = describe(a, f, c);
-    r.status = not_measured;
-    r.reason = reason;
-    findings.push_back(std::move(r));
-  }
-  return findings;
 }
 
 run_context this_run() {

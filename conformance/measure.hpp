@@ -42,9 +42,12 @@ struct observation {
   tally all;  // every row's counts
   // The input, for sizes up to shown_input: what a reproduction prints.
   std::vector<int> first, second;
+  // The input laid out, for sizes up to kept_input: what a reproducer runs.
+  std::optional<call_input> input;
 };
 
 inline constexpr std::uint64_t shown_input = 32;
+inline constexpr std::uint64_t kept_input = 1025;
 
 // How many seeds each random shape is measured with: the run's seed and the
 // next ones.
@@ -153,16 +156,32 @@ struct finding {
   std::string label;     // "comparisons", "projections", "swaps" ...
   std::string counted;   // the quantity's name
   std::string memory;    // "any", "with buffer", "without buffer"
-  std::string kind;      // "exactly", "at most", "asymptotic"
+  std::string kind;      // how it is read: "exactly", "at most", "approximately", "order", "on average"
   std::string formula;
   double per_unit = 1;
-  std::string status;    // within, exceeds, O() only, not measured
+  std::string call;      // the call's source, as a reproducer runs it
+  // Where the wording can be read two ways, each reading is a finding of its
+  // own; both say why.
+  std::string other_reading;  // the kind of the other reading, "" if none
+  std::string reading_note;
+  std::string status;    // within, exceeds, not measured
   std::string reason;    // why not measured
   std::optional<judgement> result;
   std::string law;       // the worst series' law, from the library's fit
   bool law_exact = false;
   std::optional<allocation_counts> allocations;  // buffer cases only
+  // Whose fault an exceedance (or a count fewer than an exact one) is: the
+  // library's, the wording's (no implementation can stay within), or a known
+  // issue of the standard; and why.
+  std::string fault;
+  std::string fault_reason;
+  std::string issue;  // the known issue cited, "LWG 2973"
 };
+
+// Whose fault, as the reports print it.
+inline constexpr char const* library_fault = "library";
+inline constexpr char const* wording_fault = "wording";
+inline constexpr char const* known_issue_fault = "known issue";
 
 // Where a run happened: compiler, library, standard, build.
 struct run_context {

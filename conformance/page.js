@@ -17,7 +17,7 @@
     });
     shown.textContent = count + ' of ' + body.rows.length + ' rows';
   }
-  // A link may choose the filters: conformance.html#verdict=exceeds&library=libc++
+  // A link may choose the filters: conformance.html#verdict=exceeds&library=libc++%2016
   new URLSearchParams(location.hash.slice(1)).forEach(function (value, key) {
     var select = key === 'verdict' ? verdict : key === 'library' ? library : null;
     if (select && Array.prototype.some.call(select.options, function (o) { return o.value === value; }))
@@ -30,7 +30,7 @@
     th.addEventListener('click', function () {
       var ascending = th.getAttribute('aria-sort') !== 'ascending';
       Array.prototype.forEach.call(headers, function (h) { h.removeAttribute('aria-sort'); });
-      var numeric = th.dataset.type === 'number';
+      var numeric = th.dataset.type === 'number' || th.dataset.type === 'verdict';
       var rows = Array.prototype.slice.call(body.rows);
       rows.sort(function (a, b) {
         var x = a.cells[index].dataset.sort, y = b.cells[index].dataset.sort;

@@ -3,6 +3,7 @@
 
 #include "report.hpp"
 #include "report_text.hpp"
+#include "reproducer.hpp"
 
 #include "replace_file.hpp"
 
@@ -51,9 +52,30 @@ std::string quantity_text(finding const& f) {
 }
 
 std::string bound_text(finding const& f) {
-  std::string const kind = f.kind == "asymptotic" ? "O(" + f.formula + ")" : f.kind + " " + f.formula;
-  if (f.per_unit == 3) return kind + " (counted as moves, 3 per swap)";
-  return kind;
+  std::string text;
+  if (f.kind == "order")
+    text = "O(" + f.formula + ")";
+  else if (f.kind == "on average")
+    text = "O(" + f.formula + ") on average";
+  else if (f.kind == "approximately")
+    text = "approximately " + f.formula + " (up to " + number(approximate_tolerance) + " times it)";
+  else
+    text = f.kind + " " + f.formula;
+  if (f.per_unit == 3) text += " (counted as moves, 3 per swap)";
+  return text;
+}
+
+std::string fault_text(finding const& f) {
+  if (f.fault.empty()) return "";
+  std::string const whose = f.fault == library_fault   ? "the library's"
+                            : f.fault == wording_fault ? "the wording's"
+                                                       : "a known issue of the standard";
+  return whose + ": " + f.fault_reason;
+}
+
+std::string reading_text(finding const& f) {
+  if (f.other_reading.empty()) return "";
+  return "read as " + f.kind + " here, and as " + f.other_reading + " in the finding beside it: " + f.reading_note;
 }
 
 std::string where(point const& p) {
@@ -61,7 +83,7 @@ std::string where(point const& p) {
          (p.buffer ? "" : ", buffer refused");
 }
 
-finding_key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory}; }
+finding_key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory, f.kind}; }
 
 std::vector<finding_key> keys_in_order(std::vector<library_run> const& runs) {
   std::vector<finding_key> keys;
@@ -110,30 +132,40 @@ std::string escape_html(std::string const& s) {
 std::string cell_text(library_run const& run, finding const& f, markup const& m) {
   if (f.status == not_measured) return m.plain("not measured: " + f.reason);
   judgement const& r = *f.result;
+  bool const growth_bound = f.kind == "order" || f.kind == "on average";
   std::string text;
-  if (f.status == exceeds) {
-    point const& p = *r.first_exceeding;
+  if (f.status == exceeds && !growth_bound) {
+    point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
     text = m.strong("exceeds") +
-           m.plain(": " + where(p) + ": " + number(p.count) + " > " + number(p.bound) + "; over the bound at " +
-                   points_text(r.exceeding) + ", largest ratio " + ratio_text(r.worst_ratio) + " (" +
-                   where(r.worst) + "); reproduce: ") +
+           m.plain(", " + fault_text(f) + "; " + where(p) + ": " + number(p.count) + " > " + number(p.bound) +
+                   "; over the bound at " + points_text(r.exceeding) + ", largest ratio " +
+                   ratio_text(r.worst_ratio) + " (" + where(r.worst) + "); rerun: ") +
            m.code(reproduction(run.context, f, p));
-  } else if (f.status == within) {
-    text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
+  } else if (growth_bound) {
+    std::string const growth = r.fastest ? growth_text(*r.fastest, r.stated, f.formula)
+                                         : std::string("too few sizes to tell how it grows");
+    text = (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ") : m.plain("within: ")) +
+           m.plain(growth + "; count / bound " + ratio_text(r.worst_ratio) + " at " + where(r.worst));
   } else {
-    text = m.plain("O() only, ratio " + ratio_text(r.worst_ratio) + " (" + where(r.worst) + ")");
+    text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
   }
   std::string more;
-  if (r.first_fewer)
+  if (r.first_fewer) {
     more += "; fewer than stated: " + number(r.first_fewer->count) + " < " + number(r.first_fewer->bound) +
             " at " + where(*r.first_fewer);
+    if (!f.fault.empty() && f.status != exceeds) more += " (" + fault_text(f) + ")";
+  }
+  if (r.beyond_average)
+    more += "; beyond the random inputs, a note and no violation of an average: " +
+            growth_text(*r.beyond_average, r.stated, f.formula);
   // Only exact laws: a least-squares curve through floors and logs says
   // nothing a maintainer can use (the JSON keeps it).
-  if (f.law_exact) more += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
+  if (f.law_exact && !growth_bound) more += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
   if (f.allocations)
     more += "; buffer requests granted " + std::to_string(f.allocations->nothrow_granted) + ", refused " +
             std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
             std::to_string(f.allocations->throwing);
+  if (!f.other_reading.empty()) more += "; " + reading_text(f);
   return text + m.plain(more);
 }
 
@@ -148,11 +180,12 @@ std::string run_line(run_context const& c) {
 
 std::string summary_table(std::vector<library_run> const& runs) {
   std::ostringstream out;
-  out << "| Library | Algorithms | Checked against a count | Within | Exceeds | O() only | Not measured |\n"
-      << "|---|---|---|---|---|---|---|\n";
+  out << "| Library | Algorithms | Within every bound | Exceeds, the library's fault | Exceeds, the wording's "
+         "| Not measured |\n"
+      << "|---|---|---|---|---|---|\n";
   for (tallies const& t : summarize(runs))
-    out << "| " << t.library << " | " << t.algorithms << " | " << t.checked << " | " << t.within << " | "
-        << t.exceeds << " | " << t.asymptotic << " | " << t.not_measured << " |\n";
+    out << "| " << t.library << " | " << t.algorithms << " | " << t.within << " | " << t.library_faults << " | "
+        << t.wording_faults << " | " << t.not_measured << " |\n";
   return out.str();
 }
 
@@ -163,13 +196,29 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
     for (finding const& f : run.findings) {
       if (f.status != exceeds) continue;
       any = true;
-      point const& p = *f.result->first_exceeding;
+      judgement const& r = *f.result;
       out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
-          << "]), " << quantity_text(f) << ": " << bound_text(f) << "; at " << where(p) << " the count is "
-          << number(p.count) << ", the bound " << number(p.bound) << " (over the bound at "
-          << points_text(f.result->exceeding) << "; largest ratio " << ratio_text(f.result->worst_ratio) << ", at " << where(f.result->worst)
-          << "). Reproduce:\n  `"
-          << reproduction(run.context, f, p) << "`\n";
+          << "]), " << quantity_text(f) << ": " << bound_text(f) << ". ";
+      if (f.kind == "order" || f.kind == "on average") {
+        out << "It " << growth_text(*r.fastest, r.stated, f.formula) << ".";
+      } else {
+        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
+        out << "At " << where(p) << " the count is " << number(p.count) << ", the bound " << number(p.bound)
+            << " (over the bound at " << points_text(r.exceeding) << "; largest ratio " << ratio_text(r.worst_ratio)
+            << ", at " << where(r.worst) << ").";
+      }
+      out << " Whose fault: " << fault_text(f) << ".";
+      if (!f.other_reading.empty()) out << " Reading: " << reading_text(f) << ".";
+      out << "\n";
+      if (auto const file = reproducer_file(run.context, f))
+        out << "  Reproducer: `conformance/report/reproducers/" << *file << "`";
+      else
+        out << "  No reproducer: " << no_reproducer_reason(f);
+      if (f.kind != "order" && f.kind != "on average") {
+        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
+        out << "; rerun from the repository root: `" << reproduction(run.context, f, p) << "`";
+      }
+      out << "\n";
     }
   if (!any) out << "None: every count stayed within its bound.\n";
   return out.str();
@@ -188,11 +237,14 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
     for (std::string const& name : names) {
       ++t.algorithms;
       std::string const v = algorithm_verdict(run, name);
-      if (v == within || v == exceeds) ++t.checked;
       if (v == within) ++t.within;
-      if (v == exceeds) ++t.exceeds;
-      if (v == asymptotic_only) ++t.asymptotic;
       if (v == not_measured) ++t.not_measured;
+      if (v != exceeds) continue;
+      ++t.exceeds;
+      bool const library = std::any_of(run.findings.begin(), run.findings.end(), [&](finding const& f) {
+        return f.algorithm == name && f.status == exceeds && f.fault == library_fault;
+      });
+      ++(library ? t.library_faults : t.wording_faults);
     }
     result.push_back(t);
   }
@@ -201,13 +253,13 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
 
 std::string algorithm_verdict(library_run const& run, std::string const& name) {
   int best = 0;
-  // Ranked: not measured < O() only < within < exceeds.
+  // Ranked: not measured < within < exceeds.
   for (finding const& f : run.findings) {
     if (f.algorithm != name) continue;
-    int const rank = f.status == exceeds ? 3 : f.status == within ? 2 : f.status == asymptotic_only ? 1 : 0;
+    int const rank = f.status == exceeds ? 2 : f.status == within ? 1 : 0;
     best = std::max(best, rank);
   }
-  char const* const names[] = {not_measured, asymptotic_only, within, exceeds};
+  char const* const names[] = {not_measured, within, exceeds};
   return names[best];
 }
 
@@ -226,6 +278,11 @@ std::string shell_word(std::string const& s) {
 }
 
 }  // namespace
+
+std::optional<std::string> reproducer_file(run_context const& context, finding const& f) {
+  if (auto const r = make_reproducer(context, f)) return r->file;
+  return std::nullopt;
+}
 
 std::string reproduction(run_context const& context, finding const& f, point const& p) {
   std::vector<std::string> words{context.binary.empty() ? std::string("conformance") : context.binary,

@@ -9,13 +9,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace conformance {
 
 // Version of the JSON layouts below; raised whenever a field changes meaning.
-inline constexpr int schema_version = 1;
+inline constexpr int schema_version = 2;
 
 // One library's run: {"schema", "context", "findings"}.
 nlohmann::json to_json(library_run const& run);
@@ -31,27 +32,32 @@ std::vector<library_run> read_runs(std::filesystem::path const& file);
 // Writes one run, whole or not at all.
 void write_run(std::filesystem::path const& file, library_run const& run);
 
-// Per library: how many algorithms the table holds, were checked against a
-// count, stayed within every count, exceeded one, have only O() bounds, or
-// were not measured at all.
+// Per library: how many algorithms the table holds, stayed within every
+// bound, exceeded one (by the library's fault where any count over a bound
+// is, else the wording's or a known issue's), or were not measured at all.
 struct tallies {
   std::string library;
   int algorithms = 0;
-  int checked = 0;
   int within = 0;
   int exceeds = 0;
-  int asymptotic = 0;
+  int library_faults = 0;
+  int wording_faults = 0;
   int not_measured = 0;
 };
 
 std::vector<tallies> summarize(std::vector<library_run> const& runs);
 
-// The verdict of one algorithm on one library: exceeds over within over
-// O() only over not measured.
+// The verdict of one algorithm on one library: exceeds over within over not
+// measured.
 std::string algorithm_verdict(library_run const& run, std::string const& name);
 
-// The command that reproduces a finding's point alone.
+// The command that reproduces a finding's point alone, from the repository
+// root.
 std::string reproduction(run_context const& context, finding const& f, point const& p);
+
+// The name of a finding's reproducer in the report's reproducers folder;
+// none where it has none.
+std::optional<std::string> reproducer_file(run_context const& context, finding const& f);
 
 // The section of docs/conformance.md: the summary table and every "exceeds" finding with
 // its reproduction.

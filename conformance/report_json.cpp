@@ -24,9 +24,33 @@ namespace {
 json ratio_json(double r) { return std::isinf(r) ? json(nullptr) : json(r); }
 double ratio_from(json const& j) { return j.is_null() ? std::numeric_limits<double>::infinity() : j.get<double>(); }
 
-json point_json(point const& p) {
-  return {{"n", p.n},         {"shape", p.shape}, {"elements", p.elements},
-          {"buffer", p.buffer}, {"count", p.count}, {"bound", p.bound}};
+json input_json(call_input const& in) {
+  return {{"a", in.a},         {"b", in.b},     {"out", in.out},   {"mid", in.mid},
+          {"k", in.k},         {"value", in.value}, {"low", in.low}, {"high", in.high},
+          {"threshold", in.threshold}};
+}
+
+call_input input_from(json const& j) {
+  call_input in;
+  in.a = j.at("a").get<std::vector<int>>();
+  in.b = j.at("b").get<std::vector<int>>();
+  in.out = j.at("out").get<std::size_t>();
+  in.mid = j.at("mid").get<long long>();
+  in.k = j.at("k").get<long long>();
+  in.value = j.at("value").get<int>();
+  in.low = j.at("low").get<int>();
+  in.high = j.at("high").get<int>();
+  in.threshold = j.at("threshold").get<int>();
+  return in;
+}
+
+// The input goes with the points a reproducer makes only: the others would
+// fill the file with inputs nobody runs.
+json point_json(point const& p, bool with_input = false) {
+  json j = {{"n", p.n},           {"shape", p.shape}, {"elements", p.elements}, {"buffer", p.buffer},
+            {"count", p.count},   {"bound", p.bound}, {"fewest", p.fewest}};
+  if (with_input && p.input) j["input"] = input_json(*p.input);
+  return j;
 }
 
 point point_from(json const& j) {
@@ -37,29 +61,79 @@ point point_from(json const& j) {
   p.buffer = j.at("buffer").get<bool>();
   p.count = j.at("count").get<double>();
   p.bound = j.at("bound").get<double>();
+  p.fewest = j.at("fewest").get<double>();
+  if (j.contains("input")) p.input = input_from(j.at("input"));
   return p;
 }
 
-json optional_point(std::optional<point> const& p) { return p ? point_json(*p) : json(nullptr); }
+json optional_point(std::optional<point> const& p, bool with_input = false) {
+  return p ? point_json(*p, with_input) : json(nullptr);
+}
 std::optional<point> optional_point_from(json const& j) {
   if (j.is_null()) return std::nullopt;
   return point_from(j);
 }
 
+json order_json(order o) { return {{"power", o.power}, {"logs", o.logs}}; }
+order order_from(json const& j) { return {j.at("power").get<int>(), j.at("logs").get<int>()}; }
+
+json growth_json(std::optional<growth> const& g) {
+  if (!g) return nullptr;
+  return {{"shape", g->shape}, {"elements", g->elements}, {"buffer", g->buffer},
+          {"law", g->law},     {"grows", order_json(g->grows)}, {"fitted", g->fitted}};
+}
+
+std::optional<growth> growth_from(json const& j) {
+  if (j.is_null()) return std::nullopt;
+  growth g;
+  g.shape = j.at("shape").get<std::string>();
+  g.elements = j.at("elements").get<std::string>();
+  g.buffer = j.at("buffer").get<bool>();
+  g.law = j.at("law").get<std::string>();
+  g.grows = order_from(j.at("grows"));
+  g.fitted = j.at("fitted").get<bool>();
+  return g;
+}
+
 json finding_json(finding const& f) {
-  json j = {{"algorithm", f.algorithm}, {"section", f.section}, {"wording", f.wording}, {"note", f.note},
-            {"form", f.form},           {"label", f.label},     {"counted", f.counted}, {"memory", f.memory},
-            {"kind", f.kind},           {"formula", f.formula}, {"per_unit", f.per_unit},
-            {"status", f.status},       {"reason", f.reason},   {"law", f.law},         {"law_exact", f.law_exact}};
+  json j = {{"algorithm", f.algorithm},
+            {"section", f.section},
+            {"wording", f.wording},
+            {"note", f.note},
+            {"form", f.form},
+            {"label", f.label},
+            {"counted", f.counted},
+            {"memory", f.memory},
+            {"kind", f.kind},
+            {"formula", f.formula},
+            {"per_unit", f.per_unit},
+            {"call", f.call},
+            {"other_reading", f.other_reading},
+            {"reading_note", f.reading_note},
+            {"status", f.status},
+            {"reason", f.reason},
+            {"law", f.law},
+            {"law_exact", f.law_exact},
+            {"fault", f.fault},
+            {"fault_reason", f.fault_reason},
+            {"issue", f.issue}};
   if (f.result) {
+    judgement const& r = *f.result;
     json ratios = json::array();
-    for (auto const& [n, r] : f.result->ratios) ratios.push_back({n, ratio_json(r)});
-    j["worst_ratio"] = ratio_json(f.result->worst_ratio);
-    j["worst"] = point_json(f.result->worst);
-    j["first_exceeding"] = optional_point(f.result->first_exceeding);
-    j["exceeding"] = f.result->exceeding;
-    j["first_fewer"] = optional_point(f.result->first_fewer);
+    for (auto const& [n, ratio] : r.ratios) ratios.push_back({n, ratio_json(ratio)});
+    // The point a reproducer makes keeps its input.
+    bool const library_point = r.first_library.has_value();
+    j["worst_ratio"] = ratio_json(r.worst_ratio);
+    j["worst"] = point_json(r.worst);
+    j["first_exceeding"] = optional_point(r.first_exceeding, !library_point);
+    j["exceeding"] = r.exceeding;
+    j["first_library"] = optional_point(r.first_library, true);
+    j["library_exceeding"] = r.library_exceeding;
+    j["first_fewer"] = optional_point(r.first_fewer);
     j["ratios"] = std::move(ratios);
+    j["stated_order"] = order_json(r.stated);
+    j["fastest"] = growth_json(r.fastest);
+    j["beyond_average"] = growth_json(r.beyond_average);
   }
   if (f.allocations)
     j["allocations"] = {{"nothrow_granted", f.allocations->nothrow_granted},
@@ -81,10 +155,16 @@ finding finding_from(json const& j) {
   f.kind = j.at("kind").get<std::string>();
   f.formula = j.at("formula").get<std::string>();
   f.per_unit = j.at("per_unit").get<double>();
+  f.call = j.at("call").get<std::string>();
+  f.other_reading = j.at("other_reading").get<std::string>();
+  f.reading_note = j.at("reading_note").get<std::string>();
   f.status = j.at("status").get<std::string>();
   f.reason = j.at("reason").get<std::string>();
   f.law = j.at("law").get<std::string>();
   f.law_exact = j.at("law_exact").get<bool>();
+  f.fault = j.at("fault").get<std::string>();
+  f.fault_reason = j.at("fault_reason").get<std::string>();
+  f.issue = j.at("issue").get<std::string>();
   if (j.contains("worst")) {
     judgement r;
     r.status = f.status;
@@ -92,8 +172,13 @@ finding finding_from(json const& j) {
     r.worst = point_from(j.at("worst"));
     r.first_exceeding = optional_point_from(j.at("first_exceeding"));
     r.exceeding = j.at("exceeding").get<std::size_t>();
+    r.first_library = optional_point_from(j.at("first_library"));
+    r.library_exceeding = j.at("library_exceeding").get<std::size_t>();
     r.first_fewer = optional_point_from(j.at("first_fewer"));
     for (json const& x : j.at("ratios")) r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
+    r.stated = order_from(j.at("stated_order"));
+    r.fastest = growth_from(j.at("fastest"));
+    r.beyond_average = growth_from(j.at("beyond_average"));
     f.result = std::move(r);
   }
   if (j.contains("allocations")) {
@@ -182,10 +267,10 @@ json combined_json(std::vector<library_run> const& runs) {
   for (tallies const& t : summarize(runs))
     summary.push_back({{"library", t.library},
                        {"algorithms", t.algorithms},
-                       {"checked", t.checked},
                        {"within", t.within},
                        {"exceeds", t.exceeds},
-                       {"asymptotic", t.asymptotic},
+                       {"library_faults", t.library_faults},
+                       {"wording_faults", t.wording_faults},
                        {"not_measured", t.not_measured}});
   json verdicts = json::array();
   for (std::string const& name : algorithm_names(runs))

@@ -22,11 +22,16 @@ std::string ratio_text(double r);
 std::string quantity_text(finding const& f);
 // "at most 3 N": the bound, and its counted units where they differ.
 std::string bound_text(finding const& f);
+// "the library's: ...": whose fault, and why; "" for no fault.
+std::string fault_text(finding const& f);
+// The two readings of a wording read both ways; "" for one reading.
+std::string reading_text(finding const& f);
 // "n = 16, random, counted elements"
 std::string where(point const& p);
 
-// The findings of every run by (algorithm, form, label, memory), in table order.
-using finding_key = std::tuple<std::string, std::string, std::string, std::string>;
+// The findings of every run by (algorithm, form, label, memory, reading), in
+// table order.
+using finding_key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 finding_key key_of(finding const& f);
 std::vector<finding_key> keys_in_order(std::vector<library_run> const& runs);
 finding const* find_finding(library_run const& run, finding_key const& key);
@@ -59,8 +64,9 @@ std::string exceeding_list(std::vector<library_run> const& runs);
 // One colour per run of the version matrix.
 inline constexpr std::size_t library_colour_count = 6;
 extern char const* const library_colours[library_colour_count];
-// An algorithm's plot: per size, its largest count / bound on each library.
-std::string plot_svg(std::vector<library_run> const& runs, std::string const& name);
+// An algorithm's plot on one library: per size, its largest count / bound,
+// in the library's colour (an index into library_colours), against the bound.
+std::string plot_svg(library_run const& run, std::string const& name, std::size_t colour);
 
 }  // namespace conformance::detail
 

@@ -5,6 +5,7 @@
 // to the wrong entry.
 
 #include "bounds.hpp"
+#include "fewest.hpp"
 #include "formula.hpp"
 #include "measure.hpp"
 
@@ -115,8 +116,10 @@ pin const pins[] = {
     {"count", 0, "N", nine, 9},
     {"count_if", 0, "N", nine, 9},
     {"mismatch", 0, "min(N1, N2)", nine, 3},
-    {"equal", 0, "min(N1, N2)", nine, 3},
-    {"is_permutation", 0, "N", nine, 9},
+    {"equal", 0, "min(N1, N2) (0 if N1 ≠ N2)", nine, 0},
+    {"equal", 0, "min(N1, N2) (0 if N1 ≠ N2)", {5, 5}, 5},
+    {"is_permutation", 0, "N (0 if N1 ≠ N2)", {9, 9}, 9},
+    {"is_permutation", 0, "N (0 if N1 ≠ N2)", {9, 8}, 0},
     {"search", 0, "N M", nine, 27},
     {"search_n", 0, "N", nine, 9},
     {"copy", 0, "N", nine, 9},
@@ -149,6 +152,8 @@ pin const pins[] = {
     {"rotate", 0, "N", nine, 9},
     {"rotate_copy", 0, "N", nine, 9},
     {"shuffle", 0, "N - 1", nine, 8},
+    {"sample", 0, "N", nine, 9},
+    {"sample", 1, "N", nine, 9},
     {"shift_left", 0, "N - k", nine, 6},
     {"shift_right", 0, "N - k", nine, 6},
     {"sort", 0, "N log2 N", nine, 28.52932501298081},
@@ -167,7 +172,9 @@ pin const pins[] = {
     {"binary_search", 0, "log2 N + 2", nine, 5.169925001442312},
     {"is_partitioned", 0, "N", nine, 9},
     {"partition", 0, "N", nine, 9},
-    {"partition", 1, "N / 2", nine, 4.5},
+    {"partition", 1, "floor(N / 2)", nine, 4},
+    {"partition (forward iterators)", 0, "N", nine, 9},
+    {"partition (forward iterators)", 1, "N", nine, 9},
     {"stable_partition", 0, "N", nine, 9},
     {"stable_partition", 1, "N", nine, 9},
     {"stable_partition", 2, "N log2 N", nine, 28.52932501298081},
@@ -193,6 +200,9 @@ pin const pins[] = {
     {"min", 0, "N - 1", nine, 8},
     {"max", 0, "N - 1", nine, 8},
     {"minmax", 0, "3 N / 2", nine, 13.5},
+    {"min(a, b)", 0, "1", nine, 1},
+    {"max(a, b)", 0, "1", nine, 1},
+    {"minmax(a, b)", 0, "1", nine, 1},
     {"min_element", 0, "max(N - 1, 0)", nine, 8},
     {"min_element", 0, "max(N - 1, 0)", {0}, 0},
     {"max_element", 0, "max(N - 1, 0)", nine, 8},
@@ -202,8 +212,8 @@ pin const pins[] = {
     {"clamp", 0, "2", nine, 2},
     {"lexicographical_compare", 0, "2 min(N1, N2)", nine, 6},
     {"lexicographical_compare_three_way", 0, "min(N1, N2)", nine, 3},
-    {"next_permutation", 0, "N / 2", nine, 4.5},
-    {"prev_permutation", 0, "N / 2", nine, 4.5},
+    {"next_permutation", 0, "floor(N / 2)", nine, 4},
+    {"prev_permutation", 0, "floor(N / 2)", nine, 4},
     {"accumulate", 0, "N", nine, 9},
     {"reduce", 0, "N", nine, 9},
     {"inner_product", 0, "2 N", nine, 18},
@@ -233,6 +243,55 @@ TEST(Table, EveryBoundIsPinned) {
       EXPECT_TRUE(std::any_of(std::begin(pins), std::end(pins),
                               [&](pin const& p) { return p.algorithm == a.name && p.bound == b; }))
           << a.name << " bound " << b << " (" << a.bounds[b].text() << ") has no pinned value";
+}
+
+// What no implementation can do with fewer of, where the table knows it:
+// the values decide whose fault a count over a bound is.
+struct fewest_pin {
+  char const* algorithm;
+  std::size_t bound;
+  extent at;
+  double value;
+};
+
+TEST(Table, TheFewestAnyImplementationNeedsMatchesWhatIsKnown) {
+  fewest_pin const fewest_pins[] = {
+      {"sort", 0, {16}, 45},               // ceil(log2 16!)
+      {"stable_sort", 0, {16}, 45},
+      {"stable_sort", 1, {5}, 7},          // ceil(log2 120)
+      {"partial_sort", 0, {3, 0, 1}, 2},   // the smallest of 3: 2 comparisons
+      {"partial_sort", 0, {3, 0, 0}, 0},   // nothing to sort
+      {"partial_sort", 0, {8, 0, 8}, 16},  // all of them in order: ceil(log2 8!)
+      {"partial_sort_copy", 0, {2, 1}, 1},
+      {"next_permutation", 0, {3}, 2},     // 0 2 1 to 1 0 2: a cycle of three
+      {"next_permutation", 0, {4}, 2},
+      {"prev_permutation", 0, {5}, 3},
+      {"next_permutation", 0, {9}, 5},     // beyond the exhaustive sizes
+  };
+  for (auto const& p : fewest_pins) {
+    SCOPED_TRACE(std::string(p.algorithm) + " bound " + std::to_string(p.bound));
+    auto const& b = find_algorithm(p.algorithm).bounds.at(p.bound);
+    ASSERT_TRUE(b.fewest);
+    EXPECT_DOUBLE_EQ((*b.fewest)(p.at), p.value);
+  }
+}
+
+// The fewest swaps of a permutation step: a cycle of L elements takes L - 1
+// swaps, and over all inputs the worst step needs ceil(n / 2).
+TEST(Fewest, TheWorstPermutationStepNeedsHalfTheElementsRoundedUp) {
+  EXPECT_EQ(conformance::step_swaps({0, 2, 1}), 2u);
+  EXPECT_EQ(conformance::step_swaps({0, 2, 1}, false), 1u);  // back to 0 1 2: one swap
+  EXPECT_EQ(conformance::step_swaps({2, 1, 0}), 1u);          // round to 0 1 2
+  EXPECT_EQ(conformance::step_swaps({}), 0u);
+  EXPECT_THROW(conformance::step_swaps({1, 1, 0}), std::invalid_argument);
+  for (std::size_t n = 0; n <= 8; ++n) {
+    std::uint64_t const expected = n < 2 ? 0 : (n + 1) / 2;
+    EXPECT_EQ(conformance::worst_step_swaps(n), expected) << n;
+    EXPECT_EQ(conformance::fewest_step_swaps(n), expected) << n;
+  }
+  EXPECT_EQ(conformance::fewest_step_swaps(9), 5u);
+  EXPECT_EQ(conformance::fewest_step_swaps(16), 8u);
+  EXPECT_EQ(conformance::fewest_step_swaps(16385), 8193u);
 }
 
 TEST(Table, ASwapIsThreeMovesAndProjectionsScaleTheirCalls) {

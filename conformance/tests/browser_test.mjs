@@ -54,7 +54,7 @@ async function main(page) {
   let shown = await visible();
   expect(shown.length === algorithms.length && shown.every(([l]) => l === library),
          `library filter ${library}: ${shown.length} rows shown, expected ${algorithms.length}`);
-  for (const verdict of ['within', 'exceeds', 'O() only', 'not measured']) {
+  for (const verdict of ['exceeds', 'within', 'not measured']) {
     await choose('verdict-filter', verdict);
     shown = await visible();
     const expected = report.verdicts.filter((v) => v.library === library && v.verdict === verdict).length;
@@ -75,10 +75,63 @@ async function main(page) {
   const last = await evaluate(`document.querySelector('#results tbody tr').cells[0].dataset.sort`);
   expect(last === names[names.length - 1], `sorted descending, first row is ${last}, expected ${names[names.length - 1]}`);
 
-  // Every row has its plot, with a line per library.
-  const plots = await evaluate(`Array.from(document.querySelectorAll('#results tbody tr'),
-      (r) => r.querySelectorAll('svg polyline').length)`);
-  expect(plots.every((p) => p === libraries.length), 'a row lacks its plot or a library line');
+  // Every row has its own library's plot: one line in that library's
+  // colour, the bound drawn unlike any library's line, ticks on both axes.
+  const plots = await evaluate(`Array.from(document.querySelectorAll('#results tbody tr'), (r) => {
+      const svg = r.querySelector('svg.plot');
+      if (!svg) return null;
+      const bound = svg.querySelector('line.bound');
+      return {library: r.dataset.library, lines: Array.from(svg.querySelectorAll('polyline.library'),
+                (l) => [l.getAttribute('stroke'), l.getAttribute('stroke-dasharray'), l.textContent]),
+              bound: bound && [bound.getAttribute('stroke'), bound.getAttribute('stroke-dasharray')],
+              xTicks: svg.querySelectorAll('.tick-label.x').length,
+              yTicks: svg.querySelectorAll('.tick-label.y').length};
+    })`);
+  const swatches = await evaluate(`Array.from(document.querySelectorAll('#legend .swatch'), (s) => s.style.background)`);
+  expect(swatches.length === libraries.length, `${swatches.length} libraries in the legend, expected ${libraries.length}`);
+  for (const p of plots) {
+    expect(p !== null, 'a row lacks its plot');
+    if (!p) continue;
+    expect(p.lines.length === 1 && p.lines[0][2] === p.library,
+           `${p.library}'s plot has ${p.lines.length} lines, not its library's alone`);
+    expect(p.bound && p.bound[1] && p.lines.every(([stroke, dash]) => stroke !== p.bound[0] && dash !== p.bound[1]),
+           `${p.library}'s plot draws the bound like a library's line`);
+    expect(p.xTicks >= 2 && p.yTicks >= 2, `${p.library}'s plot has ${p.xTicks} x and ${p.yTicks} y ticks`);
+  }
+
+  // The legend first, then the findings, then every row; the rows start
+  // with the findings.
+  const order = await evaluate(`['legend', 'findings', 'all'].map((id) => {
+      const e = document.getElementById(id);
+      return e ? Array.prototype.indexOf.call(document.querySelectorAll('*'), e) : -1;
+    })`);
+  expect(order[0] >= 0 && order[0] < order[1] && order[1] < order[2], `legend, findings and rows in the order ${order}`);
+  const exceeding = report.verdicts.filter((v) => v.verdict === 'exceeds').length;
+  const leading = rows.slice(0, exceeding).every(([, , v]) => v === 'exceeds');
+  expect(leading, 'the rows do not start with those that exceed');
+
+  // Every finding over its bound on the page: its classification, the
+  // method that found its input, and a reproducer to download or why none.
+  const overBounds = report.runs.flatMap((run) => run.findings.filter((f) => f.status === 'exceeds'));
+  const articles = await evaluate(`Array.from(document.querySelectorAll('#findings article.finding'), (a) => ({
+      fault: a.dataset.fault, text: a.textContent,
+      link: a.querySelector('a.reproducer') && [a.querySelector('a.reproducer').getAttribute('download'),
+                                              a.querySelector('a.reproducer').getAttribute('href')]}))`);
+  expect(articles.length === overBounds.length, `${articles.length} findings on the page, ${overBounds.length} in the JSON`);
+  for (const a of articles) {
+    expect(['library', 'wording', 'known issue'].includes(a.fault), `a finding classified as "${a.fault}"`);
+    expect(/Whose fault: /.test(a.text), 'a finding without its classification');
+    expect(/found by |input shape /.test(a.text), 'a finding without the method that found its input');
+    if (a.link) {
+      expect(/\.cpp$/.test(a.link[0]) && a.link[1].startsWith('data:text/plain'),
+             `reproducer ${a.link[0]} is not a .cpp to download`);
+      const source = decodeURIComponent(a.link[1].slice(a.link[1].indexOf(',') + 1));
+      expect(/int main\(/.test(source) && !/#include\s*"/.test(source),
+             `reproducer ${a.link[0]} is not a self-contained program`);
+    } else {
+      expect(/No reproducer: /.test(a.text), 'a finding with neither a reproducer nor why it has none');
+    }
+  }
 
   // The screenshot is not blank: many pixels off white, several colours.
   const shot = await page.screenshot();

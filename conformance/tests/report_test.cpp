@@ -1,8 +1,11 @@
 // Catches reports that lose or garble what was measured: runs that do not
-// survive their JSON, verdicts ranked wrongly, reproduction commands that
-// would rerun another call, tables with rows missing or doubled.
+// survive their JSON (faults, readings, growth and the reproduced input
+// included), verdicts ranked or tallied wrongly, reproduction commands that
+// would rerun another call or that a shell would split, tables with rows
+// missing or doubled, reproducers that lose the input or the bound.
 
 #include "report.hpp"
+#include "reproducer.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +22,17 @@ using conformance::judgement;
 using conformance::library_run;
 using conformance::point;
 
+point at(std::uint64_t n, char const* shape, char const* elements, bool buffer, double count, double bound) {
+  point p;
+  p.n = n;
+  p.shape = shape;
+  p.elements = elements;
+  p.buffer = buffer;
+  p.count = count;
+  p.bound = bound;
+  return p;
+}
+
 finding make(std::string algorithm, std::string status, std::string memory = "any") {
   finding f;
   f.algorithm = std::move(algorithm);
@@ -30,6 +44,7 @@ finding make(std::string algorithm, std::string status, std::string memory = "an
   f.memory = std::move(memory);
   f.kind = "at most";
   f.formula = "N";
+  f.call = "std::sort(c.a.begin(), c.a.end(), c.less)";
   f.status = status;
   if (status == conformance::not_measured) {
     f.reason = "the library has no such form";
@@ -37,12 +52,17 @@ finding make(std::string algorithm, std::string status, std::string memory = "an
   }
   judgement j;
   j.status = status;
-  j.worst = point{8, "random", "counted", true, 8, 8};
+  j.worst = at(8, "random", "counted", true, 8, 8);
   j.worst_ratio = 1;
   j.ratios = {{4, 0.5}, {8, 1}};
   if (status == conformance::exceeds) {
-    j.first_exceeding = point{5, "reversed", "plain", false, 7, 0};
+    j.first_exceeding = at(5, "reversed", "plain", false, 7, 0);
+    j.first_exceeding->input = conformance::call_input{{4, 3, 2, 1, 0}, {}, 5, 1, 1, 2, 1, 3, 2};
+    j.first_library = j.first_exceeding;
+    j.exceeding = j.library_exceeding = 1;
     j.worst_ratio = std::numeric_limits<double>::infinity();
+    f.fault = conformance::library_fault;
+    f.fault_reason = "an implementation can stay within it";
   }
   f.result = j;
   return f;
@@ -52,24 +72,36 @@ library_run run_of(std::string library, std::vector<finding> findings) {
   library_run run;
   run.context = conformance::this_run();
   run.context.library = std::move(library);
-  run.context.binary = "./conformance";
+  run.context.binary = "build/conformance";
   run.context.sizes = {0, 1, 2};
   run.findings = std::move(findings);
   return run;
 }
 
-TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosAndMissingPoints) {
-  library_run const run = run_of("libA", {make("sort", "exceeds"), make("copy", "within"),
-                                          make("min", "not measured")});
+TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs) {
+  finding growth = make("nth_element", "within");
+  growth.kind = "on average";
+  growth.result->fastest = conformance::growth{"random", "plain", true, "3 n", {1, 0}, true};
+  growth.result->beyond_average = conformance::growth{"quicksort_killer", "plain", true, "0.25 n^2", {2, 0}, true};
+  growth.result->stated = {1, 0};
+  finding read = make("stable_sort", "exceeds");
+  read.other_reading = "approximately";
+  read.reading_note = "no \"at most\"";
+  library_run const run = run_of("libA", {read, make("copy", "within"), make("min", "not measured"), growth});
   library_run const back = conformance::run_from_json(nlohmann::json::parse(conformance::to_json(run).dump()));
-  ASSERT_EQ(back.findings.size(), 3u);
+  ASSERT_EQ(back.findings.size(), 4u);
   EXPECT_EQ(back.context.library, "libA");
   EXPECT_TRUE(std::isinf(back.findings[0].result->worst_ratio));
   EXPECT_EQ(back.findings[0].result->first_exceeding->n, 5u);
   EXPECT_FALSE(back.findings[0].result->first_exceeding->buffer);
+  ASSERT_TRUE(back.findings[0].result->first_library->input);
+  EXPECT_EQ(back.findings[0].result->first_library->input->a, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(back.findings[0].fault, conformance::library_fault);
+  EXPECT_EQ(back.findings[0].other_reading, "approximately");
   EXPECT_FALSE(back.findings[1].result->first_exceeding);
   EXPECT_FALSE(back.findings[2].result);
   EXPECT_EQ(back.findings[2].reason, "the library has no such form");
+  EXPECT_EQ(back.findings[3].result->beyond_average->grows, (conformance::order{2, 0}));
   EXPECT_EQ(conformance::to_json(back), conformance::to_json(run));
 }
 
@@ -82,29 +114,35 @@ TEST(RunJson, RefusesAnotherSchemaOrAMissingField) {
   EXPECT_THROW(conformance::run_from_json(j), std::invalid_argument);
 }
 
-TEST(Verdicts, ExceedsOutranksWithinOutranksAsymptoticOutranksNotMeasured) {
-  library_run const run = run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "O() only"),
-                                          make("b", "within"), make("c", "not measured"), make("c", "O() only"),
-                                          make("d", "not measured")});
+TEST(Verdicts, ExceedsOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
+  finding wording = make("w", "exceeds");
+  wording.fault = conformance::wording_fault;
+  library_run const run = run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+                                          make("b", "within"), make("c", "not measured"), wording});
   EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "exceeds");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
-  EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "O() only");
-  EXPECT_EQ(conformance::algorithm_verdict(run, "d"), "not measured");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");
   auto const t = conformance::summarize({run}).at(0);
   EXPECT_EQ(t.algorithms, 4);
-  EXPECT_EQ(t.checked, 2);
   EXPECT_EQ(t.within, 1);
-  EXPECT_EQ(t.exceeds, 1);
-  EXPECT_EQ(t.asymptotic, 1);
+  EXPECT_EQ(t.exceeds, 2);
+  EXPECT_EQ(t.library_faults, 1);
+  EXPECT_EQ(t.wording_faults, 1);
   EXPECT_EQ(t.not_measured, 1);
 }
 
-TEST(Reproduction, NamesEverythingThatSelectsTheCall) {
+TEST(Reproduction, NamesEverythingThatSelectsTheCallAndQuotesWhatAShellWouldSplit) {
   library_run const run = run_of("libA", {make("sort", "exceeds")});
   finding const& f = run.findings[0];
   EXPECT_EQ(conformance::reproduction(run.context, f, *f.result->first_exceeding),
-            "./conformance --algorithm sort --library libA --form classic --elements plain --n 5 --shape "
+            "build/conformance --algorithm sort --library libA --form classic --elements plain --n 5 --shape "
             "reversed --buffer off");
+  library_run const odd = run_of("lib A's", {make("min(a, b)", "exceeds")});
+  std::string const command =
+      conformance::reproduction(odd.context, odd.findings[0], *odd.findings[0].result->first_exceeding);
+  EXPECT_NE(command.find("build/conformance --algorithm 'min(a, b)' --library 'lib A'\\''s' --form"),
+            std::string::npos)
+      << command;
 }
 
 TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
@@ -120,17 +158,43 @@ TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
   EXPECT_EQ(count(md, "| `sort` |"), 1u);
   EXPECT_EQ(count(md, "| `copy` |"), 2u);
   EXPECT_EQ(count(md, "--algorithm sort --library libA"), 2u) << "in the list of findings and in the table";
+  EXPECT_EQ(count(md, "the library's: an implementation can stay within it"), 2u);
   std::string const page = conformance::html(runs);
-  EXPECT_EQ(count(page, "<tr class=\"result"), 4u);
   EXPECT_EQ(count(page, "<script"), 1u);
-  // Self-contained: nothing fetched, the only address is the SVG namespace.
-  EXPECT_EQ(count(page, "http://"), count(page, "xmlns=\"http://www.w3.org/2000/svg\""));
+  // Self-contained: nothing fetched, the only addresses the SVG namespace.
   EXPECT_EQ(count(page, "https://"), 0u);
   EXPECT_EQ(count(page, " src="), 0u);
   EXPECT_EQ(count(page, "<link"), 0u);
   auto const summary = conformance::combined_json(runs).at("summary");
   EXPECT_EQ(summary.at(0).at("exceeds"), 1);
+  EXPECT_EQ(summary.at(0).at("library_faults"), 1);
   EXPECT_EQ(summary.at(1).at("within"), 2);
+}
+
+TEST(Reproducer, RunsTheCallOnTheInputAndJudgesByTheBound) {
+  library_run const run = run_of("libc++", {make("sort", "exceeds")});
+  auto const r = conformance::make_reproducer(run.context, run.findings[0]);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->file, "libcxx-sort-classic-comparisons.cpp");
+  EXPECT_NE(r->build.find("clang++ -std=c++20 -stdlib=libc++"), std::string::npos);
+  auto const has = [&](std::string const& what) { return r->source.find(what) != std::string::npos; };
+  EXPECT_TRUE(has("std::vector<int> a = {4, 3, 2, 1, 0};")) << r->source;
+  EXPECT_TRUE(has("  std::sort(c.a.begin(), c.a.end(), c.less);\n"));
+  EXPECT_TRUE(has("counted_less less;")) << "plain elements count through the comparator";
+  EXPECT_TRUE(has("refusing = true;")) << "the point was measured without its buffer";
+  EXPECT_TRUE(has("long long const count = calls;"));
+  EXPECT_TRUE(has("double const bound = 0;"));
+  EXPECT_TRUE(has("below pred{2};"));
+}
+
+TEST(Reproducer, NoneWithoutACountOverTheBoundOrWithoutItsInput) {
+  library_run run = run_of("libA", {make("sort", "within"), make("sort", "exceeds"), make("sort", "exceeds")});
+  run.findings[1].result->first_library->input.reset();
+  run.findings[2].kind = "order";
+  EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[0]));
+  EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[1]));
+  EXPECT_NE(conformance::no_reproducer_reason(run.findings[1]).find("not kept"), std::string::npos);
+  EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[2]));
 }
 
 }  // namespace

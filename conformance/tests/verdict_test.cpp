@@ -1,12 +1,17 @@
 // Catches verdicts that misread counts against bounds: a violation missed or
 // reported at the wrong size, rounding of irrational bounds taken for a
-// violation, counts over a bound of 0, and O() bounds judged as counts.
+// violation, counts over a bound of 0, the largest ratio taken from the last
+// input instead of the largest, "approximately" judged without its
+// tolerance, growth misjudged (a quadratic series passed as linear, a noisy
+// linear one condemned as n log n, an average judged on adversarial
+// inputs), and the wording blamed where an implementation could do better.
 
 #include "verdict.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -15,14 +20,22 @@ namespace {
 
 using conformance::bound_kind;
 using conformance::judge;
+using conformance::order;
 using conformance::point;
 
-point at(std::uint64_t n, double count, double bound, char const* shape = "random") {
-  return {n, shape, "counted", true, count, bound};
+point at(std::uint64_t n, double count, double bound, char const* shape = "random", double fewest = 0) {
+  point p;
+  p.n = n;
+  p.shape = shape;
+  p.elements = "counted";
+  p.count = count;
+  p.bound = bound;
+  p.fewest = fewest;
+  return p;
 }
 
 TEST(Judge, CountsAtOrBelowTheirBoundsAreWithinWithTheLargestRatio) {
-  auto const j = judge(bound_kind::at_most, {at(1, 0, 0), at(2, 1, 2), at(4, 3, 4), at(8, 7, 8)});
+  auto const j = judge(bound_kind::at_most, {at(1, 0, 0), at(2, 1, 2), at(8, 7, 8), at(4, 3, 4)});
   EXPECT_EQ(j.status, conformance::within);
   EXPECT_DOUBLE_EQ(j.worst_ratio, 0.875);
   EXPECT_EQ(j.worst.n, 8u);
@@ -38,6 +51,7 @@ TEST(Judge, ReportsTheSmallestSizeOverItsBoundAndItsLargestRatio) {
   EXPECT_EQ(j.first_exceeding->shape, "reversed");
   EXPECT_EQ(j.first_exceeding->count, 8);
   EXPECT_EQ(j.first_exceeding->bound, 5);
+  EXPECT_EQ(j.exceeding, 3u);
   EXPECT_DOUBLE_EQ(j.worst_ratio, 2.0);
 }
 
@@ -47,10 +61,18 @@ TEST(Judge, ACountOverABoundOfZeroExceedsWithAnInfiniteRatio) {
   EXPECT_TRUE(std::isinf(j.worst_ratio));
 }
 
-TEST(Judge, AnIrrationalBoundEqualToTheCountUpToRoundingHolds) {
-  double const bound = 3 * std::log2(8.0) * (1 + 1e-15);
-  EXPECT_EQ(judge(bound_kind::at_most, {at(8, 9, bound)}).status, conformance::within);
-  EXPECT_EQ(judge(bound_kind::at_most, {at(8, 9, 9 - 1e-6)}).status, conformance::exceeds);
+// A bound like N log2 N computed in doubles may land a hair below the whole
+// count it equals: that is no violation. Without the allowance for rounding
+// the first case fails.
+TEST(Judge, ABoundEqualToTheCountUpToRoundingHolds) {
+  double const rounded_down = 9 * (1 - 1e-15);
+  ASSERT_LT(rounded_down, 9.0);
+  EXPECT_FALSE(conformance::above(9, rounded_down));
+  EXPECT_EQ(judge(bound_kind::at_most, {at(8, 9, rounded_down)}).status, conformance::within);
+  EXPECT_EQ(judge(bound_kind::exactly, {at(8, 9, rounded_down)}).status, conformance::within);
+  // One in a million over is over.
+  EXPECT_TRUE(conformance::above(9, 9 - 1e-5));
+  EXPECT_EQ(judge(bound_kind::at_most, {at(8, 9, 9 - 1e-5)}).status, conformance::exceeds);
 }
 
 TEST(Judge, FewerThanAnExactCountIsNotedNotCondemned) {
@@ -61,19 +83,23 @@ TEST(Judge, FewerThanAnExactCountIsNotedNotCondemned) {
   EXPECT_FALSE(judge(bound_kind::at_most, {at(3, 1, 2)}).first_fewer);
 }
 
-TEST(Judge, AnAsymptoticBoundIsNeverExceededAndRatedFromLargeSizesOn) {
-  auto const j = judge(bound_kind::asymptotic, {at(2, 50, 2), at(1024, 2048, 1024), at(2048, 3072, 2048)});
-  EXPECT_EQ(j.status, conformance::asymptotic_only);
-  EXPECT_DOUBLE_EQ(j.worst_ratio, 2.0);
-  EXPECT_FALSE(j.first_exceeding);
-  // Without a size from 1024 on, the largest ratio there is.
-  EXPECT_DOUBLE_EQ(judge(bound_kind::asymptotic, {at(2, 50, 2), at(4, 4, 4)}).worst_ratio, 25.0);
+// "Approximately f" allows approximate_tolerance times f, and not more.
+TEST(Judge, ApproximatelyAllowsItsStatedToleranceOnly) {
+  double const allowed = conformance::approximate_tolerance * 8;
+  EXPECT_EQ(judge(bound_kind::approximately, {at(8, allowed, 8)}).status, conformance::within);
+  EXPECT_EQ(judge(bound_kind::approximately, {at(8, allowed + 1, 8)}).status, conformance::exceeds);
+  EXPECT_EQ(judge(bound_kind::at_most, {at(8, allowed, 8)}).status, conformance::exceeds);
 }
 
-TEST(Judge, RatiosPerSizeTakeTheLargestAndLeaveOutEmptyBounds) {
-  auto const j = judge(bound_kind::at_most, {at(0, 0, 0), at(4, 1, 4, "sorted"), at(4, 3, 4, "reversed"), at(8, 2, 8)});
+// The per-size and overall largest ratios are the largest, wherever the
+// input that makes them stands: here it comes first.
+TEST(Judge, TheLargestRatioIsTheLargestWhicheverInputComesFirst) {
+  auto const j = judge(bound_kind::at_most, {at(0, 0, 0), at(4, 3, 4, "reversed"), at(4, 1, 4, "sorted"),
+                                             at(8, 2, 8, "random"), at(8, 1, 8, "sorted")});
   std::vector<std::pair<std::uint64_t, double>> const expected{{4, 0.75}, {8, 0.25}};
   EXPECT_EQ(j.ratios, expected);
+  EXPECT_DOUBLE_EQ(j.worst_ratio, 0.75);
+  EXPECT_EQ(j.worst.shape, "reversed");
 }
 
 TEST(Judge, AmongEqualRatiosTheLargestSizeIsTheWorst) {
@@ -82,8 +108,122 @@ TEST(Judge, AmongEqualRatiosTheLargestSizeIsTheWorst) {
   EXPECT_EQ(j.worst.shape, "random");
 }
 
+// Whose fault: a count over a bound that every implementation must exceed
+// (its fewest is over the bound) is the wording's; one where an
+// implementation could stay within is the library's.
+TEST(Judge, ACountOverWhatNoImplementationCanMeetIsTheWordings) {
+  auto const wording = judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(5, 9, 6, "random", 9)});
+  EXPECT_EQ(wording.status, conformance::exceeds);
+  EXPECT_EQ(wording.exceeding, 2u);
+  EXPECT_EQ(wording.library_exceeding, 0u);
+  EXPECT_FALSE(wording.first_library);
+
+  auto const library = judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(16, 69, 64, "random", 45)});
+  EXPECT_EQ(library.library_exceeding, 1u);
+  ASSERT_TRUE(library.first_library);
+  EXPECT_EQ(library.first_library->n, 16u);
+  EXPECT_EQ(library.first_exceeding->n, 3u);
+
+  // A fewest exactly at the bound leaves room to meet it: the library's.
+  EXPECT_EQ(judge(bound_kind::at_most, {at(4, 5, 4, "random", 4)}).library_exceeding, 1u);
+  // Approximately: the wording is at fault only beyond its tolerance.
+  EXPECT_EQ(judge(bound_kind::approximately, {at(4, 9, 4, "random", 6)}).library_exceeding, 1u);
+  EXPECT_EQ(judge(bound_kind::approximately, {at(4, 9, 4, "random", 9)}).library_exceeding, 0u);
+}
+
 TEST(Judge, RefusesNoPoints) {
   EXPECT_THROW(judge(bound_kind::at_most, {}), std::invalid_argument);
+}
+
+// Growth: series over the sizes a sweep measures, from 64 on.
+std::vector<point> series(char const* shape, std::function<double(double)> const& count,
+                          std::function<double(double)> const& bound) {
+  std::vector<point> points;
+  for (std::uint64_t p = 2; p <= 16384; p *= 2)
+    for (std::uint64_t n : {p - 1, p, p + 1}) {
+      double const x = static_cast<double>(n);
+      points.push_back(at(n, std::round(count(x)), bound(x), shape));
+    }
+  return points;
+}
+
+double linear(double n) { return n; }
+double n_log_n(double n) { return n * std::log2(n); }
+
+std::vector<point> joined(std::vector<point> a, std::vector<point> const& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct growth_case {
+  char const* what;
+  bound_kind kind;
+  order stated;
+  std::vector<point> points;
+  char const* status;
+  order grows;
+};
+
+TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
+  order const n{1, 0}, n_log{1, 1}, n2{2, 0};
+  growth_case const cases[] = {
+      {"linear against O(N)", bound_kind::order, n, series("random", [](double x) { return 3 * x + 7; }, linear),
+       conformance::within, n},
+      {"quadratic against O(N)", bound_kind::order, n,
+       joined(series("random", [](double x) { return 2 * x; }, linear),
+              series("quicksort_killer", [](double x) { return x * x / 4; }, linear)),
+       conformance::exceeds, n2},
+      {"n log n against O(N)", bound_kind::order, n,
+       series("sorted", [](double x) { return x * std::log2(x); }, linear), conformance::exceeds, n_log},
+      {"n log n against O(N log N)", bound_kind::order, n_log,
+       series("random", [](double x) { return 1.3 * x * std::log2(x) - 2 * x; }, n_log_n), conformance::within,
+       n_log},
+      // A random input's counts scatter by 15% around c n: still linear.
+      {"scattered linear against O(N)", bound_kind::order, n,
+       series("random+2",
+              [](double x) { return (std::fmod(std::log2(x), 2) < 1 ? 2.3 : 2.9) * x; }, linear),
+       conformance::within, n},
+      // On average: the random inputs are judged; the killer's quadratic
+      // worst case is a note.
+      {"on average, quadratic beyond random inputs", bound_kind::on_average, n,
+       joined(series("random", [](double x) { return 3 * x; }, linear),
+              series("quicksort_killer", [](double x) { return x * x / 4; }, linear)),
+       conformance::within, n},
+      {"on average, quadratic on random inputs", bound_kind::on_average, n,
+       series("random+1", [](double x) { return x * x / 4; }, linear), conformance::exceeds, n2},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto const j = judge(c.kind, c.points, c.stated);
+    EXPECT_EQ(j.status, c.status);
+    ASSERT_TRUE(j.fastest);
+    EXPECT_EQ(j.fastest->grows, c.grows) << conformance::to_string(j.fastest->grows) << ": " << j.fastest->law;
+  }
+  auto const average = judge(bound_kind::on_average, cases[5].points, n);
+  ASSERT_TRUE(average.beyond_average);
+  EXPECT_EQ(average.beyond_average->shape, "quicksort_killer");
+  EXPECT_EQ(average.beyond_average->grows, n2);
+  EXPECT_FALSE(judge(bound_kind::order, cases[1].points, n).beyond_average);
+}
+
+TEST(Judge, GrowthTextSaysHowAgainstTheBound) {
+  conformance::growth g;
+  g.shape = "quicksort_killer";
+  g.elements = "plain";
+  g.law = "0.25 n^2";
+  g.grows = {2, 0};
+  EXPECT_EQ(conformance::growth_text(g, {1, 1}, "N log2 N"),
+            "grows as n^2 (quicksort_killer, plain elements: 0.25 n^2): faster than O(N log2 N)");
+  g.grows = {1, 1};
+  EXPECT_EQ(conformance::growth_text(g, {1, 1}, "N log2 N").substr(0, 19), "grows as n log n (q");
+}
+
+TEST(RandomInputs, AreRandomAndItsFurtherSeedsOnly) {
+  EXPECT_TRUE(conformance::random_input("random"));
+  EXPECT_TRUE(conformance::random_input("random+3"));
+  EXPECT_FALSE(conformance::random_input("randomly"));
+  EXPECT_FALSE(conformance::random_input("few_distinct"));
+  EXPECT_FALSE(conformance::random_input("local search from random"));
 }
 
 }  // namespace

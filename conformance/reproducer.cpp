@@ -1,0 +1,411 @@
+#include "reproducer.hpp"
+
+#include <cctype>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+namespace conformance {
+
+namespace {
+
+// The point a reproducer makes: where the library is at fault if it is
+// anywhere, else the first count over the bound.
+std::optional<point> const& reproduced_point(judgement const& j) {
+  return j.first_library ? j.first_library : j.first_exceeding;
+}
+
+// Letters, digits and "_" of s; every other run of characters one "-".
+std::string slug(std::string const& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '+') {
+      out += 'x';
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      out += c;
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+// A number as C++ source: whole numbers without a point, others exactly.
+std::string literal(double x) {
+  std::ostringstream out;
+  if (x == static_cast<double>(static_cast<long long>(x)))
+    out << static_cast<long long>(x);
+  else
+    out << std::setprecision(std::numeric_limits<double>::max_digits10) << x;
+  return out.str();
+}
+
+// A string as a C++ literal (the texts come from the table and the run).
+std::string quoted(std::string const& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A comment line's text: no line break can end the comment early.
+std::string comment(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+std::string values(std::vector<int> const& v) {
+  std::ostringstream out;
+  out << "{";
+  for (std::size_t i = 0; i < v.size(); ++i) out << (i == 0 ? "" : i % 16 == 0 ? ",\n      " : ", ") << v[i];
+  out << "}";
+  return out.str();
+}
+
+// The count a quantity is read from, as the program reads it.
+char const* quantity_expression(std::string const& counted) {
+  if (counted == "calls") return "calls";
+  if (counted == "projections") return "projections";
+  if (counted == "assignments") return "assignments";
+  if (counted == "moves") return "assignments + constructions";
+  if (counted == "increments") return "increments";
+  return nullptr;
+}
+
+constexpr char const* counters_source = R"(// What is counted, as the report counts it: calls of the element's < and ==
+// and of every function object but the projection; the projection's calls;
+// copies and moves of elements, built and assigned; increments of elements.
+long long calls = 0;
+long long projections = 0;
+long long constructions = 0;
+long long assignments = 0;
+long long increments = 0;
+
+void reset_counts() { calls = projections = constructions = assignments = increments = 0; }
+)";
+
+constexpr char const* element_source = R"(
+// An int whose < and ==, copies, moves and increments count. Its other
+// comparisons count nothing, as in the report.
+struct element {
+  int value = 0;
+  element(int v = 0) : value(v) {}
+  element(element const& o) : value(o.value) { ++constructions; }
+  element(element&& o) noexcept : value(o.value) { ++constructions; }
+  element& operator=(element const& o) {
+    value = o.value;
+    ++assignments;
+    return *this;
+  }
+  element& operator=(element&& o) noexcept {
+    value = o.value;
+    ++assignments;
+    return *this;
+  }
+  element& operator++() {
+    ++value;
+    ++increments;
+    return *this;
+  }
+  friend bool operator<(element const& a, element const& b) {
+    ++calls;
+    return a.value < b.value;
+  }
+  friend bool operator==(element const& a, element const& b) {
+    ++calls;
+    return a.value == b.value;
+  }
+  friend bool operator!=(element const& a, element const& b) { return a.value != b.value; }
+  friend bool operator>(element const& a, element const& b) { return a.value > b.value; }
+  friend bool operator<=(element const& a, element const& b) { return a.value <= b.value; }
+  friend bool operator>=(element const& a, element const& b) { return a.value >= b.value; }
+};
+
+int value_of(element const& e) { return e.value; }
+)";
+
+constexpr char const* functions_source = R"(
+int value_of(int x) { return x; }
+
+// Function objects that count their calls. Given elements, they read the
+// int inside, which counts nothing.
+struct counted_less {
+  template <class T>
+  bool operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) < value_of(b);
+  }
+};
+struct counted_equal {
+  template <class T>
+  bool operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) == value_of(b);
+  }
+};
+struct below {
+  int threshold;
+  template <class T>
+  bool operator()(T const& x) const {
+    ++calls;
+    return value_of(x) < threshold;
+  }
+};
+struct complement {
+  template <class T>
+  int operator()(T const& x) const {
+    ++calls;
+    return ~value_of(x);
+  }
+};
+struct exclusive_or {
+  template <class T, class U>
+  int operator()(T const& x, U const& y) const {
+    ++calls;
+    return value_of(x) ^ value_of(y);
+  }
+};
+struct conjunction {
+  template <class T, class U>
+  int operator()(T const& x, U const& y) const {
+    ++calls;
+    return value_of(x) & value_of(y);
+  }
+};
+struct three_way {
+  template <class T>
+  std::strong_ordering operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) <=> value_of(b);
+  }
+};
+template <class V>
+struct next_value {
+  int* next;
+  V operator()() const {
+    ++calls;
+    return V((*next)++);
+  }
+};
+// The identity, counted.
+struct projection {
+  template <class T>
+  T&& operator()(T&& x) const {
+    ++projections;
+    return static_cast<T&&>(x);
+  }
+};
+// The random generator, its draws counted.
+struct generator {
+  using result_type = std::mt19937::result_type;
+  static constexpr result_type min() { return std::mt19937::min(); }
+  static constexpr result_type max() { return std::mt19937::max(); }
+  std::mt19937 engine;
+  result_type operator()() {
+    ++calls;
+    return engine();
+  }
+};
+)";
+
+constexpr char const* forward_source = R"(
+// An iterator that only goes forward.
+template <class It>
+struct forward_iterator_over {
+  using iterator_category = std::forward_iterator_tag;
+  using iterator_concept = std::forward_iterator_tag;
+  using value_type = typename std::iterator_traits<It>::value_type;
+  using difference_type = typename std::iterator_traits<It>::difference_type;
+  using reference = typename std::iterator_traits<It>::reference;
+  using pointer = typename std::iterator_traits<It>::pointer;
+  It it{};
+  reference operator*() const { return *it; }
+  pointer operator->() const { return &*it; }
+  forward_iterator_over& operator++() {
+    ++it;
+    return *this;
+  }
+  forward_iterator_over operator++(int) {
+    forward_iterator_over before = *this;
+    ++it;
+    return before;
+  }
+  friend bool operator==(forward_iterator_over const& a, forward_iterator_over const& b) { return a.it == b.it; }
+  friend bool operator!=(forward_iterator_over const& a, forward_iterator_over const& b) { return a.it != b.it; }
+};
+template <class It>
+forward_iterator_over<It> forward_only(It it) {
+  return {it};
+}
+)";
+
+constexpr char const* refusal_source = R"(
+// The temporary buffer refused: both libraries ask for it through the
+// non-throwing operator new, which answers null while `refusing`. Every
+// form is replaced, so that allocations and releases pair up.
+bool refusing = false;
+long long refused = 0;
+void* take(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void* take(std::size_t size, std::align_val_t alignment) {
+  auto const a = static_cast<std::size_t>(alignment);
+  return std::aligned_alloc(a, ((size == 0 ? 1 : size) + a - 1) / a * a);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = take(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t a) {
+  if (void* p = take(size, a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t a) { return operator new(size, a); }
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
+  if (refusing) return ++refused, nullptr;
+  return take(size);
+}
+void* operator new[](std::size_t size, std::nothrow_t const& t) noexcept { return operator new(size, t); }
+void* operator new(std::size_t size, std::align_val_t a, std::nothrow_t const&) noexcept {
+  if (refusing) return ++refused, nullptr;
+  return take(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a, std::nothrow_t const& t) noexcept {
+  return operator new(size, a, t);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::nothrow_t const&) noexcept { std::free(p); }
+void operator delete[](void* p, std::nothrow_t const&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, std::nothrow_t const&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, std::nothrow_t const&) noexcept { std::free(p); }
+
+namespace {
+)";
+
+}  // namespace
+
+std::string no_reproducer_reason(finding const& f) {
+  if (f.status != exceeds || !f.result) return "within its bound";
+  if (f.kind == "order" || f.kind == "on average") return "judged by how the counts grow, which no one call shows";
+  std::optional<point> const& p = reproduced_point(*f.result);
+  if (!p) return "no count over the bound";
+  if (!p->input) return "its input (n = " + std::to_string(p->n) + ") was not kept";
+  if (f.call.empty()) return "the call's source was not recorded";
+  if (!quantity_expression(f.counted)) return "the quantity \"" + f.counted + "\" has no counter";
+  return "";
+}
+
+std::optional<reproducer> make_reproducer(run_context const& run, finding const& f) {
+  if (!no_reproducer_reason(f).empty()) return std::nullopt;
+  std::optional<point> const& chosen = reproduced_point(*f.result);
+  point const& p = chosen.value();
+  call_input const& in = p.input.value();
+  bool const counted = p.elements == "counted";
+  std::string const v = counted ? "element" : "int";
+  double const allowance = f.kind == "approximately" ? approximate_tolerance : 1.0;
+  std::string library = run.library;
+  if (!run.library_version.empty()) library += " " + run.library_version;
+  bool const libcxx = run.library == "libc++";
+
+  reproducer r;
+  r.file = slug(run.library) + "-" + slug(f.algorithm) + "-" + f.form + "-" + slug(f.label);
+  if (f.memory != "any") r.file += "-" + slug(f.memory);
+  if (!f.other_reading.empty()) r.file += "-" + slug(f.kind);
+  r.file += ".cpp";
+  r.build = libcxx ? "clang++ -std=c++20 -stdlib=libc++" : "g++ -std=c++20";
+  r.build += " -o reproduce " + r.file + " && ./reproduce";
+
+  std::ostringstream out;
+  out << "// " << comment(f.algorithm) << " (" << f.form << " form) on " << comment(library) << ": "
+      << comment(f.label);
+  if (f.memory != "any") out << " (" << f.memory << ")";
+  out << ".\n// The standard [" << comment(f.section) << "]: \"" << comment(f.wording) << "\"\n"
+      << "// Read as " << comment(f.kind) << " " << comment(f.formula);
+  if (allowance != 1) out << " (within " << literal(allowance) << " times it)";
+  out << ", in " << comment(f.counted);
+  if (f.per_unit != 1) out << " (" << literal(f.per_unit) << " per " << comment(f.label) << ")";
+  out << ".\n// The report counted " << literal(p.count) << " against " << literal(p.bound) << " at n = " << p.n
+      << ", input " << comment(p.shape) << ", " << p.elements << " elements";
+  if (!p.buffer) out << ", temporary buffer refused";
+  out << ".\n";
+  if (!f.fault.empty()) out << "// Whose fault: " << comment(f.fault) << ": " << comment(f.fault_reason) << "\n";
+  out << "//\n// Built with the standard library alone:\n//   " << r.build
+      << "\n// It prints the count and the bound and exits 1 when the count is over.\n\n";
+  out << "#include <algorithm>\n#include <compare>\n#include <cstddef>\n#include <cstdio>\n#include <cstdlib>\n"
+         "#include <functional>\n#include <initializer_list>\n#include <iterator>\n#include <new>\n"
+         "#include <numeric>\n#include <random>\n#include <vector>\n\nnamespace {\n\n"
+      << counters_source << (counted ? element_source : "") << functions_source;
+  if (f.call.find("forward_only(") != std::string::npos) out << forward_source;
+  if (!p.buffer) out << refusal_source;
+  out << "\nnamespace r = std::ranges;\n\n"
+      << "// The call's input and function objects, named as the report's call names them.\n"
+      << "struct context {\n"
+      << "  std::vector<" << v << "> a = " << values(in.a) << ";\n"
+      << "  std::vector<" << v << "> b = " << values(in.b) << ";\n"
+      << "  std::vector<" << v << "> out = std::vector<" << v << ">(" << in.out << ");\n"
+      << "  std::ptrdiff_t mid = " << in.mid << ";\n"
+      << "  std::ptrdiff_t k = " << in.k << ";\n"
+      << "  " << v << " value = " << in.value << ";\n"
+      << "  " << v << " low = " << in.low << ";\n"
+      << "  " << v << " high = " << in.high << ";\n"
+      << "  int next = 0;\n"
+      << "  std::size_t result = 0;\n"
+      << "  generator urbg;\n"
+      << "  " << (counted ? "std::less<>" : "counted_less") << " less;\n"
+      << "  " << (counted ? "std::equal_to<>" : "counted_equal") << " equal;\n"
+      << "  below pred{" << in.threshold << "};\n"
+      << "  complement unary;\n"
+      << "  exclusive_or binary;\n"
+      << "  conjunction binary2;\n"
+      << "  three_way compare;\n"
+      << "  next_value<" << v << "> gen{&next};\n"
+      << "  projection proj;\n"
+      << "  template <class It>\n"
+      << "  std::size_t at(It it) const {\n"
+      << "    return static_cast<std::size_t>(it - a.begin());\n"
+      << "  }\n"
+      << "};\n\n}  // namespace\n\n"
+      << "int main() {\n"
+      << "  context c;\n";
+  if (f.call.find("list") != std::string::npos) {
+    out << "  auto list = {";
+    for (std::size_t i = 0; i < in.a.size(); ++i) out << (i == 0 ? "" : ", ") << "c.a[" << i << "]";
+    out << "};\n";
+  }
+  out << "  reset_counts();\n";
+  if (!p.buffer) out << "  refusing = true;\n";
+  out << "  " << f.call << ";\n";
+  if (!p.buffer) out << "  refusing = false;\n";
+  out << "  long long const count = " << quantity_expression(f.counted) << ";\n"
+      << "  double const bound = " << literal(p.bound) << ";  // " << comment(f.kind) << " " << comment(f.formula);
+  if (f.per_unit != 1) out << ", " << literal(f.per_unit) << " " << f.counted << " per " << comment(f.label);
+  out << "\n"
+      << "  std::printf(\"" << count_line << "%lld\\n\", count);\n"
+      << "  std::printf(\"bound: %s = %.17g\\n\", " << quoted(f.kind + " " + f.formula) << ", bound);\n"
+      << "  // Bounds with logarithms are irrational: equal up to rounding is within.\n"
+      << "  bool const over = static_cast<double>(count) > " << literal(allowance)
+      << " * bound + 1e-9 * (bound > 1 ? bound : 1);\n"
+      << "  std::printf(\"%s\\n\", over ? \"over the bound\" : \"within the bound\");\n"
+      << "  return over ? 1 : 0;\n"
+      << "}\n";
+  r.source = out.str();
+  return r;
+}
+
+}  // namespace conformance
