@@ -22,6 +22,9 @@
 #                             to 16 against the standard's bounds; report in
 #                             conformance/report/
 #   make conformance-browser  check the report page in headless Chromium
+#   make conformance-reproducers  build and run every reproducer of the report
+#                             with its own library version (after make
+#                             conformance)
 #   make docs                 the API reference from the headers (Doxygen),
 #                             failing on any undocumented public name
 #   make study-browser        check a study's page in headless Chromium
@@ -86,7 +89,7 @@ LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
 .PHONY: run install test check thread-sanitize bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
-        conformance conformance-browser study-browser
+        conformance conformance-browser conformance-reproducers study-browser
 
 # Only the library, the commands and the program are configured, so that
 # running it needs neither the test nor the example dependencies; all of
@@ -193,6 +196,15 @@ $(LIBCXX_ROOT)/%/unpacked:
 	  { apt-get update && apt-get download $(call libcxx_packages,$*); }; } >&2
 	@for package in $(LIBCXX_ROOT)/$*/packages/*.deb; do dpkg -x "$$package" $(LIBCXX_ROOT)/$* || exit 1; done
 	@touch $@
+
+# Every reproducer of the report, built with its own library version's
+# compiler and library (the builds make conformance configured) and run: each
+# must print the count the report gives and exit 1.
+conformance-reproducers:
+	@for preset in $(CONFORMANCE_PRESETS); do \
+	  cmake -DBUILD=build/$$preset -DREPORT=$(CONFORMANCE_REPORT) -DWORK=build/$$preset/reproducers \
+	    -P conformance/tests/reproducers_test.cmake || exit 1; \
+	done
 
 # The report page in a real browser: no console errors, one row per
 # algorithm and library, working filters and sorting, a picture.

@@ -166,7 +166,10 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
             std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
             std::to_string(f.allocations->throwing);
   if (!f.other_reading.empty()) more += "; " + reading_text(f);
-  return text + m.plain(more);
+  text += m.plain(more);
+  if (auto const repro = make_reproducer(run.context, f))
+    text += m.plain("; reproducer: ") + m.code(std::string(reproducers_folder) + "/" + repro->file);
+  return text;
 }
 
 std::string run_line(run_context const& c) {
@@ -211,7 +214,7 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       if (!f.other_reading.empty()) out << " Reading: " << reading_text(f) << ".";
       out << "\n";
       if (auto const file = reproducer_file(run.context, f))
-        out << "  Reproducer: `conformance/report/reproducers/" << *file << "`";
+        out << "  Reproducer: `conformance/report/" << reproducers_folder << "/" << *file << "`";
       else
         out << "  No reproducer: " << no_reproducer_reason(f);
       if (f.kind != "order" && f.kind != "on average") {
@@ -300,11 +303,22 @@ std::string reproduction(run_context const& context, finding const& f, point con
 void write_report(std::filesystem::path const& dir, std::vector<library_run> const& runs) {
   namespace fs = std::filesystem;
   // Every text first: a failure while making one leaves every file as it was.
-  std::pair<fs::path, std::string> const outputs[] = {
+  std::vector<std::pair<fs::path, std::string>> outputs = {
       {dir / "conformance.md", markdown(runs)},
       {dir / "conformance.json", combined_json(runs).dump(1) + "\n"},
       {dir / "conformance.html", html(runs)},
   };
+  // Each finding's reproducer, in a folder of their own.
+  fs::path const folder = dir / reproducers_folder;
+  std::set<fs::path> fresh;
+  for (library_run const& run : runs)
+    for (finding const& f : run.findings)
+      if (auto r = make_reproducer(run.context, f)) {
+        fresh.insert(folder / r->file);
+        outputs.emplace_back(folder / r->file, std::move(r->source));
+      }
+  bool const made_folder = !fresh.empty() && !fs::is_directory(folder);
+  if (made_folder) fs::create_directory(folder);
   // What each file held, to put back when a later one cannot be written.
   std::vector<std::optional<std::string>> before;
   for (auto const& [path, text] : outputs) {
@@ -319,7 +333,7 @@ void write_report(std::filesystem::path const& dir, std::vector<library_run> con
     if (!in || !old) throw std::runtime_error(path.string() + ": cannot be read to keep it, so nothing was written");
     before.emplace_back(old.str());
   }
-  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
     try {
       counters::detail::replace_file(outputs[i].first, "write_report",
                                      [&](std::ostream& o) { o << outputs[i].second; });
@@ -331,9 +345,19 @@ void write_report(std::filesystem::path const& dir, std::vector<library_run> con
         else
           fs::remove(outputs[j].first, ignored);
       }
+      if (made_folder) {
+        std::error_code ignored;
+        fs::remove(folder, ignored);
+      }
       throw;
     }
   }
+  // Reproducers of an earlier report that this one no longer has.
+  std::error_code code;
+  if (fs::is_directory(folder, code))
+    for (fs::directory_entry const& e : fs::directory_iterator(folder)) {
+      if (e.path().extension() == ".cpp" && !fresh.count(e.path())) fs::remove(e.path());
+    }
 }
 
 }  // namespace conformance

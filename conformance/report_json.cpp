@@ -1,6 +1,7 @@
 // The report as JSON: each library's run, and the combined report.
 
 #include "report.hpp"
+#include "reproducer.hpp"
 #include "report_text.hpp"
 #include "versions.hpp"
 
@@ -277,10 +278,21 @@ json combined_json(std::vector<library_run> const& runs) {
     for (library_run const& run : runs)
       verdicts.push_back({{"algorithm", name}, {"library", library_label(run.context)},
                           {"verdict", algorithm_verdict(run, name)}});
+  // Every reproducer the report writes, with the count it must print.
+  json reproducers = json::array();
+  for (library_run const& run : runs)
+    for (finding const& f : run.findings)
+      if (auto const r = make_reproducer(run.context, f))
+        reproducers.push_back({{"file", r->file},
+                               {"library", run.context.library},
+                               {"library_major", run.context.library_major},
+                               {"algorithm", f.algorithm},
+                               {"count", r->count}});
   return {{"schema", schema_version},
           {"summary", summary},
           {"verdicts", verdicts},
           {"changes", to_json(version_changes(runs))},
+          {"reproducers", reproducers},
           {"runs", libraries}};
 }
 

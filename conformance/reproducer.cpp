@@ -1,9 +1,14 @@
 #include "reproducer.hpp"
 
+#include "bounds.hpp"
+
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace conformance {
 
@@ -41,18 +46,38 @@ std::string literal(double x) {
   return out.str();
 }
 
-// A string as a C++ literal (the texts come from the table and the run).
+// A string as a C++ literal (the texts come from the table and the run):
+// quotes and backslashes escaped, control characters as octal escapes.
 std::string quoted(std::string const& s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
+    auto const u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", u);
+      out += escape;
+    } else {
+      out += c;
     }
-    out += c;
   }
   return out + "\"";
+}
+
+// The call as this program's table writes it, for the form a finding names;
+// empty where the table has no such algorithm or form. A reproducer runs
+// this text, never the one a run file carries.
+std::string table_call(finding const& f) {
+  try {
+    if (f.form != "classic" && f.form != "ranges") return "";
+    algorithm const& a = find_algorithm(f.algorithm);
+    runner const& r = f.form == "ranges" ? a.ranges : a.classic;
+    return r ? r.text : "";
+  } catch (std::invalid_argument const&) {
+    return "";
+  }
 }
 
 // A comment line's text: no line break can end the comment early.
@@ -307,6 +332,7 @@ std::string no_reproducer_reason(finding const& f) {
   if (!p) return "no count over the bound";
   if (!p->input) return "its input (n = " + std::to_string(p->n) + ") was not kept";
   if (f.call.empty()) return "the call's source was not recorded";
+  if (table_call(f) != f.call) return "the run's call is not the one this program's table makes";
   if (!quantity_expression(f.counted)) return "the quantity \"" + f.counted + "\" has no counter";
   return "";
 }
@@ -324,7 +350,8 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   bool const libcxx = run.library == "libc++";
 
   reproducer r;
-  r.file = slug(run.library) + "-" + slug(f.algorithm) + "-" + f.form + "-" + slug(f.label);
+  r.file = slug(run.library) + "-" + std::to_string(run.library_major) + "-" + slug(f.algorithm) + "-" + slug(f.form) + "-" +
+           slug(f.label);
   if (f.memory != "any") r.file += "-" + slug(f.memory);
   if (!f.other_reading.empty()) r.file += "-" + slug(f.kind);
   r.file += ".cpp";
@@ -341,7 +368,7 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   out << ", in " << comment(f.counted);
   if (f.per_unit != 1) out << " (" << literal(f.per_unit) << " per " << comment(f.label) << ")";
   out << ".\n// The report counted " << literal(p.count) << " against " << literal(p.bound) << " at n = " << p.n
-      << ", input " << comment(p.shape) << ", " << p.elements << " elements";
+      << ", input " << comment(p.shape) << ", " << comment(p.elements) << " elements";
   if (!p.buffer) out << ", temporary buffer refused";
   out << ".\n";
   if (!f.fault.empty()) out << "// Whose fault: " << comment(f.fault) << ": " << comment(f.fault_reason) << "\n";
@@ -390,11 +417,11 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   }
   out << "  reset_counts();\n";
   if (!p.buffer) out << "  refusing = true;\n";
-  out << "  " << f.call << ";\n";
+  out << "  " << table_call(f) << ";\n";
   if (!p.buffer) out << "  refusing = false;\n";
   out << "  long long const count = " << quantity_expression(f.counted) << ";\n"
       << "  double const bound = " << literal(p.bound) << ";  // " << comment(f.kind) << " " << comment(f.formula);
-  if (f.per_unit != 1) out << ", " << literal(f.per_unit) << " " << f.counted << " per " << comment(f.label);
+  if (f.per_unit != 1) out << ", " << literal(f.per_unit) << " " << comment(f.counted) << " per " << comment(f.label);
   out << "\n"
       << "  std::printf(\"" << count_line << "%lld\\n\", count);\n"
       << "  std::printf(\"bound: %s = %.17g\\n\", " << quoted(f.kind + " " + f.formula) << ", bound);\n"
@@ -405,6 +432,7 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
       << "  return over ? 1 : 0;\n"
       << "}\n";
   r.source = out.str();
+  r.count = std::llround(p.count);
   return r;
 }
 

@@ -18,6 +18,7 @@ struct reproducer {
   std::string file;    // "libstdcxx-12-stable_sort-classic-comparisons-with-buffer.cpp"
   std::string source;
   std::string build;   // the command that builds and runs it, in the file's folder
+  long long count = 0; // the count it prints
 };
 
 // The reproducer of a finding's first count over its bound on a run's
@@ -27,6 +28,9 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
 
 // Why a finding has no reproducer, or "" when it has one.
 std::string no_reproducer_reason(finding const& f);
+
+// The folder of a report's reproducers, beside its other files.
+inline constexpr char const* reproducers_folder = "reproducers";
 
 // The line a reproducer prints its count on: "count: 69".
 inline constexpr char const* count_line = "count: ";

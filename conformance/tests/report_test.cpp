@@ -172,10 +172,12 @@ TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
 }
 
 TEST(Reproducer, RunsTheCallOnTheInputAndJudgesByTheBound) {
-  library_run const run = run_of("libc++", {make("sort", "exceeds")});
+  library_run run = run_of("libc++", {make("sort", "exceeds")});
+  run.context.library_major = 16;
   auto const r = conformance::make_reproducer(run.context, run.findings[0]);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->file, "libcxx-sort-classic-comparisons.cpp");
+  EXPECT_EQ(r->file, "libcxx-16-sort-classic-comparisons.cpp");
+  EXPECT_EQ(r->count, 7);
   EXPECT_NE(r->build.find("clang++ -std=c++20 -stdlib=libc++"), std::string::npos);
   auto const has = [&](std::string const& what) { return r->source.find(what) != std::string::npos; };
   EXPECT_TRUE(has("std::vector<int> a = {4, 3, 2, 1, 0};")) << r->source;
@@ -185,6 +187,36 @@ TEST(Reproducer, RunsTheCallOnTheInputAndJudgesByTheBound) {
   EXPECT_TRUE(has("long long const count = calls;"));
   EXPECT_TRUE(has("double const bound = 0;"));
   EXPECT_TRUE(has("below pred{2};"));
+
+  // The report lists it with the count it prints, for the check that runs it.
+  nlohmann::json const listed = conformance::combined_json({run}).at("reproducers");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].at("file"), r->file);
+  EXPECT_EQ(listed[0].at("library_major"), 16);
+  EXPECT_EQ(listed[0].at("count"), 7);
+}
+
+// A run file is data: the call a reproducer makes is this program's own for
+// the algorithm and form named, never text the file carries.
+TEST(Reproducer, NoneWhereTheRunsCallIsNotTheTables) {
+  struct odd {
+    char const* algorithm;
+    char const* form;
+    char const* call;
+  } const cases[] = {
+      {"sort", "classic", "std::sort(c.a.begin(), c.a.end(), c.less); std::system(\"true\")"},
+      {"sort", "classic", "std::stable_sort(c.a.begin(), c.a.end(), c.less)"},
+      {"no_such_algorithm", "classic", "std::sort(c.a.begin(), c.a.end(), c.less)"},
+      {"sort", "sideways", "std::sort(c.a.begin(), c.a.end(), c.less)"},
+  };
+  for (odd const& o : cases) {
+    finding f = make(o.algorithm, "exceeds");
+    f.form = o.form;
+    f.call = o.call;
+    library_run const run = run_of("libstdc++", {f});
+    EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[0])) << o.call;
+    EXPECT_FALSE(conformance::no_reproducer_reason(run.findings[0]).empty()) << o.call;
+  }
 }
 
 TEST(Reproducer, NoneWithoutACountOverTheBoundOrWithoutItsInput) {
