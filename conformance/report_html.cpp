@@ -46,7 +46,9 @@ std::string data_address(std::string const& text) {
 std::string method_text(std::string const& label) {
   method const m = method_of(label);
   if (m == method::shapes) return "input shape " + label;
-  return std::string("found by ") + to_string(m) + " (" + label + ")";
+  std::string const name = to_string(m);
+  if (label.compare(0, name.size(), name) == 0) return "found by " + label;
+  return "found by " + name + " (" + label + ")";
 }
 
 std::size_t colour_of(std::vector<library_run> const& runs, library_run const& run) {
@@ -106,7 +108,7 @@ void findings(std::ostream& out, std::vector<library_run> const& runs) {
             << " (" << escape_html(where(r.worst)) << ", " << escape_html(method_text(r.worst.shape)) << ").";
       }
       out << "</p>\n<p class=\"fault\"><strong>Whose fault: " << escape_html(fault_text(f)) << "</strong></p>\n";
-      if (!f.other_reading.empty()) out << "<p class=\"reading\">" << escape_html(reading_text(f)) << "</p>\n";
+      if (!f.other_reading.empty()) out << "<p class=\"reading\">Reading: " << escape_html(reading_text(f)) << "</p>\n";
       out << "<p class=\"reproduce\">";
       if (auto const repro = make_reproducer(run.context, f)) {
         out << "<a class=\"reproducer\" download=\"" << escape_html(repro->file) << "\" href=\""
