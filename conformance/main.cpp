@@ -29,8 +29,9 @@ constexpr char const* usage = R"(usage:
       measure every algorithm (or those named) of this program's standard
       library at sizes up to N + 1 (default 16384) and write the run as JSON
   conformance --report DIR RUN.json...
-      write DIR/conformance.md, conformance.json and conformance.html (all
-      three or, when one cannot be written, none)
+      write DIR/conformance.md, conformance.json, conformance.html and
+      DIR/reproducers/, a self-contained .cpp per finding over a count bound
+      (all of them or, when one cannot be written, none)
   conformance --readme RUN.json...
       print the summary in docs/conformance.md and every finding over a
       bound (of the runs, or of a combined conformance.json)
