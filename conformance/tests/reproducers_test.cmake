@@ -19,6 +19,8 @@ if(BUILD)
   set(MAJOR ${cache_CONFORMANCE_EXPECT_VERSION})
   set(FLAGS)
   if(LIBRARY STREQUAL "libc++")
+    # The toolchain file names the compiler; the cache does not keep it.
+    set(COMPILER clang++-${cache_CONFORMANCE_LIBCXX_VERSION})
     set(llvm "${cache_CONFORMANCE_LIBCXX_ROOT}/usr/lib/llvm-${cache_CONFORMANCE_LIBCXX_VERSION}")
     set(FLAGS -nostdinc++ -isystem ${llvm}/include/c++/v1 -nostdlib++ -Wl,--disable-new-dtags
               -Wl,-rpath,${llvm}/lib ${llvm}/lib/libc++.so.1 ${llvm}/lib/libc++abi.so.1 ${llvm}/lib/libunwind.so.1)
