@@ -1,0 +1,163 @@
+// stable_sort (classic form) on libc++ 13.0.0: comparisons (with buffer).
+// The standard [stable.sort]: "If enough extra memory is available, N log2(N) comparisons. Otherwise, at most N log2^2(N) comparisons. In either case, twice as many projections as comparisons."
+// Read as at most N log2 N, in calls.
+// The report counted 21 against 19.651484454403228 at n = 7, input reversed, plain elements.
+// Whose fault: library: an implementation can stay within it: at n = 7 (reversed, plain elements) the count is 21 against 19.65, and the least any implementation needs there is 13 (ceil(log2 N!), since any comparison sort tells N! orders apart, one bit per comparison)
+//
+// Built with the standard library alone:
+//   clang++ -std=c++20 -stdlib=libc++ -o reproduce libcxx-13-stable_sort-classic-comparisons-with-buffer-at-most.cpp && ./reproduce
+// It prints the count and the bound and exits 1 when the count is over.
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+// What is counted, as the report counts it: calls of the element's < and ==
+// and of every function object but the projection; the projection's calls;
+// copies and moves of elements, built and assigned; increments of elements.
+long long calls = 0;
+long long projections = 0;
+long long constructions = 0;
+long long assignments = 0;
+long long increments = 0;
+
+void reset_counts() { calls = projections = constructions = assignments = increments = 0; }
+
+int value_of(int x) { return x; }
+
+// Function objects that count their calls. Given elements, they read the
+// int inside, which counts nothing.
+struct counted_less {
+  template <class T>
+  bool operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) < value_of(b);
+  }
+};
+struct counted_equal {
+  template <class T>
+  bool operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) == value_of(b);
+  }
+};
+struct below {
+  int threshold;
+  template <class T>
+  bool operator()(T const& x) const {
+    ++calls;
+    return value_of(x) < threshold;
+  }
+};
+struct complement {
+  template <class T>
+  int operator()(T const& x) const {
+    ++calls;
+    return ~value_of(x);
+  }
+};
+struct exclusive_or {
+  template <class T, class U>
+  int operator()(T const& x, U const& y) const {
+    ++calls;
+    return value_of(x) ^ value_of(y);
+  }
+};
+struct conjunction {
+  template <class T, class U>
+  int operator()(T const& x, U const& y) const {
+    ++calls;
+    return value_of(x) & value_of(y);
+  }
+};
+struct three_way {
+  template <class T>
+  std::strong_ordering operator()(T const& a, T const& b) const {
+    ++calls;
+    return value_of(a) <=> value_of(b);
+  }
+};
+template <class V>
+struct next_value {
+  int* next;
+  V operator()() const {
+    ++calls;
+    return V((*next)++);
+  }
+};
+// The identity, counted.
+struct projection {
+  template <class T>
+  T&& operator()(T&& x) const {
+    ++projections;
+    return static_cast<T&&>(x);
+  }
+};
+// The random generator, its draws counted.
+struct generator {
+  using result_type = std::mt19937::result_type;
+  static constexpr result_type min() { return std::mt19937::min(); }
+  static constexpr result_type max() { return std::mt19937::max(); }
+  std::mt19937 engine;
+  result_type operator()() {
+    ++calls;
+    return engine();
+  }
+};
+
+namespace r = std::ranges;
+
+// The call's input and function objects, named as the report's call names them.
+struct context {
+  std::vector<int> a = {6, 5, 4, 3, 2, 1, 0};
+  std::vector<int> b = {};
+  std::vector<int> out = std::vector<int>(7);
+  std::ptrdiff_t mid = 2;
+  std::ptrdiff_t k = 2;
+  int value = 3;
+  int low = 1;
+  int high = 5;
+  int next = 0;
+  std::size_t result = 0;
+  generator urbg;
+  counted_less less;
+  counted_equal equal;
+  below pred{3};
+  complement unary;
+  exclusive_or binary;
+  conjunction binary2;
+  three_way compare;
+  next_value<int> gen{&next};
+  projection proj;
+  template <class It>
+  std::size_t at(It it) const {
+    return static_cast<std::size_t>(it - a.begin());
+  }
+};
+
+}  // namespace
+
+int main() {
+  context c;
+  reset_counts();
+  std::stable_sort(c.a.begin(), c.a.end(), c.less);
+  long long const count = calls;
+  double const bound = 19.651484454403228;  // at most N log2 N
+  std::printf("count: %lld\n", count);
+  std::printf("bound: %s = %.17g\n", "at most N log2 N", bound);
+  // Bounds with logarithms are irrational: equal up to rounding is within.
+  bool const over = static_cast<double>(count) > 1 * bound + 1e-9 * (bound > 1 ? bound : 1);
+  std::printf("%s\n", over ? "over the bound" : "within the bound");
+  return over ? 1 : 0;
+}
