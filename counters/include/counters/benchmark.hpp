@@ -91,6 +91,12 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
 //   benchmark::Initialize(&argc, argv);
 //   counters::benchmark_law_reporter reporter;
 //   benchmark::RunSpecifiedBenchmarks(&reporter);
+// Header-only, as the rest of this adapter (the compiled library does not
+// link Google Benchmark), so its vtable is emitted where it is used.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wweak-vtables"
+#endif
 class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
  public:
   // Tabular, without colours unless asked for (`OO_ColorTabular`): the
@@ -138,6 +144,9 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
   // Benchmark, counter, N: the counts per iteration of each run.
   std::map<std::string, std::map<std::string, std::map<std::uint64_t, std::vector<double>>>> counts_;
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace counters
 

@@ -164,8 +164,17 @@ class counter_storage : public generation_field<tracks_generations<Name>> {
   // initialised, so it is valid before any code runs.
   static inline raw_count* live = &storage[0];
 
+  // Registering at static initialisation is the point: the counts of every
+  // counted type are found without the user listing them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wglobal-constructors"
+#endif
   static inline bool const registered =
       registry_holder<U>::register_counters(Name::name, storage, Width) != nullptr;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 };
 
 }  // namespace detail

@@ -133,7 +133,7 @@ constexpr std::uint64_t largest_exact() noexcept {
 template <class Put>
 void generate_shape(shape s, std::size_t n, std::uint64_t seed, Put put) {
   splitmix64 random(seed);
-  auto const size = static_cast<std::uint64_t>(n);
+  std::uint64_t const size = n;
   switch (s) {
     case shape::sorted:
       for (std::uint64_t i = 0; i < size; ++i) put(i);
@@ -174,6 +174,17 @@ void generate_shape(shape s, std::size_t n, std::uint64_t seed, Put put) {
 }
 
 namespace detail {
+
+// n elements as a std::size_t; refused where std::size_t is narrower and n
+// does not fit (a template, so that the conversion is no warning where the
+// two types are one).
+template <class Size = std::size_t>
+Size to_size(std::uint64_t n, char const* operation) {
+  if constexpr (sizeof(Size) < sizeof(std::uint64_t))
+    if (n > std::numeric_limits<Size>::max())
+      throw std::length_error(std::string(operation) + ": " + std::to_string(n) + " elements do not fit in memory");
+  return static_cast<Size>(n);
+}
 
 // The number an element holds: T itself, or what a counted value wraps.
 template <class T, class = void>
@@ -216,7 +227,7 @@ struct shaped_input {
 
   // The input of n elements for the repetition that uses repetition_seed.
   std::vector<T> operator()(std::uint64_t n, std::uint64_t repetition_seed) const {
-    return make_input<T>(shape, static_cast<std::size_t>(n), repetition_seed);
+    return make_input<T>(shape, detail::to_size(n, "inputs"), repetition_seed);
   }
 };
 

@@ -311,7 +311,7 @@ study_results<U> study<T, U>::run() const {
       for (std::size_t r = 0; r < repetitions_; ++r)
         for (std::size_t w = 0; w < works_.size(); ++w) {
           recorder.pause();
-          if (w == 0) elements->make(shapes_[k], static_cast<std::size_t>(n), seed_ + r);
+          if (w == 0) elements->make(shapes_[k], detail::to_size(n, "study::run"), seed_ + r);
           elements->fill(input);
           recorder.resume();
           works_[w].run(input);
