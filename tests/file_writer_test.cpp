@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::descriptor_in_file;
 using test_support::read;
 
 constexpr char const* old_text = "old\n";
@@ -232,27 +233,6 @@ TEST_F(FileWriter, StandardOutputIsWrittenInOrderAndNothingIsCreated) {
     EXPECT_TRUE(snapshot(dir_).empty()) << "a file was created";
   }
 }
-
-// Standard output, or another descriptor, sent to a file for as long as it
-// lives: what the program writes there meanwhile lands in the file.
-struct descriptor_in_file {
-  int const fd;
-  int const kept;
-  descriptor_in_file(int descriptor, fs::path const& file)
-      : fd(descriptor), kept((std::cout.flush(), std::fflush(stdout), ::dup(descriptor))) {
-    int const opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(opened, fd);
-    ::close(opened);
-  }
-  descriptor_in_file(descriptor_in_file const&) = delete;
-  descriptor_in_file& operator=(descriptor_in_file const&) = delete;
-  ~descriptor_in_file() {
-    std::cout.flush();
-    std::fflush(stdout);
-    ::dup2(kept, fd);
-    ::close(kept);
-  }
-};
 
 TEST_F(FileWriter, TheProcesssOwnDescriptorsAreWrittenThroughNeverReplaced) {
   // Standard output sent to a file, named every way there is: the text

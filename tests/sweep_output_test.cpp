@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -218,6 +221,12 @@ TEST(SweepFilesText, ANameThatIsNotUtf8IsRefusedAlikeByBothWritersNamingTheField
 using SweepFiles = test_support::scratch_directory;
 using test_support::read;
 
+ino_t inode_of(fs::path const& path) {
+  struct stat s {};
+  EXPECT_EQ(::stat(path.c_str(), &s), 0) << path;
+  return s.st_ino;
+}
+
 TEST_F(SweepFiles, WrittenFilesHoldWhatTheStreamsGet) {
   auto const sweep = copies_sweep(3);
   counters::write_csv(dir_ / "sweep.csv", sweep);
@@ -230,6 +239,42 @@ TEST_F(SweepFiles, WrittenFilesHoldWhatTheStreamsGet) {
   EXPECT_EQ(read(dir_ / "sweep.json"), json.str());
   EXPECT_EQ(nlohmann::json::parse(json.str()), json_of(sweep));
   EXPECT_EQ(entries(), (std::vector<std::string>{"sweep.csv", "sweep.json"}));
+}
+
+TEST_F(SweepFiles, TheProcesssStandardOutputIsWrittenThroughNotReplaced) {
+  // Standard output sent to a file: each writer, through each name of the
+  // descriptor, appends to what the program printed, and the file is the
+  // same file afterwards.
+  auto const sweep = copies_sweep(3);
+  std::ostringstream csv;
+  std::ostringstream json;
+  counters::write_csv(csv, sweep);
+  counters::write_json(json, sweep);
+  struct writer {
+    char const* what;
+    std::function<void(fs::path const&)> write;
+    std::string text;
+  };
+  std::vector<writer> const writers{
+      {"write_csv", [&](fs::path const& p) { counters::write_csv(p, sweep); }, csv.str()},
+      {"write_json", [&](fs::path const& p) { counters::write_json(p, sweep); }, json.str()},
+  };
+  fs::path const out = dir_ / "stdout.txt";
+  for (auto const& w : writers)
+    for (char const* name : {"/dev/fd/1", "/proc/self/fd/1", "/dev/stdout"}) {
+      ino_t inode = 0;
+      {
+        test_support::descriptor_in_file const redirected(STDOUT_FILENO, out);
+        inode = inode_of(out);
+        std::cout << "printed first\n";
+        w.write(name);
+        std::cout << "printed after\n";
+      }
+      EXPECT_EQ(read(out), "printed first\n" + w.text + "printed after\n") << w.what << " to " << name;
+      EXPECT_EQ(inode_of(out), inode) << w.what << " to " << name << ": the file was replaced";
+      EXPECT_EQ(entries(), std::vector<std::string>{"stdout.txt"}) << w.what << " to " << name;
+      fs::remove(out);
+    }
 }
 
 TEST_F(SweepFiles, AnUnwritablePathIsNamedAndNothingIsLeftBehind) {
