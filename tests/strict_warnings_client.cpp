@@ -1,6 +1,7 @@
 // A user's translation unit built with the strict warning sets users
 // commonly turn on (see tests/CMakeLists.txt), under -Werror: every public
 // header, and the templates a user instantiates, must stay silent there.
+#include <counters/analysis.hpp>
 #include <counters/bounds.hpp>
 #include <counters/columns.hpp>
 #include <counters/compare.hpp>
@@ -104,6 +105,7 @@ std::string count_everything() {
   recorder.report_header(out, columns, "\t");
   recorder.report_table(out, columns, "\t");
   recorder.report_totals(out, columns, "\t");
+  recorder.report(out, columns);
   out << same << before << distance << sum.value;
   return out.str();
 }
@@ -117,7 +119,14 @@ std::string sweep_everything() {
                                          counters::inputs<value>(counters::shape::random), insertion_sort, 3);
   auto const other = counters::run_sweep("std::sort", columns, sizes, counters::inputs<value>(counters::shape::sorted),
                                          [](std::vector<value>& v) { std::sort(v.begin(), v.end()); });
+  auto const named = counters::sweep_runner<value>()
+                         .work("std::make_heap", [](std::vector<value>& v) { std::make_heap(v.begin(), v.end()); })
+                         .columns(columns)
+                         .sizes(sizes)
+                         .shape(counters::shape::sorted)
+                         .run();
   std::ostringstream out;
+  counters::write_laws(out, named);
   counters::write_laws(out, sweep);
   counters::write_sweep_table(out, sweep, counters::cell_scale::per_n_log2_n());
   counters::write_json(out, sweep);
