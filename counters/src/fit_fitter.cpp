@@ -153,10 +153,10 @@ fitter::suffix fitter::suffix_fits(form const& f) const {
   // Laws from a later point than the middle are never asked for: every law
   // holds on half of the sizes at least.
   std::size_t const solved = samples_.size() / 2 + 1;
-  suffix fits;
-  fits.residuals.resize(samples_.size());
-  fits.coefficients.resize(solved * f.size());
-  fits.spanned.resize(solved);
+  // Built at their sizes rather than resized: g++ 12 at -O3 in C++20 sees a
+  // null pointer that cannot be there in resize's construction.
+  suffix fits{std::vector<real>(samples_.size()), std::vector<real>(solved * f.size()),
+              std::vector<char>(solved)};
   rotate(f, 0, work_, &fits);
   return fits;
 }
