@@ -15,6 +15,7 @@
 // up to a meaningful total.
 
 #include <counters/detail/counts.hpp>
+#include <counters/detail/precondition.hpp>
 #include <counters/detail/visitor_view.hpp>
 #include <counters/operator_type.hpp>
 
@@ -132,9 +133,12 @@ class columns {
   }
 
   // A line's total: the sum of its columns but a column of "gen".
-  // REQUIRES: [first, last) is what transmute returned for a row of counts.
+  // REQUIRES: [first, last) is what transmute returned for a row of counts:
+  // one count per column (checked unless NDEBUG).
   template <class RandomIt>
   typename std::iterator_traits<RandomIt>::value_type total(RandomIt first, RandomIt last) const {
+    detail::expects(last - first == static_cast<std::ptrdiff_t>(names_.size()), "columns::total",
+                    "[first, last) is what transmute returned");
     typename std::iterator_traits<RandomIt>::value_type sum{};
     for (std::size_t c = 0; first != last && c < names_.size(); ++first, ++c)
       if (!is_gen(c)) detail::add_count(sum, *first, [] { return std::string("a line's total"); });

@@ -5,6 +5,7 @@
 // type of one stored count (raw_count) and a view of a type's whole count
 // vector (count_span). The registry maps each tag to one count_span.
 
+#include <counters/detail/precondition.hpp>
 #include <counters/library_build.hpp>
 #include <counters/operator_type.hpp>
 
@@ -30,9 +31,16 @@ class count_span {
   constexpr raw_count* begin() const noexcept { return data_; }
   constexpr raw_count* end() const noexcept { return data_ + size_; }
 
-  // The count in slot k, or of kind. REQUIRES: k < size().
-  constexpr raw_count& operator[](std::size_t k) const noexcept { return data_[k]; }
-  constexpr raw_count& operator[](operator_type kind) const noexcept { return data_[slot(kind)]; }
+  // The count in slot k, or of kind. REQUIRES: k < size() (checked unless
+  // NDEBUG). Counting itself goes through the data pointer, unchecked.
+  constexpr raw_count& operator[](std::size_t k) const noexcept {
+    detail::expects(k < size_, "count_span::operator[]", "k < size()");
+    return data_[k];
+  }
+  constexpr raw_count& operator[](operator_type kind) const noexcept {
+    detail::expects(slot(kind) < size_, "count_span::operator[]", "the kind's slot < size()");
+    return data_[slot(kind)];
+  }
 
   // Whether two spans are the same counts (the same place and size).
   friend constexpr bool operator==(count_span a, count_span b) noexcept {

@@ -1,6 +1,8 @@
 #ifndef COUNTERS_OPERATOR_TYPE_HPP
 #define COUNTERS_OPERATOR_TYPE_HPP
 
+#include <counters/detail/precondition.hpp>
+
 #include <cstddef>
 
 namespace counters {
@@ -75,8 +77,12 @@ constexpr std::size_t slot(operator_type kind) noexcept {
   return static_cast<std::size_t>(kind);
 }
 
-// The display name of a kind. REQUIRES: kind is one of the enumerators.
-constexpr char const* kind_name(operator_type kind) noexcept { return kind_names[slot(kind)]; }
+// The display name of a kind. REQUIRES: kind is one of the enumerators
+// (checked unless NDEBUG).
+constexpr char const* kind_name(operator_type kind) noexcept {
+  detail::expects(slot(kind) < kind_count, "kind_name", "kind is one of the enumerators");
+  return kind_names[slot(kind)];
+}
 
 static_assert(slot(operator_type::move_assign) + 1 == kind_count, "one enumerator per kind");
 static_assert(slot(operator_type::bit_xor_assign) + 1 == basic_kind_count,

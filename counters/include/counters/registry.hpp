@@ -8,6 +8,7 @@
 
 #include <counters/counting_options.hpp>
 #include <counters/detail/counts.hpp>
+#include <counters/detail/precondition.hpp>
 #include <counters/operator_type.hpp>
 
 #include <algorithm>
@@ -76,8 +77,11 @@ class registry_holder {
   // (after any entries already there under that name) and returns storage.
   // Called once per counted-type instantiation, by the initialiser of its
   // static member that registers it.
-  // REQUIRES: width is basic_kind_count or kind_count.
+  // REQUIRES: width is basic_kind_count or kind_count (checked unless
+  // NDEBUG).
   static raw_count* register_counters(char const* name, raw_count* storage, std::size_t width) {
+    detail::expects(width == basic_kind_count || width == kind_count, "register_counters",
+                    "width is basic_kind_count or kind_count");
     return register_entry(registry, count_type_name<U>(), name, storage, width);
   }
 

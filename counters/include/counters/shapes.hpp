@@ -17,6 +17,8 @@
 //   sawtooth          0, 1, ..., 15, 0, 1, ...: runs of 16 ascending values
 //   sorted_few_swaps  sorted, then 4 swaps of random pairs of positions
 
+#include <counters/detail/precondition.hpp>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +104,11 @@ class splitmix64 {
 
   // A number in [0, bound), by remainder: the bias, below 2^-40 for any
   // bound an input can have, buys the same numbers everywhere.
-  // REQUIRES: bound > 0.
-  constexpr std::uint64_t below(std::uint64_t bound) noexcept { return (*this)() % bound; }
+  // REQUIRES: bound > 0 (checked unless NDEBUG).
+  constexpr std::uint64_t below(std::uint64_t bound) noexcept {
+    detail::expects(bound > 0, "splitmix64::below", "bound > 0");
+    return (*this)() % bound;
+  }
 
  private:
   std::uint64_t state_;
