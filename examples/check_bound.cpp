@@ -14,7 +14,7 @@ void insertion_sort(std::vector<value>& v) {  // your algorithm
 
 int main() {
   counters::columns columns;
-  columns.add(counters::comparisons);
+  columns.add(counters::column::comparisons);
   auto const sweep = counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 1024),
                                          counters::inputs<value>(counters::shape::random), insertion_sort, 5);
   counters::bound const pairs("n(n-1)/2", [](std::uint64_t n) { return double(n) * double(n - 1) / 2; });

@@ -20,7 +20,7 @@ void binary_insertion_sort(std::vector<value>& v) {  // by a binary search
 
 int main() {
   counters::columns columns;
-  columns.add(counters::comparisons);
+  columns.add(counters::column::comparisons);
   auto const sizes = counters::powers_of_two(4, 256);
   auto const input = counters::inputs<value>(counters::shape::reversed);
   auto const linear = counters::run_sweep("insertion sort", columns, sizes, input, insertion_sort);

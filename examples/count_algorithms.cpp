@@ -27,9 +27,9 @@ using kind = counters::operator_type;
 counters::columns make_columns() {
   counters::columns columns;
   columns.add("Construct", {kind::default_construct, kind::copy_construct, kind::convert_construct})
-      .add(counters::assignments)
-      .add(counters::comparisons)
-      .add(counters::steps)
+      .add(counters::column::assignments)
+      .add(counters::column::comparisons)
+      .add(counters::column::steps)
       .add("Access", {kind::dereference, kind::arrow, kind::subscript});
   return columns;
 }

@@ -15,7 +15,7 @@ int main() {
   for (int i = 0; i < 1000; ++i) people.emplace_back(person{std::to_string(i), i * 7919 % 100});
   auto const by_age = [](person const& a, person const& b) { return a.age < b.age; };  // written for person
   counters::columns columns;
-  columns.add(counters::comparisons).add(counters::calls).add(counters::copies).add(counters::assignments);
+  columns.add(counters::column::comparisons).add(counters::column::calls).add(counters::column::copies).add(counters::column::assignments);
   counters::recorder<> recorder;
   std::sort(people.begin(), people.end(), counters::count_calls<counters::role::comparison>(by_age));
   recorder.record();

@@ -10,7 +10,7 @@ int main() {
   std::vector<std::vector<value>> inputs(4);
   for (auto& input : inputs)
     for (int i = 0; i < 100000; ++i) input.push_back(value(i * 7919 % 100000));
-  auto const columns = counters::columns().add(counters::comparisons).add(counters::copies).add(counters::assignments);
+  auto const columns = counters::columns().add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
   counters::recorder<> recorder;
   std::vector<std::thread> threads;
   for (auto& input : inputs) threads.emplace_back([&input] { std::sort(input.begin(), input.end()); });

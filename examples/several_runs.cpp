@@ -9,7 +9,7 @@ using value = counters::value_counter<int>;
 
 int main() {
   counters::columns columns;
-  columns.add(counters::comparisons).add(counters::copies).add(counters::assignments);
+  columns.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
   std::vector<value> v;
   counters::recorder<> recorder;
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {

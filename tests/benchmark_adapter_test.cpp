@@ -55,7 +55,7 @@ std::map<std::string, double> run_counters(std::function<void(benchmark::State&)
 
 counters::columns compare_and_copy() {
   counters::columns c;
-  c.add(counters::comparisons).add(counters::copies);
+  c.add(counters::column::comparisons).add(counters::column::copies);
   return c;
 }
 

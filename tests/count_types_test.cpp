@@ -36,7 +36,7 @@ void call_every_entry_point() {
   // Registered once per count type, before this type's first recorder.
   static counters::raw_count* const counts = counters::recorder<U>::register_counters("hand");
   counters::columns view;
-  view.add(counters::copies).add(counters::comparisons);
+  view.add(counters::column::copies).add(counters::column::comparisons);
 
   counters::recorder<U> recorder;
   counters::sweep<U> sweep(view);

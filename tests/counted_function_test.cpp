@@ -361,7 +361,7 @@ TEST(CountedFunction, AComparatorsCallsShowInTheCompareColumnOfItsOwnRow) {
   long const plain_calls = plain_sort_calls();
 
   counters::columns view;
-  view.add(counters::comparisons).add(counters::calls);
+  view.add(counters::column::comparisons).add(counters::column::calls);
   counters::recorder<> r;
   std::sort(v.begin(), v.end(), counters::count_calls<by_age_order>(by_age));
   r.record();

@@ -25,7 +25,7 @@ TEST(PreconditionsDeathTest, ABrokenOneStopsTheProgramNamingIt) {
   counters::raw_count counts[counters::basic_kind_count] = {};
   counters::count_span const span(counts, counters::basic_kind_count);
   counters::columns view;
-  view.add(counters::copies).add(counters::comparisons);
+  view.add(counters::column::copies).add(counters::column::comparisons);
   std::vector<long long> row(counters::basic_kind_count, 1);
 
   struct broken_case {

@@ -240,7 +240,7 @@ void report_through_columns() {
   row[counters::slot(operator_type::equal)] = U(1);
   counters::records_of<U> const rs{{{"a", row}}};
   counters::columns view;
-  view.add(counters::copies).add(counters::comparisons);
+  view.add(counters::column::copies).add(counters::column::comparisons);
 
   std::ostringstream out;
   counters::report_table(out, rs, view, "\t");

@@ -25,7 +25,7 @@ using value = counters::value_counter<int>;
 
 counters::columns compares_and_constructions() {
   counters::columns columns;
-  columns.add(counters::comparisons).add(counters::constructions).add(counters::destructions);
+  columns.add(counters::column::comparisons).add(counters::column::constructions).add(counters::column::destructions);
   return columns;
 }
 

@@ -309,7 +309,7 @@ TEST(GroupVisitor, ASumBeyondTheCountTypeIsRefusedNamingTheGroup) {
 
 TEST(Columns, ShowExactlyWhatWasAddedInThatOrder) {
   counters::columns view;
-  view.add(counters::comparisons).add(counters::copies).add("Moved", {kind(41), kind(42)});
+  view.add(counters::column::comparisons).add(counters::column::copies).add("Moved", {kind(41), kind(42)});
   view.add(operator_type::generation);
   EXPECT_EQ(kept(view, name_row(counters::kind_count)),
             (std::vector<std::string>{"Compare", "Copy", "Moved", "gen"}));
@@ -341,15 +341,15 @@ TEST(Columns, EachReadyMadeColumnAddsUpExactlyItsKinds) {
     std::vector<std::string> kinds;
   };
   std::vector<expected_column> const table{
-      {counters::constructions, "Construct", {"x()", "x(?)"}},
-      {counters::copies, "Copy", {"x(y)"}},
-      {counters::moves, "Move", {"x(&&)"}},
-      {counters::assignments, "Assign", {"op=", "op=(&&)"}},
-      {counters::comparisons, "Compare", {"op<", "op=="}},
-      {counters::calls, "Call", {"op()"}},
-      {counters::steps, "Step", {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
-      {counters::accesses, "Access", {"*op", "op->", "op[]", "base", "cast()"}},
-      {counters::destructions, "Destroy", {"~x"}},
+      {counters::column::constructions, "Construct", {"x()", "x(?)"}},
+      {counters::column::copies, "Copy", {"x(y)"}},
+      {counters::column::moves, "Move", {"x(&&)"}},
+      {counters::column::assignments, "Assign", {"op=", "op=(&&)"}},
+      {counters::column::comparisons, "Compare", {"op<", "op=="}},
+      {counters::column::calls, "Call", {"op()"}},
+      {counters::column::steps, "Step", {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
+      {counters::column::accesses, "Access", {"*op", "op->", "op[]", "base", "cast()"}},
+      {counters::column::destructions, "Destroy", {"~x"}},
   };
   std::vector<long long> row(counters::kind_count);
   for (std::size_t k = 0; k < row.size(); ++k) row[k] = 1LL << k;
@@ -383,11 +383,11 @@ TEST(KindNames, CounterTagsNameTheKindsOfARowWithoutMovesAndKindNamesAllOfThem) 
 
 TEST(Columns, RefuseMistakesAndStayUnchanged) {
   counters::columns view;
-  view.add(counters::copies);
+  view.add(counters::column::copies);
   using test_support::refusal;
   test_support::expect_refusals({
       {"empty name", [&] { view.add("", {kind(1)}); }, "columns::add: a column needs a name"},
-      {"name twice", [&] { view.add(counters::copies); },
+      {"name twice", [&] { view.add(counters::column::copies); },
        "columns::add: the column \"Copy\" is there already"},
       {"no kinds", [&] { view.add("None", std::vector<operator_type>{}); },
        "columns::add: the column \"None\" has no kinds"},

@@ -13,7 +13,7 @@
 int main() {
   using value = counters::value_counter<int>;
   counters::columns columns;
-  columns.add(counters::comparisons).add(counters::copies);
+  columns.add(counters::column::comparisons).add(counters::column::copies);
   counters::sweep<> sweep(columns);
   counters::recorder<> recorder;
   std::vector<value> v;

@@ -13,8 +13,8 @@ namespace counters {
 
 columns columns::everyday() {
   columns view;
-  for (column_kinds const* c : {&constructions, &copies, &moves, &assignments, &comparisons,
-                                &calls, &steps, &accesses, &destructions})
+  for (column_kinds const* c : {&column::constructions, &column::copies, &column::moves, &column::assignments, &column::comparisons,
+                                &column::calls, &column::steps, &column::accesses, &column::destructions})
     view.add(*c);
   return view;
 }

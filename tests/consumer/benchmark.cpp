@@ -24,7 +24,7 @@ class keep_runs : public benchmark::BenchmarkReporter {
 int main() {
   using value = counters::value_counter<int>;
   counters::columns columns;
-  columns.add(counters::comparisons);
+  columns.add(counters::column::comparisons);
   benchmark::RegisterBenchmark("compare once", [&](benchmark::State& state) {
     value const a(1);
     value const b(2);

@@ -43,7 +43,7 @@ int main() {
     return 1;
   }
   counters::columns compares;
-  compares.add(counters::comparisons);
+  compares.add(counters::column::comparisons);
   auto const sweep = counters::run_sweep("std::sort", compares, counters::powers_of_two(1, 64),
                                          counters::inputs<value>(counters::shape::reversed),
                                          [](std::vector<value>& w) { std::sort(w.begin(), w.end()); });

@@ -5,7 +5,7 @@
 // in the order added, each the sum of the kinds it names.
 //
 //   counters::columns view;
-//   view.add(counters::comparisons).add(counters::copies).add(counters::moves);
+//   view.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::moves);
 //   recorder.report_table(std::cout, view, "\t");
 //
 // "gen" is a running maximum, not a count: it can be a column of its own,
@@ -43,6 +43,10 @@ struct column_kinds {
   constexpr operator_type const* end() const noexcept { return kinds.data() + size; }
 };
 
+// The ready-made columns, in a namespace of their own: a caller's own
+// `copies` or `calls` never meets them through a using-directive.
+namespace column {
+
 // Objects made from scratch: "x()" and "x(?)".
 inline constexpr column_kinds constructions{
     "Construct", {operator_type::default_construct, operator_type::convert_construct}, 2};
@@ -74,6 +78,8 @@ inline constexpr column_kinds accesses{"Access",
                                        5};
 // Destructions, "~x".
 inline constexpr column_kinds destructions{"Destroy", {operator_type::destroy}, 1};
+
+}  // namespace column
 
 // The everyday report visitor: exactly the columns added, in that order.
 class columns {
