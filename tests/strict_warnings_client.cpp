@@ -113,7 +113,7 @@ std::string count_everything() {
 // Sweeps, laws, bounds, comparisons, studies and their files.
 std::string sweep_everything() {
   counters::columns columns;
-  columns.add(counters::comparisons).add(counters::copies).add(counters::assignments);
+  columns.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
   auto const sizes = counters::powers_of_two(1, 64);
   auto const sweep = counters::run_sweep("insertion sort", columns, sizes,
                                          counters::inputs<value>(counters::shape::random), insertion_sort, 3);
