@@ -11,6 +11,9 @@
 # libraries the preset uses. REQUIRE_SOME=ON fails when the report holds no
 # reproducer for that library; ONE_PER_ALGORITHM=ON checks the first of each
 # algorithm only.
+
+cmake_minimum_required(VERSION 3.21)
+
 if(BUILD)
   load_cache(${BUILD} READ_WITH_PREFIX cache_ CMAKE_CXX_COMPILER CONFORMANCE_EXPECT_LIBRARY
              CONFORMANCE_EXPECT_VERSION CONFORMANCE_LIBCXX_ROOT CONFORMANCE_LIBCXX_VERSION)
