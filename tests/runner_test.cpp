@@ -181,6 +181,11 @@ void sort_values(std::vector<value>& v) { std::sort(v.begin(), v.end()); }
 
 TEST(SweepRunner, MeasuresWhatRunSweepMeasuresWithTheSameSettings) {
   std::vector<std::uint64_t> const sizes = counters::powers_of_two(1, 64);
+  // The first sweep of a process can show a "gen" of 1 where later ones show
+  // 0 (seen with libc++, whose sort of 4 elements copies nothing): one
+  // sweep first, so that the two compared start alike.
+  counters::run_sweep("std::sort", compares_and_constructions(), sizes,
+                      counters::inputs<value>(shape::few_distinct, 7), sort_values, 3);
   expect_same_sweep(counters::sweep_runner<value>()
                         .repetitions(3)
                         .shape(shape::few_distinct)
