@@ -79,6 +79,12 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
   rec.clear_records();
 }
 
+// Header-only, as the rest of this adapter (the compiled library does not
+// link Google Benchmark), so its vtable is emitted where it is used.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wweak-vtables"
+#endif
 // Google Benchmark's console output, followed by the law of every counter
 // averaged over iterations (those of add_benchmark_counters) over the N
 // that each benchmark gave to SetComplexityN, one line per benchmark and
@@ -91,12 +97,6 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
 //   benchmark::Initialize(&argc, argv);
 //   counters::benchmark_law_reporter reporter;
 //   benchmark::RunSpecifiedBenchmarks(&reporter);
-// Header-only, as the rest of this adapter (the compiled library does not
-// link Google Benchmark), so its vtable is emitted where it is used.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wweak-vtables"
-#endif
 class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
  public:
   // Tabular, without colours unless asked for (`OO_ColorTabular`): the
