@@ -30,8 +30,6 @@ using test_support::watch;
 using movable = counters::movable_value_counter<int>;
 
 static_assert(std::is_nothrow_move_constructible_v<movable> && std::is_nothrow_move_assignable_v<movable>);
-static_assert(!std::is_nothrow_move_constructible_v<counters::value_counter<int>>,
-              "the plain counted value still relocates by copies");
 
 TEST(MovableValue, MovesCountTheirOwnKindsAndKeepTheGeneration) {
   movable const original(7);

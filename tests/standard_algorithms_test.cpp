@@ -53,7 +53,7 @@ struct tally {
 
 // The measure a counted value is held to: a plain element that tallies its
 // own operations and is, like the counted value, not trivially copyable and
-// without move operations. A standard library may pick its algorithm by
+// without move operations, its copies noexcept as an int's are. A standard library may pick its algorithm by
 // those properties (libc++ sorts trivially copyable elements with other
 // insertion-sort thresholds), so plain ints are no measure of the counts.
 struct tallied {
@@ -61,8 +61,8 @@ struct tallied {
 
   tallied() : value(0) {}
   explicit tallied(int v) : value(v) {}
-  tallied(tallied const& source) : value(source.value) { ++done.copies; }
-  tallied& operator=(tallied const& source) {
+  tallied(tallied const& source) noexcept : value(source.value) { ++done.copies; }
+  tallied& operator=(tallied const& source) noexcept {
     ++done.assignments;
     value = source.value;
     return *this;

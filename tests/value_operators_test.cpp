@@ -66,7 +66,13 @@ struct no_default {
 };
 static_assert(std::is_default_constructible_v<value> && std::is_default_constructible_v<text>);
 static_assert(!std::is_default_constructible_v<counters::value_counter<no_default>>);
-static_assert(!std::is_nothrow_move_constructible_v<value>, "moves must be counted copies");
+// An rvalue binds to the copy constructor, noexcept exactly where T's copy
+// is: a vector of counted ints grows as a vector of ints does, without a
+// strict -Wnoexcept build flagging the copy.
+static_assert(std::is_nothrow_move_constructible_v<value> &&
+              std::is_nothrow_copy_assignable_v<value>);
+static_assert(!std::is_nothrow_copy_constructible_v<text> &&
+              !std::is_nothrow_move_constructible_v<text>);
 // No construction from a T unasked. The conversion to T exists only to fail
 // with a message that says what to do, so no conversion to another type does.
 static_assert(!std::is_convertible_v<int, value> && !std::is_convertible_v<value, long>);

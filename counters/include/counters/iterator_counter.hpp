@@ -94,9 +94,11 @@ template <class Iterator,
           class Difference = typename std::iterator_traits<Iterator>::difference_type,
           class U = long long, class Name = detail::iterator_counter_tag>
 class iterator_counter
-    : public detail::counter_storage<iterator_counter<Iterator, Difference, U, Name>, U,
+    : public detail::position_field<Iterator>,
+      public detail::counter_storage<iterator_counter<Iterator, Difference, U, Name>, U,
                                      basic_kind_count,
                                      detail::row_t<Name, detail::iterator_counter_tag>> {
+  using field_type = detail::position_field<Iterator>;
   using storage_type = detail::counter_storage<iterator_counter, U, basic_kind_count,
                                                detail::row_t<Name, detail::iterator_counter_tag>>;
   using storage_type::count;
@@ -123,12 +125,12 @@ class iterator_counter
 
   // "x()": a value-initialised base iterator, as singular as the base's own.
   template <class I = Iterator, class = std::enable_if_t<std::is_default_constructible_v<I>>>
-  iterator_counter() : current() {
+  iterator_counter() : field_type(std::in_place) {
     count(operator_type::default_construct);
   }
 
   // "x(?)"
-  explicit iterator_counter(Iterator base) : current(base) {
+  explicit iterator_counter(Iterator base) : field_type(std::in_place, base) {
     count(operator_type::convert_construct);
   }
 
@@ -136,7 +138,7 @@ class iterator_counter
   // constructor exists only to say so where the compiler would otherwise
   // report a missing conversion.
   template <class I, class = std::enable_if_t<std::is_same_v<I, Iterator>>>
-  iterator_counter(I const& base) : current(base) {
+  iterator_counter(I const& base) : field_type(std::in_place, base) {
     static_assert(detail::dependent_false<I>,
                   "a plain iterator was given where a counted iterator is expected: construct "
                   "it explicitly, counters::iterator_counter<It>(it), for both ends of a range");
@@ -144,7 +146,8 @@ class iterator_counter
 
   // "x(y)", and "gen" raised to the copy's generation (where the type
   // tracks generations).
-  iterator_counter(iterator_counter const& source) : storage_type(source), current(source.current) {
+  iterator_counter(iterator_counter const& source)
+      : field_type(std::in_place, source.current), storage_type(source) {
     count(operator_type::copy_construct);
   }
 
@@ -280,10 +283,10 @@ class iterator_counter
     return !(a < b);
   }
 
-  // The wrapped iterator. Reading the field directly is not counted. (The
-  // generation, where the type tracks generations, is the field generation
-  // of the base.)
-  Iterator current;
+  // The wrapped iterator is the field current, and the generation (where
+  // the type tracks generations) the field generation, both of the bases.
+  // Reading either directly is not counted.
+  using field_type::current;
 
  private:
   // The result of it + n, n + it or it - n: counts kind and nothing else.
@@ -291,7 +294,7 @@ class iterator_counter
     count(kind);
     return iterator_counter(position, computed());
   }
-  iterator_counter(Iterator const& position, computed) : current(position) {}
+  iterator_counter(Iterator const& position, computed) : field_type(std::in_place, position) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   iterator_counter(iterator_counter& source, post_increment_step) : iterator_counter(source) {

@@ -109,6 +109,33 @@ struct generation_field {
 template <>
 struct generation_field<false> {};
 
+// What a counted type wraps, in a base of its own that the counted type
+// lists ahead of its counter_storage: the wrapped object then comes first in
+// memory and the generation after it. The other order measured about 6%
+// more instructions over the distribute experiment (g++ -O3), in every
+// comparison and copy of a sort. value_field holds a counted value's value,
+// position_field a counted iterator's current position.
+template <class T>
+struct value_field {
+  // value constructed from args (value-initialised from none).
+  template <class... Args>
+  explicit value_field(std::in_place_t, Args&&... args) noexcept(
+      std::is_nothrow_constructible_v<T, Args...>)
+      : value(std::forward<Args>(args)...) {}
+  // The wrapped value.
+  T value;
+};
+template <class Iterator>
+struct position_field {
+  // current constructed from args (value-initialised from none).
+  template <class... Args>
+  explicit position_field(std::in_place_t, Args&&... args) noexcept(
+      std::is_nothrow_constructible_v<Iterator, Args...>)
+      : current(std::forward<Args>(args)...) {}
+  // The wrapped iterator.
+  Iterator current;
+};
+
 // The counts of one counted-type instantiation, Owner, registered under
 // Name::name with count type U: Width kinds (basic_kind_count, or kind_count
 // for a type that can move). The counted types derive from it, and take

@@ -76,8 +76,10 @@ T& target() noexcept;
 // where T's is, so that the standard library takes the paths it takes for T.
 template <class T, class U, class Row, bool Movable = false>
 class counted_value
-    : public counter_storage<counted_value<T, U, Row, Movable>, U,
+    : public value_field<T>,
+      public counter_storage<counted_value<T, U, Row, Movable>, U,
                              Movable ? kind_count : basic_kind_count, Row> {
+  using field_type = value_field<T>;
   using storage_type = counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Row>;
   using storage_type::count;
   using copy_source =
@@ -103,40 +105,41 @@ class counted_value
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
-  counted_value() noexcept(std::is_nothrow_default_constructible_v<T>) : value() {
+  counted_value() noexcept(std::is_nothrow_default_constructible_v<T>) : field_type(std::in_place) {
     count(operator_type::default_construct);
   }
 
   // "x(?)", from a T copied or moved in. Explicit, so that no construction
   // is counted unseen.
   template <class V = T, std::enable_if_t<std::is_copy_constructible_v<V>, int> = 0>
-  explicit counted_value(T const& t) noexcept(std::is_nothrow_copy_constructible_v<T>) : value(t) {
+  explicit counted_value(T const& t) noexcept(std::is_nothrow_copy_constructible_v<T>)
+      : field_type(std::in_place, t) {
     count(operator_type::convert_construct);
   }
   template <class V = T, std::enable_if_t<std::is_move_constructible_v<V>, int> = 0>
   explicit counted_value(T&& t) noexcept(std::is_nothrow_move_constructible_v<T>)
-      : value(std::move(t)) {
+      : field_type(std::in_place, std::move(t)) {
     count(operator_type::convert_construct);
   }
 
   // "x(y)"; the copy is one generation further from the original and may
   // raise "gen" (where the type tracks generations).
-  counted_value(copy_source const& source) noexcept(Movable && std::is_nothrow_copy_constructible_v<T>)
-      : storage_type(source), value(source.value) {
+  counted_value(copy_source const& source) noexcept(std::is_nothrow_copy_constructible_v<T>)
+      : field_type(std::in_place, source.value), storage_type(source) {
     count(operator_type::copy_construct);
   }
 
   // "x(&&)", for a movable counted value only. A move relocates: the new
   // object takes the source's generation, and "gen" is not raised.
   counted_value(move_source&& source) noexcept(std::is_nothrow_move_constructible_v<T>)
-      : storage_type(std::move(source)), value(std::move(source.value)) {
+      : field_type(std::in_place, std::move(source.value)), storage_type(std::move(source)) {
     count(operator_type::move_construct);
   }
 
   // "op=", counted before the value changes. The generation is taken over
   // unchanged: it came from a copy that already raised "gen".
   counted_value& operator=(copy_assign_source const& source) noexcept(
-      Movable && std::is_nothrow_copy_assignable_v<T>) {
+      std::is_nothrow_copy_assignable_v<T>) {
     count(operator_type::assign);
     value = source.value;
     storage_type::operator=(source);
@@ -376,10 +379,10 @@ class counted_value
     return counted_value(*this, post_decrement_step());
   }
 
-  // The wrapped value. Reading the field directly is not counted. (The
-  // generation, where the type tracks generations, is the field generation
-  // of the base.)
-  T value;
+  // The wrapped value is the field value, and the generation (where the
+  // type tracks generations) the field generation, both of the bases.
+  // Reading either directly is not counted.
+  using field_type::value;
 
  private:
   // The result of a computing operator: counts kind and nothing else.
@@ -387,7 +390,7 @@ class counted_value
     count(kind);
     return counted_value(t, computed());
   }
-  counted_value(T const& t, computed) : value(t) {}
+  counted_value(T const& t, computed) : field_type(std::in_place, t) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
   counted_value(counted_value& source, post_increment_step) : counted_value(source) {
