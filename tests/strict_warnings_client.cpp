@@ -68,7 +68,8 @@ void insertion_sort(std::vector<value>& v) {
 // Every operator of the counted values and iterators, over the standard
 // algorithms that use them.
 std::string count_everything() {
-  std::vector<value> v{value(5), value(3), value(8), value(1)};
+  std::vector<value> v{value(5), value(3), value(8)};
+  v.push_back(value(1));  // growth, which asks whether a copy may throw
   using iterator = counters::iterator_counter<std::vector<value>::iterator>;
   auto const columns = counters::columns::everyday();
   counters::recorder<> recorder;

@@ -189,7 +189,14 @@ template <class U>
 struct count_view_maker<U, columns> {
   static count_view<U> make(columns const& visitor);
 };
+#define COUNTERS_DETAIL_DECLARE_COLUMNS(U) extern template struct count_view_maker<U, columns>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_COLUMNS)
+#undef COUNTERS_DETAIL_DECLARE_COLUMNS
 }  // namespace detail
+#define COUNTERS_DETAIL_DECLARE_SUM_COLUMNS(U) \
+  extern template void columns::sum_columns(U*, std::size_t) const;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_SUM_COLUMNS)
+#undef COUNTERS_DETAIL_DECLARE_SUM_COLUMNS
 
 }  // namespace counters
 

@@ -202,9 +202,12 @@ class recorder : public detail::registry_holder<U> {
 };
 
 // The members declared above but not defined here are compiled into the
-// library for every standard integer count type. A translation unit that
-// uses them needs their declarations only; declaring the ten instantiations
-// here as well would make every such unit build ten class definitions.
+// library for every count type; saying so lets a compiler that checks for
+// template definitions it cannot see (clang's -Wundefined-func-template)
+// know where they are.
+#define COUNTERS_DETAIL_DECLARE_RECORDER(U) extern template class recorder<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_RECORDER)
+#undef COUNTERS_DETAIL_DECLARE_RECORDER
 
 }  // namespace counters
 

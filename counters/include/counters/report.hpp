@@ -179,6 +179,11 @@ median_row<U> total_medians(records_of<U> const& records, char const* operation)
   return report_ops<U>::total_medians(records, operation);
 }
 
+// report_ops is compiled into the library for every count type.
+#define COUNTERS_DETAIL_DECLARE_REPORT_OPS(U) extern template struct report_ops<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_REPORT_OPS)
+#undef COUNTERS_DETAIL_DECLARE_REPORT_OPS
+
 }  // namespace detail
 
 // Writes one line per tag of the first record, in its key order: each cell is

@@ -191,6 +191,9 @@ class sweep {
 // The members declared above but not defined here are compiled into the
 // library for every standard integer count type (recorder<U> takes no
 // other).
+#define COUNTERS_DETAIL_DECLARE_SWEEP(U) extern template class sweep<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_SWEEP)
+#undef COUNTERS_DETAIL_DECLARE_SWEEP
 
 }  // namespace counters
 

@@ -73,6 +73,12 @@ struct sweep_data {
 template <class U>
 sweep_data to_data(sweep<U> const& s, fit_options const& options = {});
 
+// Compiled into the library for every count type.
+#define COUNTERS_DETAIL_DECLARE_TO_DATA(U) \
+  extern template sweep_data to_data(sweep<U> const&, fit_options const&);
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_TO_DATA)
+#undef COUNTERS_DETAIL_DECLARE_TO_DATA
+
 }  // namespace counters
 
 #endif  // COUNTERS_SWEEP_DATA_HPP

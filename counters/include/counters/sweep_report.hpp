@@ -73,7 +73,11 @@ std::string csv_field(std::string const& field);
 template <class U>
 struct sweep_tables {
   static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale, char const* separator);
-};  // compiled into the library for every standard integer count type
+};
+// Compiled into the library for every count type.
+#define COUNTERS_DETAIL_DECLARE_SWEEP_TABLES(U) extern template struct sweep_tables<U>;
+COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_SWEEP_TABLES)
+#undef COUNTERS_DETAIL_DECLARE_SWEEP_TABLES
 
 }  // namespace detail
 
