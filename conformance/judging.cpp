@@ -80,7 +80,7 @@ bool applies(check const& c, observation const& o) {
 // shape and element kind where the largest ratio was seen.
 void fit_worst(finding& r, check const& c, std::vector<observation> const& observations) {
   point const& worst = r.result->worst;
-  std::vector<counters::sample> samples;
+  std::vector<counters::data_point> samples;
   auto const stated = std::make_shared<std::map<std::uint64_t, double>>();
   for (observation const& o : observations) {
     if (o.n == 0 || o.shape != worst.shape || to_string(o.kind) != worst.elements || o.buffer != worst.buffer ||

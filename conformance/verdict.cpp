@@ -51,7 +51,7 @@ counters::term term_of(order o) {
 }
 
 // The fit of c t(n) + d (c t(n) for a constant) over every sample.
-counters::law fit_form(std::vector<counters::sample> const& samples, counters::term t, order grows,
+counters::law fit_form(std::vector<counters::data_point> const& samples, counters::term t, order grows,
                        double tolerance) {
   std::vector<counters::term> form{std::move(t)};
   if (grows != order{}) form.push_back(counters::term::one());
@@ -73,7 +73,7 @@ growth fit_series(std::vector<point const*> const& series, order stated) {
     point const*& top = octaves[std::lround(std::log2(static_cast<double>(p->n)))];
     if (top == nullptr || p->count > top->count) top = p;
   }
-  std::vector<counters::sample> samples;
+  std::vector<counters::data_point> samples;
   for (auto const& [octave, p] : octaves) samples.push_back({p->n, static_cast<std::int64_t>(std::llround(p->count))});
   if (samples.size() < 3) return g;
   std::optional<counters::law> closest;

@@ -6,7 +6,7 @@
 #include <vector>
 
 int main() {
-  std::vector<counters::sample> probes, roots;  // (size, count) of two sweeps
+  std::vector<counters::data_point> probes, roots;  // (size, count) of two sweeps
   for (std::uint64_t n = 1; n <= 1000; n = 3 * n + 1) {
     probes.push_back({n, std::int64_t(std::floor(std::log2(double(n)))) + 1});  // binary search
     roots.push_back({n * n, 2 * std::int64_t(n) + 5});                         // 2 sqrt(n) + 5

@@ -22,11 +22,11 @@
 namespace {
 
 using counters::operator_type;
-using counters::sample;
+using counters::data_point;
 
 // n^2 / 2 at sizes 1 .. 32 (doubling): 0, 2, 8, 32, 128, 512.
-std::vector<sample> half_squares() {
-  std::vector<sample> series;
+std::vector<data_point> half_squares() {
+  std::vector<data_point> series;
   for (std::uint64_t n = 1; n <= 32; n *= 2) series.push_back({n, std::int64_t(n * n / 2)});
   return series;
 }

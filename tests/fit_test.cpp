@@ -25,7 +25,7 @@ using counters::fit_options;
 using counters::fraction;
 using counters::law;
 using counters::law_verdict;
-using counters::sample;
+using counters::data_point;
 using counters::term;
 using test_support::exact_number;
 using test_support::exact_value;
@@ -42,9 +42,9 @@ std::vector<std::uint64_t> every_size(std::uint64_t first, std::uint64_t last, s
   return sizes;
 }
 
-std::vector<sample> series(std::vector<std::uint64_t> const& sizes,
+std::vector<data_point> series(std::vector<std::uint64_t> const& sizes,
                            std::function<std::int64_t(std::int64_t)> const& count) {
-  std::vector<sample> samples;
+  std::vector<data_point> samples;
   for (std::uint64_t n : sizes) samples.push_back({n, count(static_cast<std::int64_t>(n))});
   return samples;
 }
@@ -90,9 +90,9 @@ term n_log_squared() {
 // its first one on: the error is what the law makes of them, within the
 // tolerance, with two sizes per term at least; a law that fits from a later
 // size than the first keeps half of the sizes at least.
-void expect_honest(law const& l, std::vector<sample> const& given, std::string const& what) {
-  std::vector<sample> samples;
-  for (sample const& point : given) {
+void expect_honest(law const& l, std::vector<data_point> const& given, std::string const& what) {
+  std::vector<data_point> samples;
+  for (data_point const& point : given) {
     bool const undefined = std::find(l.undefined_at.begin(), l.undefined_at.end(), point.size) != l.undefined_at.end();
     bool const defined =
         std::all_of(l.terms.begin(), l.terms.end(), [&](term const& t) { return std::isfinite(t.rounded(point.size)); });
@@ -102,8 +102,8 @@ void expect_honest(law const& l, std::vector<sample> const& given, std::string c
   if (l.verdict == law_verdict::too_few_points) return;
   ASSERT_EQ(l.coefficients.size(), l.terms.size()) << what;
   if (!l.exact()) {
-    std::vector<sample> covered;
-    for (sample const& point : samples)
+    std::vector<data_point> covered;
+    for (data_point const& point : samples)
       if (point.size >= l.from) covered.push_back(point);
     ASSERT_FALSE(covered.empty()) << what;
     EXPECT_EQ(l.from, covered.front().size) << what;
@@ -112,7 +112,7 @@ void expect_honest(law const& l, std::vector<sample> const& given, std::string c
       EXPECT_GE(2 * covered.size(), given.size()) << what;
     }
     double largest = 0;
-    for (sample const& point : covered) {
+    for (data_point const& point : covered) {
       double value = 0;
       for (std::size_t i = 0; i < l.terms.size(); ++i) value += l.coefficients[i] * l.terms[i].rounded(point.size);
       largest = std::max(largest, std::fabs(value - static_cast<double>(point.count)) /
@@ -144,7 +144,7 @@ void expect_honest(law const& l, std::vector<sample> const& given, std::string c
 
 struct exact_case {
   char const* what;
-  std::vector<sample> samples;
+  std::vector<data_point> samples;
   char const* text;
 };
 
@@ -221,7 +221,7 @@ TEST(Fit, AnExactRangeStartsWhereTheDataAllowAndNoEarlier) {
 TEST(Fit, NoExactClaimWithoutEnoughPoints) {
   struct case_type {
     char const* what;
-    std::vector<sample> samples;
+    std::vector<data_point> samples;
   };
   auto const powers = powers_of_two(1, 1024);
   std::vector<case_type> const cases{
@@ -253,7 +253,7 @@ TEST(Fit, NoExactClaimWithoutEnoughPoints) {
 TEST(Fit, LeastSquaresNamesTheGrowthOfNoisyCounts) {
   struct case_type {
     char const* what;
-    std::vector<sample> samples;
+    std::vector<data_point> samples;
     char const* leading;  // the highest term
     double coefficient;   // its coefficient, to 1%
   };
@@ -334,8 +334,8 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
 
 // n log2 n times 1.198, 1% off alternately up and down at the powers of two
 // from `from` on; 1000 below it, where no form comes near.
-std::vector<sample> law_from(std::uint64_t from) {
-  std::vector<sample> samples;
+std::vector<data_point> law_from(std::uint64_t from) {
+  std::vector<data_point> samples;
   for (std::uint64_t n = 1; n <= 65536; n *= 2) {
     double const wobble = floor_log2(static_cast<std::int64_t>(n)) % 2 == 0 ? 1.01 : 0.99;
     double const count = 1.198 * static_cast<double>(n) * std::log2(static_cast<double>(n)) * wobble;
@@ -345,8 +345,8 @@ std::vector<sample> law_from(std::uint64_t from) {
 }
 
 // 100 n + 500, 1% off alternately up and down, from n = 4 on; 1 below.
-std::vector<sample> line_with_constant() {
-  std::vector<sample> samples;
+std::vector<data_point> line_with_constant() {
+  std::vector<data_point> samples;
   bool up = true;
   for (std::uint64_t n = 1; n <= 65536; n *= 2, up = !up) {
     double const count = (100.0 * static_cast<double>(n) + 500) * (up ? 0.99 : 1.01);
@@ -355,7 +355,7 @@ std::vector<sample> line_with_constant() {
   return samples;
 }
 
-std::vector<sample> line_after_square(std::uint64_t last) {
+std::vector<data_point> line_after_square(std::uint64_t last) {
   return series(every_size(1, last), [](std::int64_t n) { return n < 16 ? n * n : 3 * n + 1; });
 }
 
@@ -365,7 +365,7 @@ std::vector<sample> line_after_square(std::uint64_t last) {
 TEST(Fit, LawsFromASizeOn) {
   struct case_type {
     char const* what;
-    std::vector<sample> samples;
+    std::vector<data_point> samples;
     std::optional<std::uint64_t> from;
     char const* text;
   };
@@ -394,8 +394,8 @@ TEST(Fit, LawsFromASizeOn) {
     fit_options options;
     options.from = c.from;
     law const l = counters::fit(c.samples, options);
-    std::vector<sample> kept;
-    for (sample const& point : c.samples)
+    std::vector<data_point> kept;
+    for (data_point const& point : c.samples)
       if (!c.from || point.size >= *c.from) kept.push_back(point);
     if (!kept.empty()) expect_honest(l, kept, c.what);  // the sizes the caller asked to explain
     EXPECT_EQ(l.first_size, c.samples.front().size) << c.what;
@@ -427,7 +427,7 @@ TEST(Fit, SizesWhereATermIsUndefinedAreLeftOutAndNamed) {
       });
   struct case_type {
     char const* what;
-    std::vector<sample> samples;
+    std::vector<data_point> samples;
     std::vector<term> form;  // none: every form
     char const* text;
     std::vector<std::uint64_t> undefined_at;
@@ -606,7 +606,7 @@ TEST(Term, BuiltInValuesAreExactWhereTheyAreIntegers) {
 
 TEST(LawText, ReadsAsAFormulaWithItsRange) {
   struct text_case {
-    std::vector<sample> samples;
+    std::vector<data_point> samples;
     char const* text;
   };
   std::vector<text_case> const cases{

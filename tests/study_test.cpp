@@ -38,7 +38,7 @@ std::vector<std::uint64_t> const sizes{1, 2, 4, 8, 16, 32};
 
 void sort(std::vector<value>& v) { std::sort(v.begin(), v.end()); }
 
-std::vector<std::int64_t> counts(std::vector<counters::sample> const& series) {
+std::vector<std::int64_t> counts(std::vector<counters::data_point> const& series) {
   std::vector<std::int64_t> result;
   for (auto const& p : series) result.push_back(p.count);
   return result;

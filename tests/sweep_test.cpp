@@ -29,7 +29,7 @@
 namespace {
 
 using counters::operator_type;
-using counters::sample;
+using counters::data_point;
 using record = std::map<std::string, std::vector<int>>;
 using records = std::vector<record>;
 using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
@@ -64,7 +64,7 @@ TEST(DistributeSweep, HoldsTheFiguresOfEveryRowAndColumnAtEverySize) {
     for (std::size_t c = 0; c < sweep.columns().size(); ++c) {
       auto const series = sweep.series(row, sweep.columns()[c]);
       std::uint64_t expected_size = 1;
-      for (sample const& point : series) {
+      for (data_point const& point : series) {
         EXPECT_EQ(point.size, expected_size);
         EXPECT_EQ(point.count, distribute_figures(row, static_cast<std::int64_t>(point.size))[c])
             << row << " " << sweep.columns()[c] << " at n = " << point.size;
@@ -102,7 +102,7 @@ TEST(DistributeSweep, EveryColumnOfEveryRowHasAnExactLinearLaw) {
     EXPECT_EQ(l.from, e.from) << where;
     EXPECT_EQ(counters::to_string(l), e.text) << where;
     // The law gives the measured figure at every size of its range.
-    for (sample const& point : sweep.series(e.row, e.column)) {
+    for (data_point const& point : sweep.series(e.row, e.column)) {
       if (point.size >= l.from) {
         EXPECT_EQ(test_support::exact_value(l, point.size), test_support::exact_number(point.count)) << where;
       }
@@ -163,7 +163,7 @@ TEST(Sweep, KeepsTheMediansOfTheRecordsByKindThroughTheVisitorAndTheirSum) {
   ASSERT_EQ(sweep.points().size(), 1u);
   struct cell {
     char const* row;
-    std::function<std::vector<sample>(counters::sweep<int> const&, char const*)> read;
+    std::function<std::vector<data_point>(counters::sweep<int> const&, char const*)> read;
     std::int64_t expected;
   };
   auto const column = [](char const* name) {

@@ -66,11 +66,11 @@ bool exceeds(std::int64_t count, double limit) {
 
 }  // namespace
 
-bound_check check(std::string series_name, std::vector<sample> const& series, bound const& b) {
+bound_check check(std::string series_name, std::vector<data_point> const& series, bound const& b) {
   bound_check result;
   result.series = std::move(series_name);
   result.bound = b.name();
-  for (sample const& point : series) {
+  for (data_point const& point : series) {
     if (point.size < b.first_size()) continue;
     double const limit = b(point.size);
     if (std::isnan(limit))

@@ -37,7 +37,7 @@ using detail::fitting::number_text;
 using detail::fitting::real;
 using detail::fitting::rounded_value;
 
-void require_samples(std::vector<sample> const& samples, double tolerance) {
+void require_samples(std::vector<data_point> const& samples, double tolerance) {
   if (samples.empty()) throw std::invalid_argument("fit: no sizes to fit");
   for (std::size_t i = 1; i < samples.size(); ++i)
     if (samples[i].size <= samples[i - 1].size)
@@ -128,10 +128,10 @@ std::vector<form> automatic_forms(std::vector<column> const& columns, std::size_
 bool least_squares_testable(std::size_t terms, std::size_t sizes) { return sizes >= 2 * terms; }
 
 // The sizes of a series from the caller's first size a law must explain.
-std::vector<sample> from_size(std::vector<sample> const& samples, std::optional<std::uint64_t> from) {
+std::vector<data_point> from_size(std::vector<data_point> const& samples, std::optional<std::uint64_t> from) {
   if (!from) return samples;
-  auto const first = std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= *from; });
-  return std::vector<sample>(first, samples.end());
+  auto const first = std::find_if(samples.begin(), samples.end(), [&](data_point const& p) { return p.size >= *from; });
+  return std::vector<data_point>(first, samples.end());
 }
 
 // Every form's law over the points where its terms are defined: one fitter
@@ -140,7 +140,7 @@ std::vector<sample> from_size(std::vector<sample> const& samples, std::optional<
 class form_fitters {
  public:
   // The fitters read the terms through pointers: they live here.
-  form_fitters(std::vector<sample> const& samples, std::vector<term> terms)
+  form_fitters(std::vector<data_point> const& samples, std::vector<term> terms)
       : terms_(std::move(terms)), all_(samples, terms_, samples.size()) {}
 
   struct fitted_on {
@@ -160,7 +160,7 @@ class form_fitters {
     if (samples.size() - undefined.size() < 2) return {nullptr, &none_};
     auto found = std::find_if(parts_.begin(), parts_.end(), [&](part const& p) { return p.undefined == undefined; });
     if (found == parts_.end()) {
-      std::vector<sample> kept;
+      std::vector<data_point> kept;
       std::vector<std::uint64_t> left_out;
       for (std::size_t i = 0, u = 0; i < samples.size(); ++i) {
         if (u < undefined.size() && undefined[u] == i) {
@@ -214,7 +214,7 @@ law with_range(law found, std::vector<std::uint64_t> const& undefined_at, std::u
 // worse), which rules most of them out at once.
 law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance, bool search_from,
              std::uint64_t first_size) {
-  std::vector<sample> const& series = fitters.all().samples();
+  std::vector<data_point> const& series = fitters.all().samples();
   std::vector<form_fitters::fitted_on> on;
   on.reserve(forms.size());
   for (form const& f : forms) on.push_back(fitters.of(f));
@@ -239,7 +239,7 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   auto const first_of = [](fitter const& points, std::uint64_t from) {
     auto const& samples = points.samples();
     return static_cast<std::size_t>(
-        std::find_if(samples.begin(), samples.end(), [&](sample const& p) { return p.size >= from; }) -
+        std::find_if(samples.begin(), samples.end(), [&](data_point const& p) { return p.size >= from; }) -
         samples.begin());
   };
 
@@ -368,13 +368,13 @@ law too_few_points_law(std::vector<term> terms, std::uint64_t from, std::size_t 
 
 }  // namespace
 
-law fit(std::vector<sample> const& samples, fit_options const& options) {
+law fit(std::vector<data_point> const& samples, fit_options const& options) {
   require_samples(samples, options.tolerance);
   for (term const& t : options.terms)
     if (detail::term_access::id(t) != term_id::named)
       throw std::invalid_argument("fit: \"" + t.name() + "\" is a built-in term, tried already");
   require_distinct_names(options.terms);
-  std::vector<sample> const series = from_size(samples, options.from);
+  std::vector<data_point> const series = from_size(samples, options.from);
   std::uint64_t const first_size = samples.front().size;
   if (series.size() < 2)
     return too_few_points_law({}, series.empty() ? *options.from : series.front().size, series.size(), first_size,
@@ -394,12 +394,12 @@ law fit(std::vector<sample> const& samples, fit_options const& options) {
   return best_law(fitters, forms, options.tolerance, !options.from, first_size);
 }
 
-law fit(std::vector<sample> const& samples, std::vector<term> const& form_terms, double tolerance,
+law fit(std::vector<data_point> const& samples, std::vector<term> const& form_terms, double tolerance,
         std::optional<std::uint64_t> from) {
   require_samples(samples, tolerance);
   if (form_terms.empty()) throw std::invalid_argument("fit: a form needs one term at least");
   require_distinct_names(form_terms);
-  std::vector<sample> const series = from_size(samples, from);
+  std::vector<data_point> const series = from_size(samples, from);
   std::uint64_t const first_size = samples.front().size;
   if (series.empty()) return too_few_points_law(form_terms, *from, 0, first_size, tolerance);
 

@@ -27,13 +27,13 @@ long double relative_to(std::int64_t count) {
 
 }  // namespace
 
-fitter::fitter(std::vector<sample> samples, std::vector<term> const& terms, std::size_t series_size)
+fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms, std::size_t series_size)
     : samples_(std::move(samples)), series_size_(series_size) {
   for (std::size_t t = 0; t < terms.size(); ++t) {
     term const& source = terms[t];
     term_id const id = term_access::id(source);
     column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id), {}, {}, {}, {}, true};
-    for (sample const& point : samples_) {
+    for (data_point const& point : samples_) {
       long double const rounded = rounded_value(source, point.size);
       std::optional<big> exact = exact_value(source, point.size);
       if (exact && id == term_id::named) check_agreement(source, point.size, *exact, rounded);
@@ -44,7 +44,7 @@ fitter::fitter(std::vector<sample> samples, std::vector<term> const& terms, std:
     }
     columns_.push_back(std::move(c));
   }
-  for (sample const& point : samples_) {
+  for (data_point const& point : samples_) {
     count_residues_.push_back(residue(big(point.count)));
     weights_.push_back(static_cast<real>(1 / relative_to(point.count)));
     weighted_counts_.push_back(static_cast<real>(point.count) * weights_.back());
@@ -170,7 +170,7 @@ std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& res
   // found already.
   std::size_t const least = std::max(2 * k, (series_size_ + 1) / 2);
   auto const below = static_cast<std::size_t>(
-      std::find_if(samples_.begin(), samples_.end(), [&](sample const& p) { return p.size >= before; }) -
+      std::find_if(samples_.begin(), samples_.end(), [&](data_point const& p) { return p.size >= before; }) -
       samples_.begin());
   if (m < least || below == 0) return std::nullopt;
   std::size_t const held = std::min(m - least, below - 1);

@@ -48,9 +48,9 @@ struct least_squares_fit {
 // terms are defined).
 class fitter {
  public:
-  fitter(std::vector<sample> samples, std::vector<term> const& terms, std::size_t series_size);
+  fitter(std::vector<data_point> samples, std::vector<term> const& terms, std::size_t series_size);
 
-  std::vector<sample> const& samples() const noexcept { return samples_; }
+  std::vector<data_point> const& samples() const noexcept { return samples_; }
   std::vector<column> const& columns() const noexcept { return columns_; }
 
   // The least-squares laws of a form over the points from each start on,
@@ -192,7 +192,7 @@ class fitter {
   // are not independent modulo the prime prove nothing.
   bool may_be_exact(form const& f, std::size_t first) const;
 
-  std::vector<sample> samples_;
+  std::vector<data_point> samples_;
   std::size_t series_size_;
   std::vector<column> columns_;
   std::vector<residue> count_residues_;

@@ -265,8 +265,8 @@ std::size_t sweep<U>::row_index(std::string const& row, char const* operation) c
 namespace {
 
 template <class Point, class Pick>
-std::vector<sample> collect(std::vector<Point> const& points, std::size_t row, Pick pick) {
-  std::vector<sample> samples;
+std::vector<data_point> collect(std::vector<Point> const& points, std::size_t row, Pick pick) {
+  std::vector<data_point> samples;
   samples.reserve(points.size());
   for (Point const& p : points) samples.push_back({p.size, static_cast<std::int64_t>(pick(p.rows[row]))});
   return samples;
@@ -285,7 +285,7 @@ auto const& kinds_of(Row const& row, statistic which) {
 }  // namespace
 
 template <class U>
-std::vector<sample> sweep<U>::series(std::string const& row, std::string const& column, statistic which) const {
+std::vector<data_point> sweep<U>::series(std::string const& row, std::string const& column, statistic which) const {
   std::size_t const r = row_index(row, "sweep::series");
   auto const c = std::find(columns_.begin(), columns_.end(), column);
   if (c == columns_.end()) throw std::out_of_range("sweep::series: there is no column \"" + column + "\"");
@@ -294,7 +294,7 @@ std::vector<sample> sweep<U>::series(std::string const& row, std::string const& 
 }
 
 template <class U>
-std::vector<sample> sweep<U>::series(std::string const& row, operator_type kind, statistic which) const {
+std::vector<data_point> sweep<U>::series(std::string const& row, operator_type kind, statistic which) const {
   std::size_t const r = row_index(row, "sweep::series");
   std::size_t const k = slot(kind);
   if (static_cast<int>(kind) < 0 || k >= kind_count) throw std::out_of_range("sweep::series: no such kind");
@@ -306,7 +306,7 @@ std::vector<sample> sweep<U>::series(std::string const& row, operator_type kind,
 
 template <class U>
 law sweep<U>::fit(std::string const& row, std::string const& column, fit_options const& options) const {
-  std::vector<sample> const points = series(row, column);
+  std::vector<data_point> const points = series(row, column);
   if (points_.size() >= 2 && detail::default_options(options)) {
     auto const c = static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), column) - columns_.begin());
     return laws()[row_index(row, "sweep::fit") * columns_.size() + c];

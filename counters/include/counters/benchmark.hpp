@@ -124,7 +124,7 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
     os << "Laws of the counts per iteration over N:\n";
     for (auto const& [name, by_counter] : counts_) {
       for (auto const& [counter, by_size] : by_counter) {
-        std::vector<sample> samples;
+        std::vector<data_point> samples;
         for (auto const& [size, values] : by_size) samples.push_back({size, median_count(values)});
         os << name << '\t' << counter << '\t' << to_string(fit(samples)) << '\n';
       }

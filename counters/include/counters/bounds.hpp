@@ -79,7 +79,7 @@ struct bound_check {
 // REQUIRES: one size at least is checked (else std::invalid_argument); the
 // bound is a number at every size checked (else std::domain_error naming
 // the size).
-bound_check check(std::string series_name, std::vector<sample> const& series, bound const& b);
+bound_check check(std::string series_name, std::vector<data_point> const& series, bound const& b);
 
 // A column ("Compare", "Sum") or a kind of one row of a sweep, at its
 // greatest over the repetitions.

@@ -33,7 +33,7 @@
 namespace counters {
 
 // One point of a sweep: a size and what was counted at it.
-struct sample {
+struct data_point {
   std::uint64_t size;  // the size n
   std::int64_t count;  // what was counted at it
 };
@@ -213,7 +213,7 @@ struct fit_options {
 // REQUIRES: at least one point, sizes strictly ascending, a tolerance of 0 or
 // more, caller's terms that are not built in, with distinct names (else
 // std::invalid_argument).
-law fit(std::vector<sample> const& samples, fit_options const& options = {});
+law fit(std::vector<data_point> const& samples, fit_options const& options = {});
 
 // The law of one form, its terms in the order given, over the sizes from
 // `from` on (all when none is given) but those where a term is undefined:
@@ -224,7 +224,7 @@ law fit(std::vector<sample> const& samples, fit_options const& options = {});
 // when it is not exact and there are fewer than two sizes per term.
 // REQUIRES: as above, and a form of at least one term, with distinct names
 // (else std::invalid_argument).
-law fit(std::vector<sample> const& samples, std::vector<term> const& form,
+law fit(std::vector<data_point> const& samples, std::vector<term> const& form,
         double tolerance = default_tolerance, std::optional<std::uint64_t> from = std::nullopt);
 
 // "8.5 n + 3, exact for n ≥ 2";

@@ -151,13 +151,13 @@ class sweep {
   // One column of one row over the sizes: a visitor's column or "Sum".
   // REQUIRES: a size was added (else std::logic_error); row is one of rows()
   // and column one of columns() (else std::out_of_range naming them).
-  std::vector<sample> series(std::string const& row, std::string const& column,
+  std::vector<data_point> series(std::string const& row, std::string const& column,
                              statistic which = statistic::median) const;
 
   // The count of one kind in one row over the sizes.
   // REQUIRES: a size was added (else std::logic_error); row is one of rows()
   // (else std::out_of_range naming it).
-  std::vector<sample> series(std::string const& row, operator_type kind,
+  std::vector<data_point> series(std::string const& row, operator_type kind,
                              statistic which = statistic::median) const;
 
   // The law of the medians of one column (or kind) of one row: see
