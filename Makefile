@@ -28,6 +28,9 @@
 #   make docs                 the API reference from the headers (Doxygen),
 #                             failing on any undocumented public name
 #   make study-browser        check a study's page in headless Chromium
+#   make format               lay out every C++ file as .clang-format says
+#   make format-check         fail, naming the files, where one is laid out
+#                             otherwise
 #
 # Each first installs the Debian packages it needs and nothing more (as root;
 # otherwise it prints the command that would install them and stops). apt's
@@ -60,6 +63,8 @@ PACKAGES_conformance := $(BUILD_PACKAGES) $(JSON_PACKAGES) $(foreach v,$(CONFORM
 PACKAGES_conformance-browser := chromium nodejs
 PACKAGES_docs := $(BUILD_PACKAGES) doxygen
 PACKAGES_study-browser := $(PACKAGES_test) chromium nodejs
+PACKAGES_format := clang-format
+PACKAGES_format-check := clang-format
 # Presets that build with another compiler or standard library.
 PRESET_PACKAGES_clang := clang
 PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
@@ -69,7 +74,7 @@ PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
 PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
                     $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx) \
                     $(PACKAGES_conformance) $(PACKAGES_conformance-browser) doxygen \
-                    $(PACKAGES_study-browser)
+                    $(PACKAGES_study-browser) $(PACKAGES_format-check)
 PACKAGES_deps := $(PACKAGES_test)
 
 # What the goals of this invocation need together, so that one make
@@ -89,7 +94,7 @@ LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
 .PHONY: run install test check thread-sanitize bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
-        conformance conformance-browser conformance-reproducers study-browser
+        conformance conformance-browser conformance-reproducers study-browser format format-check
 
 # Only the library, the commands and the program are configured, so that
 # running it needs neither the test nor the example dependencies; all of
@@ -277,6 +282,15 @@ bench-build: deps
 	cmake --build --preset bench
 
 ci-deps: deps
+
+# The C++ files under version control (the conformance report's generated
+# reproducers opt out with a .clang-format of their own).
+FORMAT_FILES = git ls-files -z -- '*.cpp' '*.hpp' '*.h'
+format: deps
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+
+format-check: deps
+	$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 clean:
 	rm -rf build
