@@ -57,8 +57,8 @@ struct counted_workload {
   using output = ::output<driver::value_type>;
   static void refill(input& in, std::uint32_t size) { driver::refill(in, size); }
   static void pass(input& in, output& small, output& large) {
-    driver::distribute(driver::counted_iterator(in.begin()), driver::counted_iterator(in.end()), small,
-                       large, driver::less_than_n);
+    driver::distribute(driver::counted_iterator(in.begin()), driver::counted_iterator(in.end()),
+                       small, large, driver::less_than_n);
   }
 };
 
@@ -70,7 +70,8 @@ struct uncounted {
 };
 using quiet_value = counters::value_counter<int, long long, uncounted>;
 using quiet_sequence = std::vector<quiet_value>;
-using quiet_iterator = counters::iterator_counter<quiet_sequence::iterator, quiet_value, long long, uncounted>;
+using quiet_iterator =
+    counters::iterator_counter<quiet_sequence::iterator, quiet_value, long long, uncounted>;
 
 bool quiet_less_than_n(quiet_value const& x) { return x < quiet_value(driver::threshold); }
 
@@ -83,7 +84,8 @@ struct wrappers_workload {
     for (std::uint32_t i = 0; i < size; ++i) in.push_back(quiet_value(static_cast<int>(i)));
   }
   static void pass(input& in, output& small, output& large) {
-    driver::distribute(quiet_iterator(in.begin()), quiet_iterator(in.end()), small, large, quiet_less_than_n);
+    driver::distribute(quiet_iterator(in.begin()), quiet_iterator(in.end()), small, large,
+                       quiet_less_than_n);
   }
 };
 
@@ -119,8 +121,8 @@ int copy_generation(unsigned& highest, int source) {
 // generation maximum. The counts are plain local variables whose address is
 // never taken, gathered into the result only once the loop is over, so that
 // the compiler may keep them in registers whether or not it inlines this.
-local_counts distribute_counting_locally(bench::plain_sequence const& input, plain_output& satisfying,
-                                         plain_output& others) {
+local_counts distribute_counting_locally(bench::plain_sequence const& input,
+                                         plain_output& satisfying, plain_output& others) {
   std::uint64_t iterator_convert = 0;
   std::uint64_t iterator_copy = 0;
   std::uint64_t iterator_equal = 0;
@@ -165,9 +167,9 @@ local_counts distribute_counting_locally(bench::plain_sequence const& input, pla
     ++value_destroy;
   }
   iterator_destroy += 2;
-  return {iterator_convert, iterator_copy,  iterator_equal, iterator_step, iterator_dereference,
-          iterator_destroy, value_convert,  value_copy,     value_less,    value_destroy,
-          iterator_gen,     value_gen};
+  return {iterator_convert,     iterator_copy,    iterator_equal, iterator_step,
+          iterator_dereference, iterator_destroy, value_convert,  value_copy,
+          value_less,           value_destroy,    iterator_gen,   value_gen};
 }
 
 // Where each pass's counts end, so that they are not optimised away.
@@ -227,7 +229,13 @@ void at_pass_sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(distribute_pass, counted_workload)->Name(bench::pass_counted)->Apply(at_pass_sizes);
-BENCHMARK_TEMPLATE(distribute_pass, wrappers_workload)->Name(bench::pass_wrappers)->Apply(at_pass_sizes);
-BENCHMARK_TEMPLATE(distribute_pass, locals_workload)->Name(bench::pass_locals)->Apply(at_pass_sizes);
+BENCHMARK_TEMPLATE(distribute_pass, counted_workload)
+    ->Name(bench::pass_counted)
+    ->Apply(at_pass_sizes);
+BENCHMARK_TEMPLATE(distribute_pass, wrappers_workload)
+    ->Name(bench::pass_wrappers)
+    ->Apply(at_pass_sizes);
+BENCHMARK_TEMPLATE(distribute_pass, locals_workload)
+    ->Name(bench::pass_locals)
+    ->Apply(at_pass_sizes);
 BENCHMARK_TEMPLATE(distribute_pass, twin_workload)->Name(bench::pass_twin)->Apply(at_pass_sizes);

@@ -47,7 +47,9 @@ namespace bench {
 
 std::size_t heap_in_use() noexcept { return in_use.load(std::memory_order_relaxed); }
 std::size_t heap_peak() noexcept { return peak.load(std::memory_order_relaxed); }
-void reset_heap_peak() noexcept { peak.store(in_use.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+void reset_heap_peak() noexcept {
+  peak.store(in_use.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 }  // namespace bench
 

@@ -42,7 +42,8 @@ class round_reporter : public benchmark::ConsoleReporter {
       bool const repeated = run.repetitions > 1;
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
         auto& r = measured_[key(run.run_name.function_name, run.run_name.args)];
-        r.cpu_seconds[run.repetition_index] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+        r.cpu_seconds[run.repetition_index] =
+            run.cpu_accumulated_time / static_cast<double>(run.iterations);
         for (auto const& [name, counter] : run.counters) r.counters[name].push_back(counter.value);
       }
       bool const median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -91,7 +92,8 @@ ratio per_round(rounds const& measured, rounds const& twin) {
   std::vector<double> ratios;
   for (auto const& [round, seconds] : measured.cpu_seconds) {
     auto const other = twin.cpu_seconds.find(round);
-    if (other != twin.cpu_seconds.end() && other->second > 0) ratios.push_back(seconds / other->second);
+    if (other != twin.cpu_seconds.end() && other->second > 0)
+      ratios.push_back(seconds / other->second);
   }
   if (ratios.empty()) return {};
   auto const [least, greatest] = std::minmax_element(ratios.begin(), ratios.end());
@@ -122,7 +124,11 @@ std::string format_time(double seconds) {
     }
   }
   char text[32];
-  std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : value < 100 ? "%.1f %s" : "%.0f %s", value, unit);
+  std::snprintf(text, sizeof text,
+                value < 10    ? "%.2f %s"
+                : value < 100 ? "%.1f %s"
+                              : "%.0f %s",
+                value, unit);
   return text;
 }
 
@@ -143,11 +149,15 @@ std::string size_name(int size) {
 }
 
 void print_pass_summary(round_reporter const& reporter) {
-  char const* const forms[] = {bench::pass_counted, bench::pass_wrappers, bench::pass_locals, bench::pass_twin};
-  auto const passes = [](int size) { return static_cast<double>(bench::passes_per_iteration(size)); };
+  char const* const forms[] = {bench::pass_counted, bench::pass_wrappers, bench::pass_locals,
+                               bench::pass_twin};
+  auto const passes = [](int size) {
+    return static_cast<double>(bench::passes_per_iteration(size));
+  };
   bool const any = std::any_of(std::begin(forms), std::end(forms), [&](char const* form) {
-    return std::any_of(std::begin(bench::pass_sizes), std::end(bench::pass_sizes),
-                       [&](int size) { return reporter.find(form, std::to_string(size)) != nullptr; });
+    return std::any_of(std::begin(bench::pass_sizes), std::end(bench::pass_sizes), [&](int size) {
+      return reporter.find(form, std::to_string(size)) != nullptr;
+    });
   });
   if (!any) return;
 
@@ -157,7 +167,8 @@ void print_pass_summary(round_reporter const& reporter) {
     std::printf("%-10s", size_name(size).c_str());
     for (char const* form : forms) {
       rounds const* measured = reporter.find(form, std::to_string(size));
-      std::printf(" %12s", measured ? format_time(median_seconds(*measured) / passes(size)).c_str() : "-");
+      std::printf(" %12s",
+                  measured ? format_time(median_seconds(*measured) / passes(size)).c_str() : "-");
     }
     std::printf("\n");
   }
@@ -169,7 +180,8 @@ void print_pass_summary(round_reporter const& reporter) {
     std::printf("%-10s", size_name(size).c_str());
     for (char const* form : {bench::pass_counted, bench::pass_wrappers, bench::pass_locals}) {
       rounds const* measured = reporter.find(form, std::to_string(size));
-      std::printf(" %20s", measured && twin ? format_ratio(per_round(*measured, *twin)).c_str() : "-");
+      std::printf(" %20s",
+                  measured && twin ? format_ratio(per_round(*measured, *twin)).c_str() : "-");
     }
     std::printf("\n");
   }
@@ -183,8 +195,9 @@ void print_sort_summary(round_reporter const& reporter) {
     auto const it = r.counters.find("heap_MiB");
     return it == r.counters.end() ? 0.0 : median(it->second);
   };
-  std::printf("\nstd::sort of 2^22 ints in random order (medians over the rounds; ratios to plain\n"
-              "ints taken within each round, [least-greatest])\n");
+  std::printf(
+      "\nstd::sort of 2^22 ints in random order (medians over the rounds; ratios to plain\n"
+      "ints taken within each round, [least-greatest])\n");
   std::printf("%-46s %10s %22s %10s %7s\n", "", "CPU time", "against plain", "peak heap", "ratio");
   for (bench::sort_form const& form : bench::sort_forms) {
     rounds const* measured = reporter.find(form.name, size);
@@ -200,7 +213,8 @@ void print_study_summary(round_reporter const& reporter) {
   rounds const* study = reporter.find("study/reports", "");
   rounds const* bare = reporter.find("study/bare", "");
   if (study == nullptr || bare == nullptr) return;
-  std::printf("\nA study of 4 algorithms x 3 shapes x sizes 1..2^16 x 3 repetitions, with every report\n");
+  std::printf(
+      "\nA study of 4 algorithms x 3 shapes x sizes 1..2^16 x 3 repetitions, with every report\n");
   std::printf("%-22s %12s\n", "study and reports", format_time(median_seconds(*study)).c_str());
   std::printf("%-22s %12s\n", "the same calls, bare", format_time(median_seconds(*bare)).c_str());
   std::printf("%-22s %12s\n", "ratio", format_ratio(per_round(*study, *bare)).c_str());
@@ -218,9 +232,11 @@ void print_measuring_summary(round_reporter const& reporter) {
   rounds const* fit = reporter.find("laws/fit", "");
   rounds const* written = reporter.find("laws/written", "");
   if (fit != nullptr && written != nullptr) {
-    std::printf("\nLaws of a sweep of 3 rows by 10 columns over 21 sizes (median over the rounds)\n");
+    std::printf(
+        "\nLaws of a sweep of 3 rows by 10 columns over 21 sizes (median over the rounds)\n");
     std::printf("%-22s %12s\n", "fitted", format_time(median_seconds(*fit)).c_str());
-    std::printf("%-22s %12s\n", "written (laws, CSV)", format_time(median_seconds(*written)).c_str());
+    std::printf("%-22s %12s\n", "written (laws, CSV)",
+                format_time(median_seconds(*written)).c_str());
   }
 }
 
@@ -228,7 +244,8 @@ void print_timer_summary(round_reporter const& reporter) {
   rounds const* check = reporter.find("clock/timer_check", "");
   rounds const* bare = reporter.find("clock/bare_time", "");
   if (check == nullptr || bare == nullptr) return;
-  std::printf("\ntimer check against a bare time(): %s\n", format_ratio(per_round(*check, *bare)).c_str());
+  std::printf("\ntimer check against a bare time(): %s\n",
+              format_ratio(per_round(*check, *bare)).c_str());
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   if (mode == "record" && argc == 4 && number(2) >= 2) return record_cycles(number(2), number(3));
   if ((mode == "sweep" || mode == "bare") && argc == 3) return sweeps(number(2), mode == "sweep");
   if (mode == "laws" && argc == 3) return laws(number(2));
-  std::cerr << "usage: measuring_cost record TYPES CYCLES | sweep ROUNDS | bare ROUNDS | laws ROUNDS\n";
+  std::cerr
+      << "usage: measuring_cost record TYPES CYCLES | sweep ROUNDS | bare ROUNDS | laws ROUNDS\n";
   return 2;
 }

@@ -31,8 +31,8 @@ void sort_values(values& v) { std::sort(v.begin(), v.end()); }
 counters::sweep<long long> small_sweep() {
   static auto const sizes = every_size(1, 64);
   static auto const columns = counters::columns::everyday();
-  return counters::run_sweep("std::sort", columns, sizes, counters::inputs<value>(counters::shape::random),
-                             sort_values);
+  return counters::run_sweep("std::sort", columns, sizes,
+                             counters::inputs<value>(counters::shape::random), sort_values);
 }
 
 std::size_t small_bare_work() {

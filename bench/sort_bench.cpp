@@ -108,18 +108,21 @@ class lambda_sort {
 };
 
 auto const less_int = [](int a, int b) { return a < b; };
-struct count_calls_sort : sort_of<int, void, counters::counted_function<std::decay_t<decltype(less_int)>>> {
+struct count_calls_sort
+    : sort_of<int, void, counters::counted_function<std::decay_t<decltype(less_int)>>> {
   count_calls_sort() : sort_of(counters::count_calls(less_int)) {}
 };
 struct shared_count_calls_sort
     : sort_of<int, void,
-              counters::counted_function<std::decay_t<decltype(less_int)>, long long, shared_counts<>>> {
+              counters::counted_function<std::decay_t<decltype(less_int)>, long long,
+                                         shared_counts<>>> {
   shared_count_calls_sort() : sort_of(counters::count_calls<shared_counts<>>(less_int)) {}
 };
 
 struct counted_sort : sort_of<counted> {};
 struct lean_sort : sort_of<lean> {};
-struct counted_iterator_sort : sort_of<counted, counters::iterator_counter<std::vector<counted>::iterator>> {};
+struct counted_iterator_sort
+    : sort_of<counted, counters::iterator_counter<std::vector<counted>::iterator>> {};
 struct lean_iterator_sort : sort_of<lean, iterator_over<lean, without_generations<>>> {};
 struct shared_lean_iterator_sort
     : sort_of<shared_lean, iterator_over<shared_lean, shared_counts<without_generations<>>>> {};
@@ -140,7 +143,8 @@ class runner_sort {
       state.ResumeTiming();
     };
     auto const work = [this] { std::sort(iterator(values_.begin()), iterator(values_.end())); };
-    auto const sweep = counters::run_sweep("std::sort", counters::default_recorder_visitor(), sizes, prepare, work);
+    auto const sweep = counters::run_sweep("std::sort", counters::default_recorder_visitor(), sizes,
+                                           prepare, work);
     benchmark::DoNotOptimize(sweep.points().data());
   }
 
@@ -164,7 +168,9 @@ void sort_at_scale(benchmark::State& state) {
 
 template <class Workload>
 void declare(char const* name) {
-  benchmark::RegisterBenchmark(name, sort_at_scale<Workload>)->Arg(bench::sort_size)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name, sort_at_scale<Workload>)
+      ->Arg(bench::sort_size)
+      ->Unit(benchmark::kMillisecond);
 }
 
 // In the order of bench::sort_forms, which names them in the summary.

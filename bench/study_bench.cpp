@@ -38,9 +38,12 @@ std::vector<std::pair<char const*, void (*)(input&)>> const algorithms{
     {"std::stable_sort", [](input& v) { std::stable_sort(v.begin(), v.end()); }},
     {"std::partial_sort", [](input& v) { std::partial_sort(v.begin(), v.end(), v.end()); }},
     {"std::nth_element",
-     [](input& v) { std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end()); }},
+     [](input& v) {
+       std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+     }},
 };
-std::vector<counters::shape> const shapes{counters::shape::random, counters::shape::sorted, counters::shape::reversed};
+std::vector<counters::shape> const shapes{counters::shape::random, counters::shape::sorted,
+                                          counters::shape::reversed};
 std::size_t const repetitions = 3;
 
 void study_with_reports(benchmark::State& state) {
@@ -66,7 +69,8 @@ void study_with_reports(benchmark::State& state) {
     counters::write_page(out, data, options);
     written += out.str().size();
   }
-  state.counters["output_kB"] = static_cast<double>(written) / 1000.0 / static_cast<double>(state.iterations());
+  state.counters["output_kB"] =
+      static_cast<double>(written) / 1000.0 / static_cast<double>(state.iterations());
 }
 
 void same_calls_bare(benchmark::State& state) {
@@ -93,5 +97,13 @@ void same_calls_bare(benchmark::State& state) {
 
 // One run per round: each takes long enough for the CPU clock, and fifteen
 // rounds keep make bench within its minutes.
-BENCHMARK(study_with_reports)->Name("study/reports")->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(same_calls_bare)->Name("study/bare")->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(study_with_reports)
+    ->Name("study/reports")
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(same_calls_bare)
+    ->Name("study/bare")
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond);

@@ -33,8 +33,10 @@ namespace conformance {
 
 // Count slots: one per kind of the library, the move kinds included.
 inline constexpr std::size_t slot_count = counters::kind_count;
-inline constexpr std::size_t move_construct_slot = counters::slot(counters::operator_type::move_construct);
-inline constexpr std::size_t move_assign_slot = counters::slot(counters::operator_type::move_assign);
+inline constexpr std::size_t move_construct_slot =
+    counters::slot(counters::operator_type::move_construct);
+inline constexpr std::size_t move_assign_slot =
+    counters::slot(counters::operator_type::move_assign);
 inline constexpr auto const& slot_names = counters::kind_names;
 
 using counters::operator_type;
@@ -160,8 +162,8 @@ template <class Prepare, class Work>
 std::vector<tally> measure_sizes(std::string const& name, std::vector<std::uint64_t> const& sizes,
                                  Prepare prepare, Work work) {
   counters::sweep<long long> const s = counters::run_sweep<long long>(
-      name, counters::default_recorder_visitor(), sizes, [&prepare](std::uint64_t n) { prepare(n); },
-      [&work] { work(); });
+      name, counters::default_recorder_visitor(), sizes,
+      [&prepare](std::uint64_t n) { prepare(n); }, [&work] { work(); });
   std::vector<tally> tallies;
   for (auto const& point : s.points()) {
     tally t;

@@ -131,25 +131,30 @@ constexpr auto on_average = bound_kind::on_average;
 
 // `/` on iterator differences is C++'s integer division, and so is the
 // wording's (last - first) / 2: floor(N / 2) wherever it is written.
-constexpr char const* halves = "(last - first) / 2 read as the integer division it is in C++: floor(N / 2)";
+constexpr char const* halves =
+    "(last - first) / 2 read as the integer division it is in C++: floor(N / 2)";
 
 // What any comparison sort needs on its worst input: N! orders to tell
 // apart, one bit per comparison.
 formula sorting_least() { return ceil(log2_factorial(N)); }
-constexpr char const* sorting_why = "any comparison sort tells N! orders apart, one bit per comparison";
+constexpr char const* sorting_why =
+    "any comparison sort tells N! orders apart, one bit per comparison";
 
 // What any partial sort of the M smallest of N needs: the smallest alone
 // takes N - 1 comparisons, and the M smallest in order are one of
 // N! / (N - M)! outcomes.
 formula partial_sorting_least(formula const& sorted) {
   formula const m = sorted;
-  return formula::function("max(N - 1, ceil(log2(N! / (N - M)!))) for M > 0", conformance::order{1, 1}, [m](extent const& e) {
-    double const count = std::min(m(e), e.n1);
-    if (count <= 0) return 0.0;
-    // The information in the outcomes, less a rounding's worth, so that a
-    // whole number of bits is not lifted to the next.
-    return std::max(e.n1 - 1, std::ceil(log2_factorial_of(e.n1) - log2_factorial_of(e.n1 - count) - 1e-9));
-  });
+  return formula::function(
+      "max(N - 1, ceil(log2(N! / (N - M)!))) for M > 0", conformance::order{1, 1},
+      [m](extent const& e) {
+        double const count = std::min(m(e), e.n1);
+        if (count <= 0) return 0.0;
+        // The information in the outcomes, less a rounding's worth, so that a
+        // whole number of bits is not lifted to the next.
+        return std::max(
+            e.n1 - 1, std::ceil(log2_factorial_of(e.n1) - log2_factorial_of(e.n1 - count) - 1e-9));
+      });
 }
 constexpr char const* partial_sorting_why =
     "the smallest of N takes N - 1 comparisons, and the M smallest in order are one of N! / (N - M)! outcomes";
@@ -158,8 +163,10 @@ constexpr char const* partial_sorting_why =
 // next (or previous) permutation, whatever the implementation: exhaustive
 // over all N! inputs up to N = 8 (fewest_step_swaps).
 formula permutation_step_least() {
-  return formula::function("fewest swaps of the worst step", conformance::order{1, 0},
-                           [](extent const& e) { return static_cast<double>(fewest_step_swaps(static_cast<std::size_t>(e.n1))); });
+  return formula::function(
+      "fewest swaps of the worst step", conformance::order{1, 0}, [](extent const& e) {
+        return static_cast<double>(fewest_step_swaps(static_cast<std::size_t>(e.n1)));
+      });
 }
 constexpr char const* permutation_step_why =
     "every step between permutations of N distinct values, taken over all N! inputs up to N = 8 (beyond, the "
@@ -171,16 +178,27 @@ formula const& n() {
   return n;
 }
 
-bound calls(bound_kind k, char const* label, formula f) { return {quantity::calls, label, k, std::move(f)}; }
+bound calls(bound_kind k, char const* label, formula f) {
+  return {quantity::calls, label, k, std::move(f)};
+}
 bound comparisons(bound_kind k, formula f) { return calls(k, "comparisons", std::move(f)); }
-bound predicate(bound_kind k, formula f) { return calls(k, "applications of the predicate", std::move(f)); }
-bound assignments(bound_kind k, formula f) { return {quantity::assignments, "assignments", k, std::move(f)}; }
+bound predicate(bound_kind k, formula f) {
+  return calls(k, "applications of the predicate", std::move(f));
+}
+bound assignments(bound_kind k, formula f) {
+  return {quantity::assignments, "assignments", k, std::move(f)};
+}
 // A swap is three moves: the measured count is moves, the bound 3 per swap.
-bound swaps(bound_kind k, formula f) { return bound(quantity::moves, "swaps", k, std::move(f)).counted_as(3); }
+bound swaps(bound_kind k, formula f) {
+  return bound(quantity::moves, "swaps", k, std::move(f)).counted_as(3);
+}
 // Comparisons made by the element's own ==: on plain elements nothing
 // counts them.
-bound by_value(bound_kind k, formula f) { return comparisons(k, std::move(f)).by_element_equality(); }
-constexpr char const* value_note = "compares with the element's ==: counted on counted elements only";
+bound by_value(bound_kind k, formula f) {
+  return comparisons(k, std::move(f)).by_element_equality();
+}
+constexpr char const* value_note =
+    "compares with the element's ==: counted on counted elements only";
 
 // Wordings that recur.
 constexpr char const* predicate_at_most_n =
@@ -194,7 +212,8 @@ constexpr char const* exactly_n_assignments = "Exactly N assignments.";
 // Classic forms that need a feature the library may lack.
 runner lexicographical_compare_three_way_form() {
 #if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
-  return CONFORMANCE_CALL((void)std::lexicographical_compare_three_way(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.compare));
+  return CONFORMANCE_CALL((void)std::lexicographical_compare_three_way(
+      c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.compare));
 #else
   return {};
 #endif
@@ -260,28 +279,34 @@ void non_modifying(table& t) {
       .projections(1)
       .classic(CONFORMANCE_CALL((void)std::find_if_not(c.a.begin(), c.a.end(), c.pred)));
   t.add("find_end", "alg.find.end")
-      .wording("At most (last2 - first2) * (last1 - first1 - (last2 - first2) + 1) applications of the "
-               "corresponding predicate and any projections.")
+      .wording(
+          "At most (last2 - first2) * (last1 - first1 - (last2 - first2) + 1) applications of the "
+          "corresponding predicate and any projections.")
       .bound(predicate(at_most, M * (N - M + 1)))
       .projections(2)
       .input(layout::pattern)
       .adversary(adversary::near_miss_back)
       .adversary(adversary::near_miss_front)
-      .classic(CONFORMANCE_CALL((void)std::find_end(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::find_end(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("find_first_of", "alg.find.first.of")
-      .wording("At most (last1 - first1) * (last2 - first2) applications of the corresponding predicate "
-               "and any projections.")
+      .wording(
+          "At most (last1 - first1) * (last2 - first2) applications of the corresponding predicate "
+          "and any projections.")
       .bound(predicate(at_most, N * M))
       .projections(2)
       .input(layout::needles)
-      .classic(CONFORMANCE_CALL((void)std::find_first_of(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::find_first_of(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("adjacent_find", "alg.adjacent.find")
-      .wording("Exactly min((i - first) + 1, (last - first) - 1) applications of the corresponding "
-               "predicate, where i is adjacent_find's return value, and no more than twice as many "
-               "applications of any projection.")
+      .wording(
+          "Exactly min((i - first) + 1, (last - first) - 1) applications of the corresponding "
+          "predicate, where i is adjacent_find's return value, and no more than twice as many "
+          "applications of any projection.")
       .bound(predicate(exactly, min(i + 1, N - 1)))
       .projections(2)
-      .classic(CONFORMANCE_CALL(c.result = c.at(std::adjacent_find(c.a.begin(), c.a.end(), c.equal))));
+      .classic(
+          CONFORMANCE_CALL(c.result = c.at(std::adjacent_find(c.a.begin(), c.a.end(), c.equal))));
   t.add("count", "alg.count")
       .wording(corresponding_exactly_n)
       .bound(by_value(exactly, N))
@@ -294,48 +319,58 @@ void non_modifying(table& t) {
       .projections(1)
       .classic(CONFORMANCE_CALL((void)std::count_if(c.a.begin(), c.a.end(), c.pred)));
   t.add("mismatch", "mismatch")
-      .wording("At most min(last1 - first1, last2 - first2) applications of the corresponding predicate "
-               "and any projections.")
+      .wording(
+          "At most min(last1 - first1, last2 - first2) applications of the corresponding predicate "
+          "and any projections.")
       .bound(predicate(at_most, min(N1, N2)))
       .projections(2)
       .input(layout::copy_pair)
-      .classic(CONFORMANCE_CALL((void)std::mismatch(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::mismatch(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("equal", "alg.equal")
-      .wording("No applications if the iterators are random access and the lengths differ; otherwise at "
-               "most min(last1 - first1, last2 - first2) applications of the corresponding predicate and "
-               "any projections.")
+      .wording(
+          "No applications if the iterators are random access and the lengths differ; otherwise at "
+          "most min(last1 - first1, last2 - first2) applications of the corresponding predicate and "
+          "any projections.")
       .bound(predicate(at_most, zero_unless_equal_lengths(min(N1, N2))))
       .projections(2)
       .input(layout::copy_pair)
       .adversary(adversary::shorter_second)
-      .classic(CONFORMANCE_CALL((void)std::equal(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::equal(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("is_permutation", "alg.is.permutation")
-      .wording("No applications of the corresponding predicate and projections if the iterators are random "
-               "access and last1 - first1 != last2 - first2. Otherwise, exactly last1 - first1 applications "
-               "if equal(first1, last1, first2, last2, pred) would return true; otherwise O(N^2).")
+      .wording(
+          "No applications of the corresponding predicate and projections if the iterators are random "
+          "access and last1 - first1 != last2 - first2. Otherwise, exactly last1 - first1 applications "
+          "if equal(first1, last1, first2, last2, pred) would return true; otherwise O(N^2).")
       .bound(predicate(exactly, zero_unless_equal_lengths(N)))
       .projections(2)
       .input(layout::copy_pair)
       .adversary(adversary::shorter_second)
-      .note("measured on ranges that are equal and on ranges of different lengths, the cases the standard "
-            "counts exactly")
-      .classic(CONFORMANCE_CALL((void)std::is_permutation(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .note(
+          "measured on ranges that are equal and on ranges of different lengths, the cases the standard "
+          "counts exactly")
+      .classic(CONFORMANCE_CALL(
+          (void)std::is_permutation(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("search", "alg.search")
-      .wording("At most (last1 - first1) * (last2 - first2) applications of the corresponding predicate "
-               "and projections.")
+      .wording(
+          "At most (last1 - first1) * (last2 - first2) applications of the corresponding predicate "
+          "and projections.")
       .bound(predicate(at_most, N * M))
       .projections(2)
       .input(layout::pattern)
       .adversary(adversary::near_miss_back)
       .adversary(adversary::near_miss_front)
-      .classic(CONFORMANCE_CALL((void)std::search(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::search(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("search_n", "alg.search")
       .wording("At most last - first applications of the corresponding predicate and projection.")
       .bound(predicate(at_most, N))
       .projections(1)
       .input(layout::runs)
       .adversary(adversary::broken_runs)
-      .classic(CONFORMANCE_CALL((void)std::search_n(c.a.begin(), c.a.end(), c.k, c.value, c.equal)));
+      .classic(
+          CONFORMANCE_CALL((void)std::search_n(c.a.begin(), c.a.end(), c.k, c.value, c.equal)));
 }
 
 // [alg.modifying.operations]
@@ -356,7 +391,8 @@ void mutating(table& t) {
   t.add("copy_backward", "alg.copy")
       .wording(exactly_n_assignments)
       .bound(assignments(exactly, N))
-      .classic(CONFORMANCE_CALL(std::copy_backward(c.a.begin(), c.a.end(), c.out.begin() + static_cast<std::ptrdiff_t>(c.a.size()))));
+      .classic(CONFORMANCE_CALL(std::copy_backward(
+          c.a.begin(), c.a.end(), c.out.begin() + static_cast<std::ptrdiff_t>(c.a.size()))));
   t.add("move", "alg.move")
       .wording(exactly_n_assignments)
       .bound(assignments(exactly, N))
@@ -364,7 +400,8 @@ void mutating(table& t) {
   t.add("move_backward", "alg.move")
       .wording(exactly_n_assignments)
       .bound(assignments(exactly, N))
-      .classic(CONFORMANCE_CALL(std::move_backward(c.a.begin(), c.a.end(), c.out.begin() + static_cast<std::ptrdiff_t>(c.a.size()))));
+      .classic(CONFORMANCE_CALL(std::move_backward(
+          c.a.begin(), c.a.end(), c.out.begin() + static_cast<std::ptrdiff_t>(c.a.size()))));
   t.add("swap_ranges", "alg.swap")
       .wording("Exactly N swaps.")
       .bound(swaps(exactly, N))
@@ -390,12 +427,14 @@ void mutating(table& t) {
       .bound(by_value(exactly, N))
       .projections(1)
       .note(value_note)
-      .classic(CONFORMANCE_CALL(std::replace_copy(c.a.begin(), c.a.end(), c.out.begin(), c.value, c.low)));
+      .classic(CONFORMANCE_CALL(
+          std::replace_copy(c.a.begin(), c.a.end(), c.out.begin(), c.value, c.low)));
   t.add("replace_copy_if", "alg.replace")
       .wording(corresponding_exactly_n)
       .bound(predicate(exactly, N))
       .projections(1)
-      .classic(CONFORMANCE_CALL(std::replace_copy_if(c.a.begin(), c.a.end(), c.out.begin(), c.pred, c.low)));
+      .classic(CONFORMANCE_CALL(
+          std::replace_copy_if(c.a.begin(), c.a.end(), c.out.begin(), c.pred, c.low)));
   t.add("fill", "alg.fill")
       .wording(exactly_n_assignments)
       .bound(assignments(exactly, N))
@@ -435,16 +474,19 @@ void mutating(table& t) {
       .wording(corresponding_exactly_n)
       .bound(predicate(exactly, N))
       .projections(1)
-      .classic(CONFORMANCE_CALL(std::remove_copy_if(c.a.begin(), c.a.end(), c.out.begin(), c.pred)));
+      .classic(
+          CONFORMANCE_CALL(std::remove_copy_if(c.a.begin(), c.a.end(), c.out.begin(), c.pred)));
   t.add("unique", "alg.unique")
-      .wording("For nonempty ranges, exactly (last - first) - 1 applications of the corresponding predicate "
-               "and no more than twice as many applications of any projection.")
+      .wording(
+          "For nonempty ranges, exactly (last - first) - 1 applications of the corresponding predicate "
+          "and no more than twice as many applications of any projection.")
       .bound(predicate(exactly, N - 1))
       .projections(2)
       .classic(CONFORMANCE_CALL((void)std::unique(c.a.begin(), c.a.end(), c.equal)));
   t.add("unique_copy", "alg.unique")
-      .wording("For nonempty ranges, exactly last - first - 1 applications of the corresponding predicate "
-               "and no more than twice as many applications of any projection.")
+      .wording(
+          "For nonempty ranges, exactly last - first - 1 applications of the corresponding predicate "
+          "and no more than twice as many applications of any projection.")
       .bound(predicate(exactly, N - 1))
       .projections(2)
       .classic(CONFORMANCE_CALL(std::unique_copy(c.a.begin(), c.a.end(), c.out.begin(), c.equal)));
@@ -464,7 +506,8 @@ void mutating(table& t) {
   t.add("rotate_copy", "alg.rotate")
       .wording(exactly_n_assignments)
       .bound(assignments(exactly, N))
-      .classic(CONFORMANCE_CALL(std::rotate_copy(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.out.begin())));
+      .classic(CONFORMANCE_CALL(
+          std::rotate_copy(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.out.begin())));
   t.add("shuffle", "alg.random.shuffle")
       .wording("Exactly (last - first) - 1 swaps.")
       .bound(swaps(exactly, N - 1))
@@ -476,7 +519,8 @@ void mutating(table& t) {
       .input(layout::prefix_out)
       .note("n = N / 2 elements sampled")
       .classic(CONFORMANCE_CALL(std::sample(c.a.begin(), c.a.end(), c.out.begin(), c.k, c.urbg)));
-  char const* const shift_note = "counted as moves and assignments, one each; k, the standard's n, is N / 3";
+  char const* const shift_note =
+      "counted as moves and assignments, one each; k, the standard's n, is N / 3";
   t.add("shift_left", "alg.shift")
       .wording("At most (last - first) - n assignments or swaps.")
       .bound({quantity::moves, "assignments or swaps", at_most, N - k})
@@ -502,37 +546,45 @@ void sorting(table& t) {
       .adversary(adversary::quicksort_killer)
       .classic(CONFORMANCE_CALL(std::sort(c.a.begin(), c.a.end(), c.less)));
   t.add("stable_sort", "stable.sort")
-      .wording("If enough extra memory is available, N log2(N) comparisons. Otherwise, at most N log2^2(N) "
-               "comparisons. In either case, twice as many projections as comparisons.")
+      .wording(
+          "If enough extra memory is available, N log2(N) comparisons. Otherwise, at most N log2^2(N) "
+          "comparisons. In either case, twice as many projections as comparisons.")
       .bound(comparisons(at_most, N * log2(N))
                  .with_buffer()
                  .fewest_possible(sorting_least(), sorting_why)
-                 .also_read_as(approximately, "\"N log2(N) comparisons\" says neither \"at most\" nor "
-                                              "\"exactly\": read as a count at most and as an approximate one"))
-      .bound(comparisons(at_most, N * squared(log2(N))).without_buffer().fewest_possible(sorting_least(), sorting_why))
+                 .also_read_as(approximately,
+                               "\"N log2(N) comparisons\" says neither \"at most\" nor "
+                               "\"exactly\": read as a count at most and as an approximate one"))
+      .bound(comparisons(at_most, N * squared(log2(N)))
+                 .without_buffer()
+                 .fewest_possible(sorting_least(), sorting_why))
       .projections(2)
       .buffered()
       .classic(CONFORMANCE_CALL(std::stable_sort(c.a.begin(), c.a.end(), c.less)));
   // M is middle - first here, not a second range.
   formula const middle = formula::variable("M", &extent::k);
   t.add("partial_sort", "partial.sort")
-      .wording("Approximately (last - first) * log(middle - first) comparisons, and twice as many projections.")
+      .wording(
+          "Approximately (last - first) * log(middle - first) comparisons, and twice as many projections.")
       .bound(comparisons(approximately, N * log2(middle))
                  .fewest_possible(partial_sorting_least(middle), partial_sorting_why))
       .projections(2)
       .adversary(adversary::quicksort_killer)
       .note("M = middle - first = N / 3")
-      .classic(CONFORMANCE_CALL(std::partial_sort(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
+      .classic(
+          CONFORMANCE_CALL(std::partial_sort(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
   t.add("partial_sort_copy", "partial.sort.copy")
-      .wording("Approximately (last - first) * log(min(last - first, result_last - result_first)) "
-               "comparisons, and twice as many projections.")
+      .wording(
+          "Approximately (last - first) * log(min(last - first, result_last - result_first)) "
+          "comparisons, and twice as many projections.")
       .bound(comparisons(approximately, N * log2(min(N, M)))
                  .fewest_possible(partial_sorting_least(M), partial_sorting_why))
       .projections(2)
       .input(layout::prefix_out)
       .adversary(adversary::quicksort_killer)
       .note("M = N / 2 output elements")
-      .classic(CONFORMANCE_CALL(std::partial_sort_copy(c.a.begin(), c.a.end(), c.out.begin(), c.out.end(), c.less)));
+      .classic(CONFORMANCE_CALL(
+          std::partial_sort_copy(c.a.begin(), c.a.end(), c.out.begin(), c.out.end(), c.less)));
   t.add("is_sorted", "is.sorted")
       .wording("Linear.")
       .bound(comparisons(order, N))
@@ -551,7 +603,8 @@ void sorting(table& t) {
       .projections(1)
       .adversary(adversary::quicksort_killer)
       .note("nth = first + N / 3")
-      .classic(CONFORMANCE_CALL(std::nth_element(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
+      .classic(
+          CONFORMANCE_CALL(std::nth_element(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
 }
 
 // [alg.binary.search]
@@ -596,24 +649,28 @@ void partitions(table& t) {
       .input(layout::sorted)
       .classic(CONFORMANCE_CALL((void)std::is_partitioned(c.a.begin(), c.a.end(), c.pred)));
   t.add("partition", "alg.partitions")
-      .wording("Exactly N applications of the predicate and projection. At most N/2 swaps if the "
-               "iterators are bidirectional, at most N swaps otherwise.")
+      .wording(
+          "Exactly N applications of the predicate and projection. At most N/2 swaps if the "
+          "iterators are bidirectional, at most N swaps otherwise.")
       .bound(predicate(exactly, N))
       .bound(swaps(at_most, floor(N / 2)))
       .projections(1)
       .note(halves)
       .classic(CONFORMANCE_CALL((void)std::partition(c.a.begin(), c.a.end(), c.pred)));
   t.add("partition (forward iterators)", "alg.partitions")
-      .wording("Exactly N applications of the predicate and projection. At most N/2 swaps if the "
-               "iterators are bidirectional, at most N swaps otherwise.")
+      .wording(
+          "Exactly N applications of the predicate and projection. At most N/2 swaps if the "
+          "iterators are bidirectional, at most N swaps otherwise.")
       .bound(predicate(exactly, N))
       .bound(swaps(at_most, N))
       .projections(1)
       .note("the elements reached through iterators that only go forward")
-      .classic(CONFORMANCE_CALL((void)std::partition(forward_only(c.a.begin()), forward_only(c.a.end()), c.pred)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::partition(forward_only(c.a.begin()), forward_only(c.a.end()), c.pred)));
   t.add("stable_partition", "alg.partitions")
-      .wording("At most N log2 N swaps, but only O(N) swaps if there is enough extra memory. Exactly N "
-               "applications of the predicate and projection.")
+      .wording(
+          "At most N log2 N swaps, but only O(N) swaps if there is enough extra memory. Exactly N "
+          "applications of the predicate and projection.")
       .bound(predicate(exactly, N))
       .bound(swaps(order, N).with_buffer())
       .bound(swaps(at_most, N * log2(N)).without_buffer())
@@ -625,7 +682,8 @@ void partitions(table& t) {
       .bound(predicate(exactly, N))
       .projections(1)
       .input(layout::copy_pair)
-      .classic(CONFORMANCE_CALL(std::partition_copy(c.a.begin(), c.a.end(), c.out.begin(), c.b.begin(), c.pred)));
+      .classic(CONFORMANCE_CALL(
+          std::partition_copy(c.a.begin(), c.a.end(), c.out.begin(), c.b.begin(), c.pred)));
   t.add("partition_point", "alg.partitions")
       .wording("O(log(last - first)) applications of pred and proj.")
       .bound(predicate(order, log2(N)))
@@ -641,19 +699,23 @@ void merge(table& t) {
       .bound(comparisons(at_most, N1 + N2 - 1))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL(std::merge(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
+      .classic(CONFORMANCE_CALL(
+          std::merge(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
   t.add("inplace_merge", "alg.merge")
-      .wording("If enough additional memory is available, exactly N - 1 comparisons. Otherwise, O(N log N) "
-               "comparisons. In either case, twice as many projections as comparisons.")
+      .wording(
+          "If enough additional memory is available, exactly N - 1 comparisons. Otherwise, O(N log N) "
+          "comparisons. In either case, twice as many projections as comparisons.")
       .bound(comparisons(exactly, N - 1)
                  .with_buffer()
-                 .known_issue("LWG 2973", "\"exactly N - 1\" forbids a merge that stops once one half is "
-                                          "used up; the issue asks for \"at most\", so fewer is no fault"))
+                 .known_issue("LWG 2973",
+                              "\"exactly N - 1\" forbids a merge that stops once one half is "
+                              "used up; the issue asks for \"at most\", so fewer is no fault"))
       .bound(comparisons(order, N * log2(N)).without_buffer())
       .projections(2)
       .input(layout::merge_halves)
       .buffered()
-      .classic(CONFORMANCE_CALL(std::inplace_merge(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
+      .classic(CONFORMANCE_CALL(
+          std::inplace_merge(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
 }
 
 // [alg.set.operations]
@@ -666,31 +728,36 @@ void set_operations(table& t) {
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL((void)std::includes(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::includes(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
   t.add("set_union", "set.union")
       .wording(wording)
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL(std::set_union(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
+      .classic(CONFORMANCE_CALL(
+          std::set_union(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
   t.add("set_intersection", "set.intersection")
       .wording(wording)
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL(std::set_intersection(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
+      .classic(CONFORMANCE_CALL(std::set_intersection(c.a.begin(), c.a.end(), c.b.begin(),
+                                                      c.b.end(), c.out.begin(), c.less)));
   t.add("set_difference", "set.difference")
       .wording(wording)
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL(std::set_difference(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
+      .classic(CONFORMANCE_CALL(std::set_difference(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(),
+                                                    c.out.begin(), c.less)));
   t.add("set_symmetric_difference", "set.symmetric.difference")
       .wording(wording)
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
-      .classic(CONFORMANCE_CALL(std::set_symmetric_difference(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
+      .classic(CONFORMANCE_CALL(std::set_symmetric_difference(c.a.begin(), c.a.end(), c.b.begin(),
+                                                              c.b.end(), c.out.begin(), c.less)));
 }
 
 // [alg.heap.operations]
@@ -716,7 +783,8 @@ void heap_operations(table& t) {
       .projections(2)
       .classic(CONFORMANCE_CALL(std::make_heap(c.a.begin(), c.a.end(), c.less)));
   t.add("sort_heap", "sort.heap")
-      .wording("At most 2N log N comparisons, where N = last - first, and twice as many projections.")
+      .wording(
+          "At most 2N log N comparisons, where N = last - first, and twice as many projections.")
       .bound(comparisons(at_most, 2 * N * log2(N)))
       .projections(2)
       .input(layout::heap)
@@ -754,13 +822,15 @@ void minimum_and_maximum(table& t) {
       .note(list_note)
       .classic(CONFORMANCE_LIST_CALL((void)std::max(list, c.less)));
   t.add("minmax", "alg.min.max")
-      .wording("At most (3/2)N applications of the corresponding predicate and twice as many applications "
-               "of the projection, if any.")
+      .wording(
+          "At most (3/2)N applications of the corresponding predicate and twice as many applications "
+          "of the projection, if any.")
       .bound(comparisons(at_most, 3 * N / 2))
       .projections(2)
       .note(list_note)
       .classic(CONFORMANCE_LIST_CALL((void)std::minmax(list, c.less)));
-  char const* const one_comparison = "Exactly one comparison and two applications of the projection, if any.";
+  char const* const one_comparison =
+      "Exactly one comparison and two applications of the projection, if any.";
   char const* const two_values = "a and b: the elements a quarter and three quarters in";
   t.add("min(a, b)", "alg.min.max")
       .wording(one_comparison)
@@ -780,7 +850,8 @@ void minimum_and_maximum(table& t) {
       .projections(2)
       .note(two_values)
       .classic(CONFORMANCE_CALL((void)std::minmax(c.low, c.high, c.less)));
-  char const* const exactly_max = "Exactly max(N - 1, 0) comparisons and twice as many projections.";
+  char const* const exactly_max =
+      "Exactly max(N - 1, 0) comparisons and twice as many projections.";
   t.add("min_element", "alg.min.max")
       .wording(exactly_max)
       .bound(comparisons(exactly, max(N - 1, 0)))
@@ -792,8 +863,9 @@ void minimum_and_maximum(table& t) {
       .projections(2)
       .classic(CONFORMANCE_CALL((void)std::max_element(c.a.begin(), c.a.end(), c.less)));
   t.add("minmax_element", "alg.min.max")
-      .wording("At most max(floor(3/2 (N - 1)), 0) applications of the corresponding predicate and twice as "
-               "many applications of the projection, if any.")
+      .wording(
+          "At most max(floor(3/2 (N - 1)), 0) applications of the corresponding predicate and twice as "
+          "many applications of the projection, if any.")
       .bound(comparisons(at_most, max(floor(3 * (N - 1) / 2), 0)))
       .projections(2)
       .classic(CONFORMANCE_CALL((void)std::minmax_element(c.a.begin(), c.a.end(), c.less)));
@@ -808,12 +880,14 @@ void minimum_and_maximum(table& t) {
 // [alg.lex.comparison], [alg.three.way]
 void lexicographical_comparison(table& t) {
   t.add("lexicographical_compare", "alg.lex.comparison")
-      .wording("At most 2 min(last1 - first1, last2 - first2) applications of the corresponding comparison "
-               "and each projection, if any.")
+      .wording(
+          "At most 2 min(last1 - first1, last2 - first2) applications of the corresponding comparison "
+          "and each projection, if any.")
       .bound(comparisons(at_most, 2 * min(N1, N2)))
       .projections(2)
       .input(layout::copy_pair)
-      .classic(CONFORMANCE_CALL((void)std::lexicographical_compare(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
+      .classic(CONFORMANCE_CALL((void)std::lexicographical_compare(
+          c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
   t.add("lexicographical_compare_three_way", "alg.three.way")
       .wording("At most N applications of comp, N = min(e1 - b1, e2 - b2).")
       .bound(comparisons(at_most, min(N1, N2)))
@@ -827,13 +901,15 @@ void lexicographical_comparison(table& t) {
 void permutation_generators(table& t) {
   t.add("next_permutation", "alg.permutation.generators")
       .wording("At most (last - first) / 2 swaps.")
-      .bound(swaps(at_most, floor(N / 2)).fewest_possible(permutation_step_least(), permutation_step_why))
+      .bound(swaps(at_most, floor(N / 2))
+                 .fewest_possible(permutation_step_least(), permutation_step_why))
       .note(halves)
       .adversary(adversary::descending_tail)
       .classic(CONFORMANCE_CALL((void)std::next_permutation(c.a.begin(), c.a.end(), c.less)));
   t.add("prev_permutation", "alg.permutation.generators")
       .wording("At most (last - first) / 2 swaps.")
-      .bound(swaps(at_most, floor(N / 2)).fewest_possible(permutation_step_least(), permutation_step_why))
+      .bound(swaps(at_most, floor(N / 2))
+                 .fewest_possible(permutation_step_least(), permutation_step_why))
       .note(halves)
       .adversary(adversary::ascending_tail)
       .classic(CONFORMANCE_CALL((void)std::prev_permutation(c.a.begin(), c.a.end(), c.less)));
@@ -843,7 +919,8 @@ void permutation_generators(table& t) {
 void numeric_operations(table& t) {
   char const* const effects = "counted from the Effects: one application per element";
   t.add("accumulate", "accumulate")
-      .wording("Computes acc = binary_op(std::move(acc), *i) for every iterator i in [first, last) in order.")
+      .wording(
+          "Computes acc = binary_op(std::move(acc), *i) for every iterator i in [first, last) in order.")
       .bound(calls(exactly, "applications of binary_op", N))
       .note(effects)
       .no_ranges_form()
@@ -854,18 +931,21 @@ void numeric_operations(table& t) {
       .no_ranges_form()
       .classic(CONFORMANCE_CALL((void)std::reduce(c.a.begin(), c.a.end(), c.value, c.binary)));
   t.add("inner_product", "inner.product")
-      .wording("Computes acc = binary_op1(std::move(acc), binary_op2(*i1, *i2)) for every iterator i1 in "
-               "[first1, last1) in order.")
+      .wording(
+          "Computes acc = binary_op1(std::move(acc), binary_op2(*i1, *i2)) for every iterator i1 in "
+          "[first1, last1) in order.")
       .bound(calls(exactly, "applications of binary_op1 and binary_op2", 2 * N))
       .input(layout::copy_pair)
       .note("counted from the Effects: one application of each per element")
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL((void)std::inner_product(c.a.begin(), c.a.end(), c.b.begin(), c.value, c.binary, c.binary2)));
+      .classic(CONFORMANCE_CALL((void)std::inner_product(c.a.begin(), c.a.end(), c.b.begin(),
+                                                         c.value, c.binary, c.binary2)));
   t.add("transform_reduce", "transform.reduce")
       .wording("O(last - first) applications each of reduce and transform.")
       .bound(calls(order, "applications of reduce and transform", 2 * N))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL((void)std::transform_reduce(c.a.begin(), c.a.end(), c.value, c.binary, c.unary)));
+      .classic(CONFORMANCE_CALL(
+          (void)std::transform_reduce(c.a.begin(), c.a.end(), c.value, c.binary, c.unary)));
   t.add("partial_sum", "partial.sum")
       .wording("Exactly (last - first) - 1 applications of the binary operation.")
       .bound(calls(exactly, "applications of binary_op", N - 1))
@@ -875,27 +955,32 @@ void numeric_operations(table& t) {
       .wording("O(last - first) applications of binary_op.")
       .bound(calls(order, "applications of binary_op", N))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL(std::exclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.value, c.binary)));
+      .classic(CONFORMANCE_CALL(
+          std::exclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.value, c.binary)));
   t.add("inclusive_scan", "inclusive.scan")
       .wording("O(last - first) applications of binary_op.")
       .bound(calls(order, "applications of binary_op", N))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL(std::inclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.binary)));
+      .classic(
+          CONFORMANCE_CALL(std::inclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.binary)));
   t.add("transform_exclusive_scan", "transform.exclusive.scan")
       .wording("O(last - first) applications each of unary_op and binary_op.")
       .bound(calls(order, "applications of unary_op and binary_op", 2 * N))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL(std::transform_exclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.value, c.binary, c.unary)));
+      .classic(CONFORMANCE_CALL(std::transform_exclusive_scan(c.a.begin(), c.a.end(), c.out.begin(),
+                                                              c.value, c.binary, c.unary)));
   t.add("transform_inclusive_scan", "transform.inclusive.scan")
       .wording("O(last - first) applications each of unary_op and binary_op.")
       .bound(calls(order, "applications of unary_op and binary_op", 2 * N))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL(std::transform_inclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.binary, c.unary)));
+      .classic(CONFORMANCE_CALL(
+          std::transform_inclusive_scan(c.a.begin(), c.a.end(), c.out.begin(), c.binary, c.unary)));
   t.add("adjacent_difference", "adjacent.difference")
       .wording("Exactly (last - first) - 1 applications of the binary operation.")
       .bound(calls(exactly, "applications of binary_op", N - 1))
       .no_ranges_form()
-      .classic(CONFORMANCE_CALL(std::adjacent_difference(c.a.begin(), c.a.end(), c.out.begin(), c.binary)));
+      .classic(CONFORMANCE_CALL(
+          std::adjacent_difference(c.a.begin(), c.a.end(), c.out.begin(), c.binary)));
   t.add("iota", "numeric.iota")
       .wording("Exactly last - first increments and assignments.")
       .bound({quantity::increments, "increments", exactly, N})
@@ -931,11 +1016,16 @@ std::vector<algorithm> classic_table() {
 
 char const* to_string(quantity q) {
   switch (q) {
-    case quantity::calls: return "calls";
-    case quantity::projections: return "projections";
-    case quantity::assignments: return "assignments";
-    case quantity::moves: return "moves";
-    case quantity::increments: return "increments";
+    case quantity::calls:
+      return "calls";
+    case quantity::projections:
+      return "projections";
+    case quantity::assignments:
+      return "assignments";
+    case quantity::moves:
+      return "moves";
+    case quantity::increments:
+      return "increments";
   }
   return "unknown";
 }
@@ -946,22 +1036,32 @@ bool counted_on_plain_elements(quantity q) {
 
 char const* to_string(bound_kind kind) {
   switch (kind) {
-    case bound_kind::exactly: return "exactly";
-    case bound_kind::at_most: return "at most";
-    case bound_kind::approximately: return "approximately";
-    case bound_kind::order: return "order";
-    case bound_kind::on_average: return "on average";
+    case bound_kind::exactly:
+      return "exactly";
+    case bound_kind::at_most:
+      return "at most";
+    case bound_kind::approximately:
+      return "approximately";
+    case bound_kind::order:
+      return "order";
+    case bound_kind::on_average:
+      return "on average";
   }
   return "unknown";
 }
 
-bool by_growth(bound_kind kind) noexcept { return kind == bound_kind::order || kind == bound_kind::on_average; }
+bool by_growth(bound_kind kind) noexcept {
+  return kind == bound_kind::order || kind == bound_kind::on_average;
+}
 
 char const* to_string(memory_case m) {
   switch (m) {
-    case memory_case::any: return "any";
-    case memory_case::with_buffer: return "with buffer";
-    case memory_case::without_buffer: return "without buffer";
+    case memory_case::any:
+      return "any";
+    case memory_case::with_buffer:
+      return "with buffer";
+    case memory_case::without_buffer:
+      return "without buffer";
   }
   return "unknown";
 }
@@ -971,9 +1071,11 @@ std::vector<algorithm> const& algorithms() {
     std::vector<algorithm> t = detail::classic_table();
     for (auto& form : detail::ranges_forms()) {
       std::string const& name = form.first;
-      auto const found = std::find_if(t.begin(), t.end(), [&](algorithm const& a) { return a.name == name; });
+      auto const found =
+          std::find_if(t.begin(), t.end(), [&](algorithm const& a) { return a.name == name; });
       if (found == t.end() || !found->ranges_in_standard)
-        throw std::logic_error("ranges form of \"" + name + "\" has no entry in the table that takes it");
+        throw std::logic_error("ranges form of \"" + name +
+                               "\" has no entry in the table that takes it");
       found->ranges = std::move(form.second);
     }
     return t;
@@ -983,7 +1085,8 @@ std::vector<algorithm> const& algorithms() {
 
 algorithm const& find_algorithm(std::string const& name) {
   auto const& t = algorithms();
-  auto const found = std::find_if(t.begin(), t.end(), [&](algorithm const& a) { return a.name == name; });
+  auto const found =
+      std::find_if(t.begin(), t.end(), [&](algorithm const& a) { return a.name == name; });
   if (found == t.end()) throw std::invalid_argument("no algorithm \"" + name + "\" in the table");
   return *found;
 }

@@ -107,7 +107,7 @@ class bound {
   bool on_plain_elements = true;
   std::optional<formula> fewest;
   char const* fewest_why = "";
-  char const* issue = "";              // "LWG 2973"
+  char const* issue = "";  // "LWG 2973"
   char const* issue_explanation = "";
   std::optional<bound_kind> other_reading;
   char const* other_reading_why = "";
@@ -150,16 +150,18 @@ void call_with_list(std::vector<V> const& a, F& f, std::index_sequence<I...>) {
 // list_largest of them (else nothing: no list form takes an empty list).
 template <class V, class F, std::size_t... Length>
 void with_list(std::vector<V> const& a, F f, std::index_sequence<Length...>) {
-  ((a.size() == Length + 1 ? call_with_list(a, f, std::make_index_sequence<Length + 1>{}) : void()), ...);
+  ((a.size() == Length + 1 ? call_with_list(a, f, std::make_index_sequence<Length + 1>{}) : void()),
+   ...);
 }
 }  // namespace detail
 
 // A list form's call: `list` holds the first range's elements, {c.a[0],
 // ..., c.a[N - 1]}, as the reproducer writes it.
-#define CONFORMANCE_LIST_CALL(...)                                                                        \
-  ::conformance::run_up_to(::conformance::list_largest, #__VA_ARGS__, [](auto& c) {                      \
-    ::conformance::detail::with_list(c.a, [&c](auto list) { __VA_ARGS__; },                               \
-                                     std::make_index_sequence<::conformance::list_largest>{});            \
+#define CONFORMANCE_LIST_CALL(...)                                                  \
+  ::conformance::run_up_to(::conformance::list_largest, #__VA_ARGS__, [](auto& c) { \
+    ::conformance::detail::with_list(                                               \
+        c.a, [&c](auto list) { __VA_ARGS__; },                                      \
+        std::make_index_sequence<::conformance::list_largest>{});                   \
   })
 
 // A form that can be called up to the size largest only.
@@ -173,9 +175,9 @@ runner run_up_to(std::uint64_t largest, char const* text, Call call) {
 // One algorithm of the table. Read by the measuring and the report; built
 // through `entry`.
 struct algorithm {
-  std::string name;      // "stable_sort"
-  char const* section = "";   // "stable.sort"
-  char const* wording = "";   // the standard's complexity, quoted or in brief
+  std::string name;          // "stable_sort"
+  char const* section = "";  // "stable.sort"
+  char const* wording = "";  // the standard's complexity, quoted or in brief
   std::vector<bound> bounds;
   // Projections per stated application in the ranges form: 1 for "and any
   // projection", 2 for "twice as many" or "each projection" (the two ranges'
@@ -186,7 +188,7 @@ struct algorithm {
   bool uses_buffer = false;  // measured with and without its temporary buffer
   char const* note = "";     // how a loose word was read
   runner classic;
-  runner ranges;             // empty where the library lacks the form
+  runner ranges;                     // empty where the library lacks the form
   char const* missing_classic = "";  // why the classic form is not measured
   bool ranges_in_standard = true;    // false: C++20 has no std::ranges form
 };

@@ -8,13 +8,20 @@ namespace conformance {
 
 char const* to_string(adversary a) {
   switch (a) {
-    case adversary::quicksort_killer: return "quicksort_killer";
-    case adversary::near_miss_back: return "near_miss_back";
-    case adversary::near_miss_front: return "near_miss_front";
-    case adversary::broken_runs: return "broken_runs";
-    case adversary::descending_tail: return "descending_tail";
-    case adversary::ascending_tail: return "ascending_tail";
-    case adversary::shorter_second: return "shorter_second";
+    case adversary::quicksort_killer:
+      return "quicksort_killer";
+    case adversary::near_miss_back:
+      return "near_miss_back";
+    case adversary::near_miss_front:
+      return "near_miss_front";
+    case adversary::broken_runs:
+      return "broken_runs";
+    case adversary::descending_tail:
+      return "descending_tail";
+    case adversary::ascending_tail:
+      return "ascending_tail";
+    case adversary::shorter_second:
+      return "shorter_second";
   }
   return "unknown";
 }
@@ -53,9 +60,14 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
   c.urbg.reset(fresh_urbg());
   c.adversary = nullptr;
   switch (input) {
-    case layout::range: break;
-    case layout::sorted: std::sort(c.a.begin(), c.a.end()); break;
-    case layout::heap: std::make_heap(c.a.begin(), c.a.end()); break;
+    case layout::range:
+      break;
+    case layout::sorted:
+      std::sort(c.a.begin(), c.a.end());
+      break;
+    case layout::heap:
+      std::make_heap(c.a.begin(), c.a.end());
+      break;
     case layout::heap_push:
       if (n > 0) std::make_heap(c.a.begin(), c.a.end() - 1);
       break;
@@ -72,15 +84,21 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
       std::sort(c.b.begin(), c.b.end());
       break;
     }
-    case layout::copy_pair: c.b = c.a; break;
+    case layout::copy_pair:
+      c.b = c.a;
+      break;
     case layout::pattern:
       c.b.assign(c.a.end() - signed_size(isqrt(n)), c.a.end());
       break;
     case layout::needles:
       for (std::size_t i = 0; i < isqrt(n); ++i) c.b.push_back(static_cast<int>(n + i));
       break;
-    case layout::runs: c.k = 3; break;
-    case layout::prefix_out: c.k = signed_size(n / 2); break;
+    case layout::runs:
+      c.k = 3;
+      break;
+    case layout::prefix_out:
+      c.k = signed_size(n / 2);
+      break;
   }
   c.value = middle_value(c.a);
   c.threshold = c.value;
@@ -132,8 +150,9 @@ void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
       // reverses all the others.
       std::vector<int> s(n);
       for (std::size_t i = 0; i < n; ++i)
-        s[i] = kind == adversary::descending_tail ? (i == 0 ? 0 : static_cast<int>(n - i))
-                                                  : (i == 0 ? static_cast<int>(n) - 1 : static_cast<int>(i) - 1);
+        s[i] = kind == adversary::descending_tail
+                   ? (i == 0 ? 0 : static_cast<int>(n - i))
+                   : (i == 0 ? static_cast<int>(n) - 1 : static_cast<int>(i) - 1);
       prepare(plain, input, std::move(s));
       break;
     }

@@ -19,17 +19,17 @@ namespace conformance {
 
 // How an input of size n is laid out from a shape's values s.
 enum class layout {
-  range,          // a = s; mid = k = n / 3
-  sorted,         // a = s sorted
-  heap,           // a = s made a heap
-  heap_push,      // a = s with its first n - 1 values made a heap
-  merge_halves,   // a = both halves of s sorted, mid = n / 2
-  sorted_pair,    // a, b = the first n - n/2 and the last n/2 values, sorted
-  copy_pair,      // a = s, b = a copy of s
-  pattern,        // a = s, b = the last isqrt(n) values of s
-  needles,        // a = s, b = isqrt(n) values that s does not hold
-  runs,           // a = s; k = 3, the run length sought
-  prefix_out,     // a = s, an output of k = n / 2 elements
+  range,         // a = s; mid = k = n / 3
+  sorted,        // a = s sorted
+  heap,          // a = s made a heap
+  heap_push,     // a = s with its first n - 1 values made a heap
+  merge_halves,  // a = both halves of s sorted, mid = n / 2
+  sorted_pair,   // a, b = the first n - n/2 and the last n/2 values, sorted
+  copy_pair,     // a = s, b = a copy of s
+  pattern,       // a = s, b = the last isqrt(n) values of s
+  needles,       // a = s, b = isqrt(n) values that s does not hold
+  runs,          // a = s; k = 3, the run length sought
+  prefix_out,    // a = s, an output of k = n / 2 elements
 };
 
 // Inputs built against an algorithm's known bad cases.
@@ -66,8 +66,7 @@ class comparison_adversary {
 // be, so that a quicksort partitions as badly as it may.
 class killer final : public comparison_adversary {
  public:
-  explicit killer(std::size_t n)
-      : values_(n, static_cast<int>(n)), gas_(static_cast<int>(n)) {}
+  explicit killer(std::size_t n) : values_(n, static_cast<int>(n)), gas_(static_cast<int>(n)) {}
   bool less(int x, int y) override {
     auto& vx = values_[static_cast<std::size_t>(x)];
     auto& vy = values_[static_cast<std::size_t>(y)];
@@ -182,12 +181,12 @@ struct context {
   context& operator=(context const&) = delete;
 
   std::vector<V> a, b, out;
-  std::ptrdiff_t mid = 0;     // a split point of a
-  std::ptrdiff_t k = 0;       // a count: run length, shift distance, output size
-  V value{}, low{}, high{};   // a value sought or written; clamp's limits
-  int threshold = 0;          // pred holds for values below it
-  int next = 0;               // gen's next value
-  std::size_t result = 0;     // position of the returned iterator, where used
+  std::ptrdiff_t mid = 0;    // a split point of a
+  std::ptrdiff_t k = 0;      // a count: run length, shift distance, output size
+  V value{}, low{}, high{};  // a value sought or written; clamp's limits
+  int threshold = 0;         // pred holds for values below it
+  int next = 0;              // gen's next value
+  std::size_t result = 0;    // position of the returned iterator, where used
   detail::counted_generator urbg;
   detail::comparison_adversary* adversary = nullptr;
 

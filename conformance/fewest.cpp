@@ -12,7 +12,8 @@ std::uint64_t step_swaps(std::vector<int> const& values, bool next) {
   std::vector<int> sorted = values;
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-    throw std::invalid_argument("step_swaps: the values repeat, so no single permutation carries them");
+    throw std::invalid_argument(
+        "step_swaps: the values repeat, so no single permutation carries them");
   std::vector<int> after = values;
   if (next)
     std::next_permutation(after.begin(), after.end());
@@ -22,10 +23,12 @@ std::uint64_t step_swaps(std::vector<int> const& values, bool next) {
   std::size_t const n = values.size();
   std::vector<std::size_t> place(n);
   for (std::size_t i = 0; i < n; ++i)
-    place[i] = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), after[i]) - sorted.begin());
+    place[i] = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), after[i]) -
+                                        sorted.begin());
   std::vector<std::size_t> target(n);  // value rank -> its place before
   for (std::size_t i = 0; i < n; ++i)
-    target[static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), values[i]) - sorted.begin())] = i;
+    target[static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), values[i]) -
+                                    sorted.begin())] = i;
   std::vector<bool> seen(n, false);
   std::uint64_t cycles = 0;
   for (std::size_t start = 0; start < n; ++start) {
@@ -41,7 +44,8 @@ std::uint64_t step_swaps(std::vector<int> const& values, bool next) {
 }
 
 std::uint64_t worst_step_swaps(std::size_t n) {
-  if (n > 10) throw std::invalid_argument("worst_step_swaps: " + std::to_string(n) + "! inputs are too many");
+  if (n > 10)
+    throw std::invalid_argument("worst_step_swaps: " + std::to_string(n) + "! inputs are too many");
   std::vector<int> values(n);
   std::iota(values.begin(), values.end(), 0);
   std::uint64_t worst = 0;

@@ -8,10 +8,15 @@
 namespace conformance {
 
 formula::formula(std::string text, binding b, evaluation value, order grows)
-    : text_(std::move(text)), binding_(b), value_(std::make_shared<evaluation const>(std::move(value))), order_(grows) {}
+    : text_(std::move(text)),
+      binding_(b),
+      value_(std::make_shared<evaluation const>(std::move(value))),
+      order_(grows) {}
 
 std::string to_string(order o) {
-  std::string const logs = o.logs == 0 ? "" : o.logs == 1 ? "log n" : "(log n)^" + std::to_string(o.logs);
+  std::string const logs = o.logs == 0   ? ""
+                           : o.logs == 1 ? "log n"
+                                         : "(log n)^" + std::to_string(o.logs);
   std::string const power = o.power == 0 ? "" : o.power == 1 ? "n" : "n^" + std::to_string(o.power);
   if (power.empty()) return logs.empty() ? "1" : logs;
   return logs.empty() ? power : power + " " + logs;
@@ -35,10 +40,12 @@ formula::formula(double constant)
 }
 
 formula formula::variable(std::string name, double extent::*field) {
-  return {std::move(name), binding::atom, [field](extent const& e) { return e.*field; }, order{1, 0}};
+  return {std::move(name), binding::atom, [field](extent const& e) { return e.*field; },
+          order{1, 0}};
 }
 
-formula formula::function(std::string text, order grows, std::function<double(extent const&)> value) {
+formula formula::function(std::string text, order grows,
+                          std::function<double(extent const&)> value) {
   return {std::move(text), binding::atom, std::move(value), grows};
 }
 
@@ -50,7 +57,8 @@ std::string formula::operand(binding at_least) const {
 
 formula operator+(formula const& a, formula const& b) {
   auto const x = a.value_, y = b.value_;
-  return {a.text_ + " + " + b.text_, formula::binding::sum, [x, y](extent const& e) { return (*x)(e) + (*y)(e); }, larger(a.order_, b.order_)};
+  return {a.text_ + " + " + b.text_, formula::binding::sum,
+          [x, y](extent const& e) { return (*x)(e) + (*y)(e); }, larger(a.order_, b.order_)};
 }
 
 formula operator-(formula const& a, formula const& b) {
@@ -66,11 +74,14 @@ formula operator*(formula const& a, formula const& b) {
   if (a.number_ && b.number_) return formula(*a.number_ * *b.number_);
   if (a.number_ && b.coefficient_) return formula(*a.number_ * *b.coefficient_) * *b.rest_;
   auto const x = a.value_, y = b.value_;
-  std::string const left = a.binding_ == formula::binding::prefix ? "(" + a.text_ + ")" : a.operand(formula::binding::product);
-  formula product(left + " " + b.operand(formula::binding::product),
-                  b.binding_ == formula::binding::prefix ? formula::binding::prefix : formula::binding::product,
-                  [x, y](extent const& e) { return (*x)(e) * (*y)(e); },
-                  order{a.order_.power + b.order_.power, a.order_.logs + b.order_.logs});
+  std::string const left = a.binding_ == formula::binding::prefix
+                               ? "(" + a.text_ + ")"
+                               : a.operand(formula::binding::product);
+  formula product(
+      left + " " + b.operand(formula::binding::product),
+      b.binding_ == formula::binding::prefix ? formula::binding::prefix : formula::binding::product,
+      [x, y](extent const& e) { return (*x)(e) * (*y)(e); },
+      order{a.order_.power + b.order_.power, a.order_.logs + b.order_.logs});
   if (a.number_) {
     product.coefficient_ = a.number_;
     product.rest_ = std::make_shared<formula const>(b);
@@ -80,7 +91,9 @@ formula operator*(formula const& a, formula const& b) {
 
 formula operator/(formula const& a, formula const& b) {
   auto const x = a.value_, y = b.value_;
-  std::string const left = a.binding_ == formula::binding::prefix ? "(" + a.text_ + ")" : a.operand(formula::binding::product);
+  std::string const left = a.binding_ == formula::binding::prefix
+                               ? "(" + a.text_ + ")"
+                               : a.operand(formula::binding::product);
   return {left + " / " + b.operand(formula::binding::atom), formula::binding::product,
           [x, y](extent const& e) { return (*x)(e) / (*y)(e); },
           order{a.order_.power - b.order_.power, a.order_.logs - b.order_.logs}};
@@ -89,21 +102,22 @@ formula operator/(formula const& a, formula const& b) {
 formula log2(formula const& x) {
   auto const v = x.value_;
   bool const bare = x.binding_ == formula::binding::atom;
-  return {bare ? "log2 " + x.text_ : "log2(" + x.text_ + ")", bare ? formula::binding::prefix : formula::binding::atom,
+  return {bare ? "log2 " + x.text_ : "log2(" + x.text_ + ")",
+          bare ? formula::binding::prefix : formula::binding::atom,
           [v](extent const& e) { return std::log2(std::max((*v)(e), 1.0)); },
           x.order_.power > 0 ? order{0, 1} : order{}};
 }
 
 formula floor(formula const& x) {
   auto const v = x.value_;
-  return {"floor(" + x.text_ + ")", formula::binding::atom, [v](extent const& e) { return std::floor((*v)(e)); },
-          x.order_};
+  return {"floor(" + x.text_ + ")", formula::binding::atom,
+          [v](extent const& e) { return std::floor((*v)(e)); }, x.order_};
 }
 
 formula ceil(formula const& x) {
   auto const v = x.value_;
-  return {"ceil(" + x.text_ + ")", formula::binding::atom, [v](extent const& e) { return std::ceil((*v)(e)); },
-          x.order_};
+  return {"ceil(" + x.text_ + ")", formula::binding::atom,
+          [v](extent const& e) { return std::ceil((*v)(e)); }, x.order_};
 }
 
 double log2_factorial_of(double x) {
@@ -140,13 +154,15 @@ formula squared(formula const& x) {
 formula min(formula const& a, formula const& b) {
   auto const x = a.value_, y = b.value_;
   return {"min(" + a.text_ + ", " + b.text_ + ")", formula::binding::atom,
-          [x, y](extent const& e) { return std::min((*x)(e), (*y)(e)); }, larger(a.order_, b.order_)};
+          [x, y](extent const& e) { return std::min((*x)(e), (*y)(e)); },
+          larger(a.order_, b.order_)};
 }
 
 formula max(formula const& a, formula const& b) {
   auto const x = a.value_, y = b.value_;
   return {"max(" + a.text_ + ", " + b.text_ + ")", formula::binding::atom,
-          [x, y](extent const& e) { return std::max((*x)(e), (*y)(e)); }, larger(a.order_, b.order_)};
+          [x, y](extent const& e) { return std::max((*x)(e), (*y)(e)); },
+          larger(a.order_, b.order_)};
 }
 
 formula zero_unless_equal_lengths(formula const& x) {

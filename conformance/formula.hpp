@@ -32,7 +32,9 @@ struct extent {
 struct order {
   int power = 0;
   int logs = 0;
-  friend bool operator==(order a, order b) noexcept { return a.power == b.power && a.logs == b.logs; }
+  friend bool operator==(order a, order b) noexcept {
+    return a.power == b.power && a.logs == b.logs;
+  }
   friend bool operator!=(order a, order b) noexcept { return !(a == b); }
   friend bool operator<(order a, order b) noexcept {
     return a.power != b.power ? a.power < b.power : a.logs < b.logs;
@@ -53,7 +55,8 @@ class formula {
   static formula variable(std::string name, double extent::*field);
   // A function the operators cannot spell, named by its text and growing as
   // grows: the fewest swaps of any permutation step, found exhaustively.
-  static formula function(std::string text, order grows, std::function<double(extent const&)> value);
+  static formula function(std::string text, order grows,
+                          std::function<double(extent const&)> value);
 
   std::string const& text() const noexcept { return text_; }
   double operator()(extent const& e) const { return (*value_)(e); }

@@ -33,8 +33,12 @@ class forward_iterator_over {
     ++it_;
     return before;
   }
-  friend bool operator==(forward_iterator_over const& a, forward_iterator_over const& b) { return a.it_ == b.it_; }
-  friend bool operator!=(forward_iterator_over const& a, forward_iterator_over const& b) { return a.it_ != b.it_; }
+  friend bool operator==(forward_iterator_over const& a, forward_iterator_over const& b) {
+    return a.it_ == b.it_;
+  }
+  friend bool operator!=(forward_iterator_over const& a, forward_iterator_over const& b) {
+    return a.it_ != b.it_;
+  }
 
  private:
   It it_{};

@@ -35,7 +35,8 @@ std::vector<check> checks_for(algorithm const& a, form f) {
           double const least = least_calls(e);
           return least > 0 && least >= e.n1 - 1 ? e.n1 : 0.0;
         });
-        p.fewest_why = "the fewest comparisons reach every element, and each is projected at least once";
+        p.fewest_why =
+            "the fewest comparisons reach every element, and each is projected at least once";
       }
       checks.push_back({p, "projections"});
     }
@@ -69,7 +70,8 @@ finding describe(algorithm const& a, form f, check const& c, bound_kind reading)
 }
 
 bool applies(check const& c, observation const& o) {
-  if (o.kind == elements::plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
+  if (o.kind == elements::plain &&
+      !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
     return false;
   if (c.stated.memory == memory_case::with_buffer) return o.buffer;
   if (c.stated.memory == memory_case::without_buffer) return !o.buffer;
@@ -83,8 +85,8 @@ void fit_worst(finding& r, check const& c, std::vector<observation> const& obser
   std::vector<counters::data_point> samples;
   auto const stated = std::make_shared<std::map<std::uint64_t, double>>();
   for (observation const& o : observations) {
-    if (o.n == 0 || o.shape != worst.shape || to_string(o.kind) != worst.elements || o.buffer != worst.buffer ||
-        !applies(c, o))
+    if (o.n == 0 || o.shape != worst.shape || to_string(o.kind) != worst.elements ||
+        o.buffer != worst.buffer || !applies(c, o))
       continue;
     samples.push_back({o.n, o.counts[static_cast<std::size_t>(c.stated.counted)]});
     (*stated)[o.n] = c.stated.value(o.sizes);
@@ -94,7 +96,8 @@ void fit_worst(finding& r, check const& c, std::vector<observation> const& obser
   // term, so that a count that is a multiple of it reads as such:
   // "3 floor(N / 2)".
   std::string name = c.formula();
-  if (name.find(" + ") != std::string::npos || name.find(" - ") != std::string::npos) name = "(" + name + ")";
+  if (name.find(" + ") != std::string::npos || name.find(" - ") != std::string::npos)
+    name = "(" + name + ")";
   counters::fit_options options;
   // A bound that is a built-in term ("n") is tried as that term already.
   for (counters::term const& t : {counters::term::one(), counters::term::n()})
@@ -150,14 +153,15 @@ void assign_fault(finding& r, check const& c) {
     r.fault_reason = "an order is a bound on growth, which an implementation chooses";
     return;
   }
-  std::string const fewest_what = c.stated.fewest ? std::string(" (") + c.stated.fewest->text() + ", since " +
-                                                        c.stated.fewest_why + ")"
+  std::string const fewest_what = c.stated.fewest ? std::string(" (") + c.stated.fewest->text() +
+                                                        ", since " + c.stated.fewest_why + ")"
                                                   : std::string();
   if (j.library_exceeding == 0) {
     point const& p = *j.first_exceeding;
     r.fault = wording_fault;
-    r.fault_reason = "no implementation can stay within it: at " + where_text(p) + " the least any implementation " +
-                     "needs on its worst input is " + number_text(p.fewest) + fewest_what + ", over the bound " +
+    r.fault_reason = "no implementation can stay within it: at " + where_text(p) +
+                     " the least any implementation " + "needs on its worst input is " +
+                     number_text(p.fewest) + fewest_what + ", over the bound " +
                      number_text(p.bound) + "; so at every size over the bound";
     return;
   }
@@ -166,16 +170,19 @@ void assign_fault(finding& r, check const& c) {
   r.fault_reason = "an implementation can stay within it: at " + where_text(p) + " the count is " +
                    number_text(p.count) + " against " + number_text(p.bound);
   if (c.stated.fewest)
-    r.fault_reason += ", and the least any implementation needs there is " + number_text(p.fewest) + fewest_what;
+    r.fault_reason +=
+        ", and the least any implementation needs there is " + number_text(p.fewest) + fewest_what;
   if (j.library_exceeding < j.exceeding)
     r.fault_reason += "; " + std::to_string(j.exceeding - j.library_exceeding) + " of the " +
-                      std::to_string(j.exceeding) + " counts over the bound are the wording's, where no " +
+                      std::to_string(j.exceeding) +
+                      " counts over the bound are the wording's, where no " +
                       "implementation can stay within";
 }
 
 }  // namespace
 
-std::vector<finding> judge_algorithm(algorithm const& a, form f, std::vector<observation> const& observations) {
+std::vector<finding> judge_algorithm(algorithm const& a, form f,
+                                     std::vector<observation> const& observations) {
   std::vector<finding> findings;
   for (check const& c : checks_for(a, f)) {
     std::vector<point> points;
@@ -189,7 +196,8 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f, std::vector<obs
       p.buffer = o.buffer;
       p.count = static_cast<double>(o.counts[static_cast<std::size_t>(c.stated.counted)]);
       p.bound = c.limit(o.sizes);
-      if (c.stated.fewest) p.fewest = c.stated.per_unit * std::max((*c.stated.fewest)(o.sizes), 0.0);
+      if (c.stated.fewest)
+        p.fewest = c.stated.per_unit * std::max((*c.stated.fewest)(o.sizes), 0.0);
       p.input = o.input;
       points.push_back(std::move(p));
       seen.nothrow_granted += o.allocations.nothrow_granted;
@@ -210,7 +218,8 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f, std::vector<obs
       } else if (refusal_failed) {
         r.status = not_measured;
         r.reason = "the buffer could not be refused: the library allocated " +
-                   std::to_string(seen.nothrow_granted + seen.throwing) + " times while refusal was on";
+                   std::to_string(seen.nothrow_granted + seen.throwing) +
+                   " times while refusal was on";
       } else {
         r.result = judge(reading, points, c.stated.amount.growth());
         r.status = r.result->status;

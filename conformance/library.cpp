@@ -13,16 +13,20 @@ namespace conformance {
 std::string libcxx_version(long encoded) {
   bool const wide = encoded >= 100000;  // 160006 is 16.0.6; 15007 is 15.0.7
   long const minor = wide ? encoded / 100 % 100 : encoded / 100 % 10;
-  return std::to_string(libcxx_major(encoded)) + "." + std::to_string(minor) + "." + std::to_string(encoded % 100);
+  return std::to_string(libcxx_major(encoded)) + "." + std::to_string(minor) + "." +
+         std::to_string(encoded % 100);
 }
 
-int libcxx_major(long encoded) { return static_cast<int>(encoded >= 100000 ? encoded / 10000 : encoded / 1000); }
+int libcxx_major(long encoded) {
+  return static_cast<int>(encoded >= 100000 ? encoded / 10000 : encoded / 1000);
+}
 
 namespace {
 
 #if defined(_LIBCPP_VERSION)
 constexpr char const* library_name = "libc++";
-constexpr int header_major = _LIBCPP_VERSION >= 100000 ? _LIBCPP_VERSION / 10000 : _LIBCPP_VERSION / 1000;
+constexpr int header_major =
+    _LIBCPP_VERSION >= 100000 ? _LIBCPP_VERSION / 10000 : _LIBCPP_VERSION / 1000;
 constexpr char const* shared_object = "libc++.so";
 #elif defined(__GLIBCXX__)
 constexpr char const* library_name = "libstdc++";
@@ -34,12 +38,16 @@ constexpr int header_major = 0;
 constexpr char const* shared_object = "";
 #endif
 
-constexpr bool same(char const* a, char const* b) { return std::string_view(a) == std::string_view(b); }
+constexpr bool same(char const* a, char const* b) {
+  return std::string_view(a) == std::string_view(b);
+}
 
-static_assert(same(build_info::expected_library, "") || same(build_info::expected_library, library_name),
-              "this build was configured for another standard library than the one its headers are");
-static_assert(build_info::expected_version == 0 || build_info::expected_version == header_major,
-              "this build was configured for another version of its standard library than its headers are");
+static_assert(
+    same(build_info::expected_library, "") || same(build_info::expected_library, library_name),
+    "this build was configured for another standard library than the one its headers are");
+static_assert(
+    build_info::expected_version == 0 || build_info::expected_version == header_major,
+    "this build was configured for another version of its standard library than its headers are");
 
 // The path of the first loaded object whose file name starts with prefix.
 std::string loaded(char const* prefix) {

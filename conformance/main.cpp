@@ -68,9 +68,11 @@ std::uint64_t parse_size(std::string const& text, char const* option, std::uint6
     } catch (std::exception const&) {
       parsed = false;
     }
-  if (!parsed || used != text.size()) throw usage_error(std::string(option) + " takes a size, not \"" + text + "\"");
+  if (!parsed || used != text.size())
+    throw usage_error(std::string(option) + " takes a size, not \"" + text + "\"");
   if (value > largest)
-    throw usage_error(std::string(option) + " " + text + " cannot be measured: the elements are ints, so at most " +
+    throw usage_error(std::string(option) + " " + text +
+                      " cannot be measured: the elements are ints, so at most " +
                       std::to_string(largest));
   return value;
 }
@@ -122,26 +124,32 @@ bool reproduce(std::map<std::string, std::string> const& options) {
   std::uint64_t const n = parse_size(need("--n"), "--n", largest_size);
   std::string const shape_name = need("--shape");
   std::string const form_name = options.count("--form") ? options.at("--form") : "classic";
-  std::string const elements_name = options.count("--elements") ? options.at("--elements") : "counted";
+  std::string const elements_name =
+      options.count("--elements") ? options.at("--elements") : "counted";
   std::string const buffer_name = options.count("--buffer") ? options.at("--buffer") : "on";
-  if (form_name != "classic" && form_name != "ranges") throw usage_error("--form is classic or ranges");
-  if (elements_name != "counted" && elements_name != "plain") throw usage_error("--elements is counted or plain");
+  if (form_name != "classic" && form_name != "ranges")
+    throw usage_error("--form is classic or ranges");
+  if (elements_name != "counted" && elements_name != "plain")
+    throw usage_error("--elements is counted or plain");
   if (buffer_name != "on" && buffer_name != "off") throw usage_error("--buffer is on or off");
   form const f = form_name == "classic" ? form::classic : form::ranges;
   bool const buffer = buffer_name == "on";
 
   observer watch(a, f);
   std::vector<observation> const seen = watch.observe(buffer, shape_name, {n});
-  auto const o = std::find_if(seen.begin(), seen.end(),
-                              [&](observation const& x) { return elements_name == to_string(x.kind); });
+  auto const o = std::find_if(seen.begin(), seen.end(), [&](observation const& x) {
+    return elements_name == to_string(x.kind);
+  });
   if (o == seen.end())
-    throw usage_error("\"" + a.name + "\" is counted on counted elements only: its bounds count the elements' "
+    throw usage_error("\"" + a.name +
+                      "\" is counted on counted elements only: its bounds count the elements' "
                       "own operations");
 
   std::cout << a.name << " [" << a.section << "], " << form_name << " form, " << here.library << " "
-            << here.library_version << ", " << elements_name << " elements, n = " << n << ", shape " << shape_name
-            << ", temporary buffer " << (buffer ? "available" : "refused") << "\n";
-  std::cout << "sizes: N1 = " << o->sizes.n1 << ", N2 = " << o->sizes.n2 << ", k = " << o->sizes.k << "\n";
+            << here.library_version << ", " << elements_name << " elements, n = " << n << ", shape "
+            << shape_name << ", temporary buffer " << (buffer ? "available" : "refused") << "\n";
+  std::cout << "sizes: N1 = " << o->sizes.n1 << ", N2 = " << o->sizes.n2 << ", k = " << o->sizes.k
+            << "\n";
   auto const show = [](char const* name, std::vector<int> const& values) {
     if (values.empty()) return;
     std::cout << name << ":";
@@ -150,16 +158,20 @@ bool reproduce(std::map<std::string, std::string> const& options) {
   };
   show("first range", o->first);
   show("second range", o->second);
-  std::cout << std::left << std::setw(10) << "row" << std::setw(10) << "kind" << "count\n";
+  std::cout << std::left << std::setw(10) << "row" << std::setw(10) << "kind"
+            << "count\n";
   for (auto const& [row, counts] : o->all.rows())
     for (std::size_t s = 0; s < slot_count; ++s)
-      if (counts[s] != 0) std::cout << std::setw(10) << row << std::setw(10) << slot_names[s] << counts[s] << "\n";
-  std::cout << "allocations: buffer requests granted " << o->allocations.nothrow_granted << ", refused "
-            << o->allocations.nothrow_refused << ", other " << o->allocations.throwing << "\n";
+      if (counts[s] != 0)
+        std::cout << std::setw(10) << row << std::setw(10) << slot_names[s] << counts[s] << "\n";
+  std::cout << "allocations: buffer requests granted " << o->allocations.nothrow_granted
+            << ", refused " << o->allocations.nothrow_refused << ", other "
+            << o->allocations.throwing << "\n";
   bool over = false;
   for (check const& c : checks_for(a, f)) {
     bool const plain = o->kind == elements::plain;
-    if (plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements)) continue;
+    if (plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
+      continue;
     if ((c.stated.memory == memory_case::with_buffer && !buffer) ||
         (c.stated.memory == memory_case::without_buffer && buffer))
       continue;
@@ -188,8 +200,8 @@ bool reproduce(std::map<std::string, std::string> const& options) {
 
 void list() {
   for (algorithm const& a : algorithms()) {
-    std::cout << a.name << " [" << a.section << "] classic " << (a.classic ? "yes" : "no") << ", ranges "
-              << (a.ranges ? "yes" : "no") << "; shapes:";
+    std::cout << a.name << " [" << a.section << "] classic " << (a.classic ? "yes" : "no")
+              << ", ranges " << (a.ranges ? "yes" : "no") << "; shapes:";
     for (std::string const& s : shapes_for(a)) std::cout << " " << s;
     std::cout << "\n";
   }
@@ -246,11 +258,12 @@ int run(std::vector<std::string> args) {
   std::map<std::string, std::string> options;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
-    if (!options.emplace(args[i], args[i + 1]).second) throw usage_error(args[i] + " is given twice");
+    if (!options.emplace(args[i], args[i + 1]).second)
+      throw usage_error(args[i] + " is given twice");
   }
   for (auto const& [name, value] : options)
-    if (name != "--algorithm" && name != "--library" && name != "--n" && name != "--shape" && name != "--form" &&
-        name != "--elements" && name != "--buffer")
+    if (name != "--algorithm" && name != "--library" && name != "--n" && name != "--shape" &&
+        name != "--form" && name != "--elements" && name != "--buffer")
       throw usage_error("unknown option " + name);
   return reproduce(options) && !report_only ? 1 : 0;
 }

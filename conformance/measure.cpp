@@ -29,14 +29,16 @@ namespace {
 // probe relies on.
 template <class Count>
 std::array<long long, quantity_count> quantities_from(Count&& t) {
-  long long calls = t(element_row::name, slot(operator_type::less)) + t(element_row::name, slot(operator_type::equal));
+  long long calls = t(element_row::name, slot(operator_type::less)) +
+                    t(element_row::name, slot(operator_type::equal));
   for (char const* row : {comp_row::name, pred_row::name, op_row::name, gen_row::name})
     calls += t(row, slot(operator_type::call));
-  long long const assignments = t(element_row::name, slot(operator_type::assign)) + t(element_row::name, move_assign_slot);
+  long long const assignments =
+      t(element_row::name, slot(operator_type::assign)) + t(element_row::name, move_assign_slot);
   long long const moves = assignments + t(element_row::name, slot(operator_type::copy_construct)) +
                           t(element_row::name, move_construct_slot);
-  long long const increments =
-      t(element_row::name, slot(operator_type::pre_increment)) + t(element_row::name, slot(operator_type::post_increment));
+  long long const increments = t(element_row::name, slot(operator_type::pre_increment)) +
+                               t(element_row::name, slot(operator_type::post_increment));
   std::array<long long, quantity_count> q{};
   q[static_cast<std::size_t>(quantity::calls)] = calls;
   q[static_cast<std::size_t>(quantity::projections)] = t(proj_row::name, slot(operator_type::call));
@@ -153,14 +155,19 @@ extent sizes_of(context<int> const& c, layout input) {
 }  // namespace
 
 observer::observer(algorithm const& a, form f)
-    : algorithm_(a), form_(f), runner_(pick(a, f)), plain_(measured_on_plain(a, f)), probe_(quantity_cells()) {
+    : algorithm_(a),
+      form_(f),
+      runner_(pick(a, f)),
+      plain_(measured_on_plain(a, f)),
+      probe_(quantity_cells()) {
   // Sized now: a reading must not allocate while the call's allocations
   // are counted.
   probe_.read(before_);
   probe_.read(after_);
 }
 
-void observer::make_input(std::string const& shape_name, std::uint64_t n, elements kind, bool buffer) {
+void observer::make_input(std::string const& shape_name, std::uint64_t n, elements kind,
+                          bool buffer) {
   std::size_t const size = static_cast<std::size_t>(n);
   if (auto s = standard_shape(shape_name)) {
     prepare(plain_context_, algorithm_.input, shape_values(s->made, size, shape_seed + s->offset));
@@ -173,11 +180,12 @@ void observer::make_input(std::string const& shape_name, std::uint64_t n, elemen
     return;
   }
   if (!found_input(shape_name, n, kind, buffer))
-    throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name + "\"");
+    throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name +
+                                "\"");
 }
 
-observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n, std::string const& label,
-                                    bool keep_input) {
+observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n,
+                                    std::string const& label, bool keep_input) {
   observation o;
   o.n = n;
   o.shape = label;
@@ -223,8 +231,8 @@ observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n,
   return o;
 }
 
-observation observer::call_on(bool buffer, elements kind, std::vector<int> values, std::string const& label,
-                              bool keep_input) {
+observation observer::call_on(bool buffer, elements kind, std::vector<int> values,
+                              std::string const& label, bool keep_input) {
   std::uint64_t const n = values.size();
   prepare(plain_context_, algorithm_.input, std::move(values));
   return call_laid_out(buffer, kind, n, label, keep_input);
@@ -237,7 +245,8 @@ std::vector<observation> observer::observe(bool buffer, std::string const& shape
     if (kind == elements::plain && !plain_) continue;
     // A search for a bound that is not counted on plain elements has no
     // plain input.
-    if (method_of(shape_name) != method::shapes && !searched_for(shape_name, kind, buffer)) continue;
+    if (method_of(shape_name) != method::shapes && !searched_for(shape_name, kind, buffer))
+      continue;
     for (std::uint64_t n : sizes) {
       make_input(shape_name, n, kind, buffer);
       seen.push_back(call_laid_out(buffer, kind, n, shape_name, false));
@@ -266,9 +275,10 @@ run_context this_run() {
   c.build_type = build_info::build_type;
   c.seed = shape_seed;
   c.shapes = standard_shape_names();
-  for (adversary d : {adversary::quicksort_killer, adversary::near_miss_back, adversary::near_miss_front,
-                      adversary::broken_runs, adversary::descending_tail, adversary::ascending_tail,
-                      adversary::shorter_second})
+  for (adversary d :
+       {adversary::quicksort_killer, adversary::near_miss_back, adversary::near_miss_front,
+        adversary::broken_runs, adversary::descending_tail, adversary::ascending_tail,
+        adversary::shorter_second})
     c.shapes.emplace_back(to_string(d));
   return c;
 }
@@ -295,8 +305,8 @@ std::vector<std::uint64_t> sizes_for(algorithm const& a, std::string const& shap
   return capped;
 }
 
-library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log,
-                        bool verbose) {
+library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest,
+                        std::ostream& log, bool verbose) {
   auto const start = std::chrono::steady_clock::now();
   library_run run;
   run.context = this_run();
@@ -344,12 +354,14 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
     }
     if (verbose)
       log << library_label(run.context) << ": " << a->name << " in "
-          << static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC << " s of processor time\n";
+          << static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC
+          << " s of processor time\n";
   }
   std::chrono::duration<double> const total = std::chrono::steady_clock::now() - start;
   run.context.seconds = total.count();
-  log << library_label(run.context) << ": " << chosen.size() << " algorithms measured in " << total.count() << " s ("
-      << static_cast<double>(std::clock()) / CLOCKS_PER_SEC << " s of processor time)\n";
+  log << library_label(run.context) << ": " << chosen.size() << " algorithms measured in "
+      << total.count() << " s (" << static_cast<double>(std::clock()) / CLOCKS_PER_SEC
+      << " s of processor time)\n";
   return run;
 }
 

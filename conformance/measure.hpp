@@ -89,7 +89,8 @@ class observer {
   // REQUIRES: shape is one of shapes_for(a), or a label of the worst-case
   // search (search.hpp) (else std::invalid_argument); sizes strictly
   // ascending.
-  std::vector<observation> observe(bool buffer, std::string const& shape, std::vector<std::uint64_t> const& sizes);
+  std::vector<observation> observe(bool buffer, std::string const& shape,
+                                   std::vector<std::uint64_t> const& sizes);
 
   // One call on the input laid out from values (as a shape's values are),
   // labelled label; the input is kept in the observation when keep_input.
@@ -153,21 +154,21 @@ struct finding {
   std::string wording;
   std::string note;
   std::string form;
-  std::string label;     // "comparisons", "projections", "swaps" ...
-  std::string counted;   // the quantity's name
-  std::string memory;    // "any", "with buffer", "without buffer"
-  std::string kind;      // how it is read: "exactly", "at most", "approximately", "order", "on average"
+  std::string label;    // "comparisons", "projections", "swaps" ...
+  std::string counted;  // the quantity's name
+  std::string memory;   // "any", "with buffer", "without buffer"
+  std::string kind;  // how it is read: "exactly", "at most", "approximately", "order", "on average"
   std::string formula;
   double per_unit = 1;
-  std::string call;      // the call's source, as a reproducer runs it
+  std::string call;  // the call's source, as a reproducer runs it
   // Where the wording can be read two ways, each reading is a finding of its
   // own; both say why.
   std::string other_reading;  // the kind of the other reading, "" if none
   std::string reading_note;
-  std::string status;    // within, exceeds, not measured
-  std::string reason;    // why not measured
+  std::string status;  // within, exceeds, not measured
+  std::string reason;  // why not measured
   std::optional<judgement> result;
-  std::string law;       // the worst series' law, from the library's fit
+  std::string law;  // the worst series' law, from the library's fit
   bool law_exact = false;
   std::optional<allocation_counts> allocations;  // buffer cases only
   // Whose fault an exceedance (or a count fewer than an exact one) is: the
@@ -186,17 +187,17 @@ inline constexpr char const* known_issue_fault = "known issue";
 // Where a run happened: compiler, library, standard, build.
 struct run_context {
   std::string compiler;
-  std::string library;        // "libstdc++" or "libc++"
-  int library_major = 0;       // the headers' major version
+  std::string library;    // "libstdc++" or "libc++"
+  int library_major = 0;  // the headers' major version
   std::string library_version;
-  std::string runtime;         // the shared library loaded at run time
-  std::string standard;       // "C++20"
+  std::string runtime;   // the shared library loaded at run time
+  std::string standard;  // "C++20"
   long cplusplus = 0;
   std::string build_type;
   std::uint64_t seed = 0;
   std::vector<std::uint64_t> sizes;
   std::vector<std::string> shapes;
-  std::string binary;         // the program, for reproduction commands
+  std::string binary;  // the program, for reproduction commands
   double seconds = 0;
 };
 
@@ -214,8 +215,8 @@ struct library_run {
 // Measures the algorithms named (all when names is empty) up to the size
 // largest and judges every bound; log gets one line per algorithm with the
 // processor time it took (unless quiet) and one at the end.
-library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest, std::ostream& log,
-                        bool verbose = true);
+library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest,
+                        std::ostream& log, bool verbose = true);
 
 // The findings of one algorithm from its observations.
 std::vector<finding> judge_algorithm(algorithm const& a, form f,

@@ -37,7 +37,9 @@ std::string number(double x) {
 }
 
 // "1 point", "3 points"
-std::string points_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " point" : " points"); }
+std::string points_text(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " point" : " points");
+}
 
 std::string ratio_text(double r) {
   if (std::isinf(r)) return "∞";
@@ -75,7 +77,8 @@ std::string fault_text(finding const& f) {
 
 std::string reading_text(finding const& f) {
   if (f.other_reading.empty()) return "";
-  return "read as " + f.kind + " here, and as " + f.other_reading + " in the finding beside it: " + f.reading_note;
+  return "read as " + f.kind + " here, and as " + f.other_reading +
+         " in the finding beside it: " + f.reading_note;
 }
 
 std::string where(point const& p) {
@@ -104,7 +107,8 @@ std::vector<std::string> algorithm_names(std::vector<library_run> const& runs) {
   std::vector<std::string> names;
   for (library_run const& run : runs)
     for (finding const& f : run.findings)
-      if (std::find(names.begin(), names.end(), f.algorithm) == names.end()) names.push_back(f.algorithm);
+      if (std::find(names.begin(), names.end(), f.algorithm) == names.end())
+        names.push_back(f.algorithm);
   return names;
 }
 
@@ -120,11 +124,20 @@ std::string escape_markdown(std::string const& s) {
 std::string escape_html(std::string const& s) {
   std::string out;
   for (char c : s) switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   return out;
 }
@@ -137,22 +150,25 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
   if (f.status == exceeds && !growth_bound) {
     point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
     text = m.strong("exceeds") +
-           m.plain(", " + fault_text(f) + "; " + where(p) + ": " + number(p.count) + " > " + number(p.bound) +
-                   "; over the bound at " + points_text(r.exceeding) + ", largest ratio " +
-                   ratio_text(r.worst_ratio) + " (" + where(r.worst) + "); rerun: ") +
+           m.plain(", " + fault_text(f) + "; " + where(p) + ": " + number(p.count) + " > " +
+                   number(p.bound) + "; over the bound at " + points_text(r.exceeding) +
+                   ", largest ratio " + ratio_text(r.worst_ratio) + " (" + where(r.worst) +
+                   "); rerun: ") +
            m.code(reproduction(run.context, f, p));
   } else if (growth_bound) {
     std::string const growth = r.fastest ? growth_text(*r.fastest, r.stated, f.formula)
                                          : std::string("too few sizes to tell how it grows");
-    text = (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ") : m.plain("within: ")) +
-           m.plain(growth + "; count / bound " + ratio_text(r.worst_ratio) + " at " + where(r.worst));
+    text =
+        (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
+                             : m.plain("within: ")) +
+        m.plain(growth + "; count / bound " + ratio_text(r.worst_ratio) + " at " + where(r.worst));
   } else {
     text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
   }
   std::string more;
   if (r.first_fewer) {
-    more += "; fewer than stated: " + number(r.first_fewer->count) + " < " + number(r.first_fewer->bound) +
-            " at " + where(*r.first_fewer);
+    more += "; fewer than stated: " + number(r.first_fewer->count) + " < " +
+            number(r.first_fewer->bound) + " at " + where(*r.first_fewer);
     if (!f.fault.empty() && f.status != exceeds) more += " (" + fault_text(f) + ")";
   }
   if (r.beyond_average)
@@ -160,10 +176,11 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
             growth_text(*r.beyond_average, r.stated, f.formula);
   // Only exact laws: a least-squares curve through floors and logs says
   // nothing a maintainer can use (the JSON keeps it).
-  if (f.law_exact && !growth_bound) more += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
+  if (f.law_exact && !growth_bound)
+    more += "; law (" + r.worst.shape + ", " + r.worst.elements + "): " + f.law;
   if (f.allocations)
-    more += "; buffer requests granted " + std::to_string(f.allocations->nothrow_granted) + ", refused " +
-            std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
+    more += "; buffer requests granted " + std::to_string(f.allocations->nothrow_granted) +
+            ", refused " + std::to_string(f.allocations->nothrow_refused) + ", other allocations " +
             std::to_string(f.allocations->throwing);
   if (!f.other_reading.empty()) more += "; " + reading_text(f);
   text += m.plain(more);
@@ -174,10 +191,11 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
 
 std::string run_line(run_context const& c) {
   std::ostringstream out;
-  out << c.library << " " << c.library_version << " with " << c.compiler << ", " << c.standard << " ("
-      << c.cplusplus << "), " << c.build_type << " build, " << c.sizes.size() << " sizes from "
-      << (c.sizes.empty() ? 0 : c.sizes.front()) << " to " << (c.sizes.empty() ? 0 : c.sizes.back())
-      << ", shape seed " << c.seed << ", measured in " << std::fixed << std::setprecision(1) << c.seconds << " s";
+  out << c.library << " " << c.library_version << " with " << c.compiler << ", " << c.standard
+      << " (" << c.cplusplus << "), " << c.build_type << " build, " << c.sizes.size()
+      << " sizes from " << (c.sizes.empty() ? 0 : c.sizes.front()) << " to "
+      << (c.sizes.empty() ? 0 : c.sizes.back()) << ", shape seed " << c.seed << ", measured in "
+      << std::fixed << std::setprecision(1) << c.seconds << " s";
   return out.str();
 }
 
@@ -187,8 +205,8 @@ std::string summary_table(std::vector<library_run> const& runs) {
          "| Not measured |\n"
       << "|---|---|---|---|---|---|\n";
   for (tallies const& t : summarize(runs))
-    out << "| " << t.library << " | " << t.algorithms << " | " << t.within << " | " << t.library_faults << " | "
-        << t.wording_faults << " | " << t.not_measured << " |\n";
+    out << "| " << t.library << " | " << t.algorithms << " | " << t.within << " | "
+        << t.library_faults << " | " << t.wording_faults << " | " << t.not_measured << " |\n";
   return out.str();
 }
 
@@ -200,15 +218,15 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       if (f.status != exceeds) continue;
       any = true;
       judgement const& r = *f.result;
-      out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form << ", [" << f.section
-          << "]), " << quantity_text(f) << ": " << bound_text(f) << ". ";
+      out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form
+          << ", [" << f.section << "]), " << quantity_text(f) << ": " << bound_text(f) << ". ";
       if (f.kind == "order" || f.kind == "on average") {
         out << "It " << growth_text(*r.fastest, r.stated, f.formula) << ".";
       } else {
         point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << "At " << where(p) << " the count is " << number(p.count) << ", the bound " << number(p.bound)
-            << " (over the bound at " << points_text(r.exceeding) << "; largest ratio " << ratio_text(r.worst_ratio)
-            << ", at " << where(r.worst) << ").";
+        out << "At " << where(p) << " the count is " << number(p.count) << ", the bound "
+            << number(p.bound) << " (over the bound at " << points_text(r.exceeding)
+            << "; largest ratio " << ratio_text(r.worst_ratio) << ", at " << where(r.worst) << ").";
       }
       out << " Whose fault: " << fault_text(f) << ".";
       if (!f.other_reading.empty()) out << " Reading: " << reading_text(f) << ".";
@@ -244,9 +262,10 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
       if (v == not_measured) ++t.not_measured;
       if (v != exceeds) continue;
       ++t.exceeds;
-      bool const library = std::any_of(run.findings.begin(), run.findings.end(), [&](finding const& f) {
-        return f.algorithm == name && f.status == exceeds && f.fault == library_fault;
-      });
+      bool const library =
+          std::any_of(run.findings.begin(), run.findings.end(), [&](finding const& f) {
+            return f.algorithm == name && f.status == exceeds && f.fault == library_fault;
+          });
       ++(library ? t.library_faults : t.wording_faults);
     }
     result.push_back(t);
@@ -272,7 +291,8 @@ namespace {
 // special, else in single quotes.
 std::string shell_word(std::string const& s) {
   bool const bare = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_-+./:=,@%").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("_-+./:=,@%").find(c) != std::string_view::npos;
   });
   if (bare) return s;
   std::string quoted = "'";
@@ -288,9 +308,20 @@ std::optional<std::string> reproducer_file(run_context const& context, finding c
 }
 
 std::string reproduction(run_context const& context, finding const& f, point const& p) {
-  std::vector<std::string> words{context.binary.empty() ? std::string("conformance") : context.binary,
-                                 "--algorithm", f.algorithm, "--library", context.library, "--form", f.form,
-                                 "--elements", p.elements, "--n", std::to_string(p.n), "--shape", p.shape};
+  std::vector<std::string> words{
+      context.binary.empty() ? std::string("conformance") : context.binary,
+      "--algorithm",
+      f.algorithm,
+      "--library",
+      context.library,
+      "--form",
+      f.form,
+      "--elements",
+      p.elements,
+      "--n",
+      std::to_string(p.n),
+      "--shape",
+      p.shape};
   if (!p.buffer) words.insert(words.end(), {"--buffer", "off"});
   std::string command;
   for (std::string const& w : words) {
@@ -330,7 +361,9 @@ void write_report(std::filesystem::path const& dir, std::vector<library_run> con
     std::ifstream in(path, std::ios::binary);
     std::ostringstream old;
     old << in.rdbuf();
-    if (!in || !old) throw std::runtime_error(path.string() + ": cannot be read to keep it, so nothing was written");
+    if (!in || !old)
+      throw std::runtime_error(path.string() +
+                               ": cannot be read to keep it, so nothing was written");
     before.emplace_back(old.str());
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -341,7 +374,8 @@ void write_report(std::filesystem::path const& dir, std::vector<library_run> con
       for (std::size_t j = 0; j < i; ++j) {
         std::error_code ignored;
         if (before[j])
-          counters::detail::replace_file(outputs[j].first, "write_report", [&](std::ostream& o) { o << *before[j]; });
+          counters::detail::replace_file(outputs[j].first, "write_report",
+                                         [&](std::ostream& o) { o << *before[j]; });
         else
           fs::remove(outputs[j].first, ignored);
       }

@@ -89,12 +89,14 @@ void findings(std::ostream& out, std::vector<library_run> const& runs) {
       judgement const& r = *f.result;
       bool const growth_bound = f.kind == "order" || f.kind == "on average";
       std::string const library = library_label(run.context);
-      out << "<article class=\"finding fault-" << (f.fault == known_issue_fault ? std::string("issue") : escape_html(f.fault)) << "\" data-library=\""
-          << escape_html(library) << "\" data-algorithm=\"" << escape_html(f.algorithm) << "\" data-fault=\""
-          << escape_html(f.fault) << "\"><h3><code>" << escape_html(f.algorithm) << "</code> on "
-          << escape_html(library) << ", " << escape_html(f.form) << " form: " << escape_html(quantity_text(f))
-          << "</h3>\n<p class=\"bound\">Bound: " << escape_html(bound_text(f)) << " [" << escape_html(f.section)
-          << "]: “" << escape_html(f.wording) << "”";
+      out << "<article class=\"finding fault-"
+          << (f.fault == known_issue_fault ? std::string("issue") : escape_html(f.fault))
+          << "\" data-library=\"" << escape_html(library) << "\" data-algorithm=\""
+          << escape_html(f.algorithm) << "\" data-fault=\"" << escape_html(f.fault)
+          << "\"><h3><code>" << escape_html(f.algorithm) << "</code> on " << escape_html(library)
+          << ", " << escape_html(f.form) << " form: " << escape_html(quantity_text(f))
+          << "</h3>\n<p class=\"bound\">Bound: " << escape_html(bound_text(f)) << " ["
+          << escape_html(f.section) << "]: “" << escape_html(f.wording) << "”";
       if (!f.note.empty()) out << " (" << escape_html(f.note) << ")";
       out << "</p>\n<p class=\"evidence\">";
       if (growth_bound) {
@@ -102,18 +104,22 @@ void findings(std::ostream& out, std::vector<library_run> const& runs) {
             << escape_html(method_text(r.fastest->shape)) << ".";
       } else {
         point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << "At " << escape_html(where(p)) << " the count is " << number(p.count) << ", the bound "
-            << number(p.bound) << "; " << escape_html(method_text(p.shape)) << ". Over the bound at "
-            << points_text(r.exceeding) << "; the largest count / bound is " << ratio_text(r.worst_ratio)
-            << " (" << escape_html(where(r.worst)) << ", " << escape_html(method_text(r.worst.shape)) << ").";
+        out << "At " << escape_html(where(p)) << " the count is " << number(p.count)
+            << ", the bound " << number(p.bound) << "; " << escape_html(method_text(p.shape))
+            << ". Over the bound at " << points_text(r.exceeding)
+            << "; the largest count / bound is " << ratio_text(r.worst_ratio) << " ("
+            << escape_html(where(r.worst)) << ", " << escape_html(method_text(r.worst.shape))
+            << ").";
       }
-      out << "</p>\n<p class=\"fault\"><strong>Whose fault: " << escape_html(fault_text(f)) << "</strong></p>\n";
-      if (!f.other_reading.empty()) out << "<p class=\"reading\">Reading: " << escape_html(reading_text(f)) << "</p>\n";
+      out << "</p>\n<p class=\"fault\"><strong>Whose fault: " << escape_html(fault_text(f))
+          << "</strong></p>\n";
+      if (!f.other_reading.empty())
+        out << "<p class=\"reading\">Reading: " << escape_html(reading_text(f)) << "</p>\n";
       out << "<p class=\"reproduce\">";
       if (auto const repro = make_reproducer(run.context, f)) {
         out << "<a class=\"reproducer\" download=\"" << escape_html(repro->file) << "\" href=\""
-            << data_address(repro->source) << "\">Download the reproducer " << escape_html(repro->file)
-            << "</a>: <code>" << escape_html(repro->build) << "</code>";
+            << data_address(repro->source) << "\">Download the reproducer "
+            << escape_html(repro->file) << "</a>: <code>" << escape_html(repro->build) << "</code>";
       } else {
         out << "No reproducer: " << escape_html(no_reproducer_reason(f)) << ".";
       }
@@ -133,14 +139,16 @@ void changes(std::ostream& out, std::vector<library_run> const& runs) {
   out << "<section id=\"changes\"><h2>What changed between versions</h2>\n";
   if (found.empty()) {
     out << "<p>Nothing: every check measured on two versions of a library has the same verdict and worst "
-           "ratio on both" << (runs.size() < 2 ? " (one run only)" : "") << ".</p></section>\n";
+           "ratio on both"
+        << (runs.size() < 2 ? " (one run only)" : "") << ".</p></section>\n";
     return;
   }
   out << "<table id=\"version-changes\"><thead><tr><th>From</th><th>To</th><th>Algorithm</th><th>Form</th>"
          "<th>Quantity</th><th>Verdict</th><th>Largest count / bound</th></tr></thead><tbody>\n";
   for (version_change const& c : found)
-    out << "<tr><td>" << escape_html(c.from) << "</td><td>" << escape_html(c.to) << "</td><td><code>"
-        << escape_html(c.algorithm) << "</code></td><td>" << escape_html(c.form) << "</td><td>"
+    out << "<tr><td>" << escape_html(c.from) << "</td><td>" << escape_html(c.to)
+        << "</td><td><code>" << escape_html(c.algorithm) << "</code></td><td>"
+        << escape_html(c.form) << "</td><td>"
         << escape_html(c.memory == "any" ? c.label : c.label + " (" + c.memory + ")") << "</td><td>"
         << escape_html(c.status_before) << " → " << escape_html(c.status_after) << "</td><td>"
         << ratio_text(c.ratio_before) << " → " << ratio_text(c.ratio_after) << "</td></tr>\n";
@@ -159,16 +167,17 @@ std::string html(std::vector<library_run> const& runs) {
          "whose complexity the standard states, counted on counted elements and on plain ints through counted "
          "function objects, over input shapes and the worst inputs a search found, against the bound the "
          "standard gives: counts judged count by count, orders by how the counts grow.</p>\n<ul class=\"runs\">\n";
-  for (library_run const& run : runs) out << "<li>" << escape_html(run_line(run.context)) << "</li>\n";
+  for (library_run const& run : runs)
+    out << "<li>" << escape_html(run_line(run.context)) << "</li>\n";
   out << "</ul>\n";
   legend(out, runs);
   out << "<table id=\"summary\"><thead><tr><th>Library</th><th>Algorithms</th><th>Within every bound</th>"
          "<th>Exceeds, the library's fault</th><th>Exceeds, the wording's</th><th>Not measured</th></tr></thead>"
          "<tbody>\n";
   for (tallies const& t : summarize(runs))
-    out << "<tr><td>" << escape_html(t.library) << "</td><td>" << t.algorithms << "</td><td>" << t.within
-        << "</td><td>" << t.library_faults << "</td><td>" << t.wording_faults << "</td><td>" << t.not_measured
-        << "</td></tr>\n";
+    out << "<tr><td>" << escape_html(t.library) << "</td><td>" << t.algorithms << "</td><td>"
+        << t.within << "</td><td>" << t.library_faults << "</td><td>" << t.wording_faults
+        << "</td><td>" << t.not_measured << "</td></tr>\n";
   out << "</tbody></table>\n";
   findings(out, runs);
   changes(out, runs);
@@ -192,7 +201,9 @@ std::string html(std::vector<library_run> const& runs) {
       for (library_run const& run : runs) {
         std::string const verdict = algorithm_verdict(run, name);
         if (verdict != shown) continue;
-        std::string const css = verdict == within ? "within" : verdict == exceeds ? "exceeds" : "unmeasured";
+        std::string const css = verdict == within    ? "within"
+                                : verdict == exceeds ? "exceeds"
+                                                     : "unmeasured";
         double largest = -1;
         std::string section;
         std::ostringstream checks;
@@ -201,17 +212,24 @@ std::string html(std::vector<library_run> const& runs) {
           section = f.section;
           if (f.result) largest = std::max(largest, f.result->worst_ratio);
           checks << "<li>" << escape_html(f.form) << " · " << escape_html(quantity_text(f)) << ", "
-                 << escape_html(bound_text(f)) << ": " << cell_text(run, f, markup{true}) << "</li>";
+                 << escape_html(bound_text(f)) << ": " << cell_text(run, f, markup{true})
+                 << "</li>";
         }
         std::string const library = escape_html(library_label(run.context));
-        out << "<tr class=\"result verdict-" << css << "\" data-library=\"" << library << "\" data-verdict=\""
-            << verdict << "\" data-algorithm=\"" << escape_html(name) << "\"><td data-sort=\"" << escape_html(name)
-            << "\"><code>" << escape_html(name) << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
+        out << "<tr class=\"result verdict-" << css << "\" data-library=\"" << library
+            << "\" data-verdict=\"" << verdict << "\" data-algorithm=\"" << escape_html(name)
+            << "\"><td data-sort=\"" << escape_html(name) << "\"><code>" << escape_html(name)
+            << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
             << escape_html(section) << "]</td><td data-sort=\"" << library << "\">" << library
-            << "</td><td data-sort=\"" << (verdict == exceeds ? 0 : verdict == within ? 1 : 2) << "\">" << verdict
-            << "</td><td data-sort=\"" << (std::isinf(largest) ? 1e300 : largest) << "\">"
-            << (largest < 0 ? "–" : ratio_text(largest)) << "</td><td data-sort=\"\"><ul class=\"checks\">"
-            << checks.str() << "</ul></td><td data-sort=\"\">" << plot_svg(run, name, colour_of(runs, run))
+            << "</td><td data-sort=\""
+            << (verdict == exceeds  ? 0
+                : verdict == within ? 1
+                                    : 2)
+            << "\">" << verdict << "</td><td data-sort=\""
+            << (std::isinf(largest) ? 1e300 : largest) << "\">"
+            << (largest < 0 ? "–" : ratio_text(largest))
+            << "</td><td data-sort=\"\"><ul class=\"checks\">" << checks.str()
+            << "</ul></td><td data-sort=\"\">" << plot_svg(run, name, colour_of(runs, run))
             << "</td></tr>\n";
       }
   out << "</tbody></table></section>\n<script>\n" << page_js << "</script>\n</body>\n</html>\n";

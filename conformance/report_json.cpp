@@ -16,19 +16,21 @@
 
 namespace conformance {
 
-using nlohmann::json;
 using detail::algorithm_names;
+using nlohmann::json;
 
 namespace {
 
 // Infinite ratios (a count over a bound of 0) are written as null.
 json ratio_json(double r) { return std::isinf(r) ? json(nullptr) : json(r); }
-double ratio_from(json const& j) { return j.is_null() ? std::numeric_limits<double>::infinity() : j.get<double>(); }
+double ratio_from(json const& j) {
+  return j.is_null() ? std::numeric_limits<double>::infinity() : j.get<double>();
+}
 
 json input_json(call_input const& in) {
-  return {{"a", in.a},         {"b", in.b},     {"out", in.out},   {"mid", in.mid},
-          {"k", in.k},         {"value", in.value}, {"low", in.low}, {"high", in.high},
-          {"threshold", in.threshold}};
+  return {{"a", in.a},     {"b", in.b},       {"out", in.out},
+          {"mid", in.mid}, {"k", in.k},       {"value", in.value},
+          {"low", in.low}, {"high", in.high}, {"threshold", in.threshold}};
 }
 
 call_input input_from(json const& j) {
@@ -48,8 +50,8 @@ call_input input_from(json const& j) {
 // The input goes with the points a reproducer makes only: the others would
 // fill the file with inputs nobody runs.
 json point_json(point const& p, bool with_input = false) {
-  json j = {{"n", p.n},           {"shape", p.shape}, {"elements", p.elements}, {"buffer", p.buffer},
-            {"count", p.count},   {"bound", p.bound}, {"fewest", p.fewest}};
+  json j = {{"n", p.n},         {"shape", p.shape}, {"elements", p.elements}, {"buffer", p.buffer},
+            {"count", p.count}, {"bound", p.bound}, {"fewest", p.fewest}};
   if (with_input && p.input) j["input"] = input_json(*p.input);
   return j;
 }
@@ -80,7 +82,7 @@ order order_from(json const& j) { return {j.at("power").get<int>(), j.at("logs")
 
 json growth_json(std::optional<growth> const& g) {
   if (!g) return nullptr;
-  return {{"shape", g->shape}, {"elements", g->elements}, {"buffer", g->buffer},
+  return {{"shape", g->shape}, {"elements", g->elements},       {"buffer", g->buffer},
           {"law", g->law},     {"grows", order_json(g->grows)}, {"fitted", g->fitted}};
 }
 
@@ -176,7 +178,8 @@ finding finding_from(json const& j) {
     r.first_library = optional_point_from(j.at("first_library"));
     r.library_exceeding = j.at("library_exceeding").get<std::size_t>();
     r.first_fewer = optional_point_from(j.at("first_fewer"));
-    for (json const& x : j.at("ratios")) r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
+    for (json const& x : j.at("ratios"))
+      r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
     r.stated = order_from(j.at("stated_order"));
     r.fastest = growth_from(j.at("fastest"));
     r.beyond_average = growth_from(j.at("beyond_average"));
@@ -192,11 +195,19 @@ finding finding_from(json const& j) {
 }
 
 json context_json(run_context const& c) {
-  return {{"compiler", c.compiler},     {"library", c.library},       {"library_major", c.library_major},
-          {"library_version", c.library_version}, {"runtime", c.runtime},
-          {"standard", c.standard},     {"cplusplus", c.cplusplus},   {"build_type", c.build_type},
-          {"seed", c.seed},             {"sizes", c.sizes},           {"shapes", c.shapes},
-          {"binary", c.binary},         {"seconds", c.seconds}};
+  return {{"compiler", c.compiler},
+          {"library", c.library},
+          {"library_major", c.library_major},
+          {"library_version", c.library_version},
+          {"runtime", c.runtime},
+          {"standard", c.standard},
+          {"cplusplus", c.cplusplus},
+          {"build_type", c.build_type},
+          {"seed", c.seed},
+          {"sizes", c.sizes},
+          {"shapes", c.shapes},
+          {"binary", c.binary},
+          {"seconds", c.seconds}};
 }
 
 run_context context_from(json const& j) {
@@ -222,13 +233,16 @@ run_context context_from(json const& j) {
 json to_json(library_run const& run) {
   json findings = json::array();
   for (finding const& f : run.findings) findings.push_back(finding_json(f));
-  return {{"schema", schema_version}, {"context", context_json(run.context)}, {"findings", std::move(findings)}};
+  return {{"schema", schema_version},
+          {"context", context_json(run.context)},
+          {"findings", std::move(findings)}};
 }
 
 library_run run_from_json(json const& j) {
   try {
     if (j.at("schema").get<int>() != schema_version)
-      throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " + std::to_string(schema_version));
+      throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " +
+                                  std::to_string(schema_version));
     library_run run;
     run.context = context_from(j.at("context"));
     for (json const& f : j.at("findings")) run.findings.push_back(finding_from(f));
@@ -246,7 +260,8 @@ std::vector<library_run> read_runs(std::filesystem::path const& file) {
     std::vector<library_run> runs;
     if (j.is_object() && j.contains("runs")) {
       if (j.at("schema").get<int>() != schema_version)
-        throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " + std::to_string(schema_version));
+        throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " +
+                                    std::to_string(schema_version));
       for (json const& run : j.at("runs")) runs.push_back(run_from_json(run));
     } else {
       runs.push_back(run_from_json(j));
@@ -258,7 +273,8 @@ std::vector<library_run> read_runs(std::filesystem::path const& file) {
 }
 
 void write_run(std::filesystem::path const& file, library_run const& run) {
-  counters::detail::replace_file(file, "write_run", [&](std::ostream& out) { out << to_json(run).dump(1) << "\n"; });
+  counters::detail::replace_file(file, "write_run",
+                                 [&](std::ostream& out) { out << to_json(run).dump(1) << "\n"; });
 }
 
 json combined_json(std::vector<library_run> const& runs) {
@@ -276,7 +292,8 @@ json combined_json(std::vector<library_run> const& runs) {
   json verdicts = json::array();
   for (std::string const& name : algorithm_names(runs))
     for (library_run const& run : runs)
-      verdicts.push_back({{"algorithm", name}, {"library", library_label(run.context)},
+      verdicts.push_back({{"algorithm", name},
+                          {"library", library_label(run.context)},
                           {"verdict", algorithm_verdict(run, name)}});
   // Every reproducer the report writes, with the count it must print.
   json reproducers = json::array();
@@ -288,12 +305,9 @@ json combined_json(std::vector<library_run> const& runs) {
                                {"library_major", run.context.library_major},
                                {"algorithm", f.algorithm},
                                {"count", r->count}});
-  return {{"schema", schema_version},
-          {"summary", summary},
-          {"verdicts", verdicts},
-          {"changes", to_json(version_changes(runs))},
-          {"reproducers", reproducers},
-          {"runs", libraries}};
+  return {{"schema", schema_version},   {"summary", summary},
+          {"verdicts", verdicts},       {"changes", to_json(version_changes(runs))},
+          {"reproducers", reproducers}, {"runs", libraries}};
 }
 
 }  // namespace conformance

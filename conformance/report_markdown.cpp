@@ -37,7 +37,8 @@ std::string markdown(std::vector<library_run> const& runs) {
     for (library_run const& run : runs)
       if ((any = find_finding(run, key)) != nullptr) break;
     out << "| `" << any->algorithm << "` | [" << any->section << "] | " << any->form << " | "
-        << escape_markdown(quantity_text(*any)) << " | " << escape_markdown(bound_text(*any)) << " |";
+        << escape_markdown(quantity_text(*any)) << " | " << escape_markdown(bound_text(*any))
+        << " |";
     for (library_run const& run : runs) {
       finding const* f = find_finding(run, key);
       out << " " << (f ? cell_text(run, *f, markup{false}) : std::string("not measured")) << " |";

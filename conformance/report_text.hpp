@@ -43,7 +43,9 @@ std::string escape_html(std::string const& s);
 // How a cell marks up its text: Markdown or HTML.
 struct markup {
   bool html;
-  std::string plain(std::string const& s) const { return html ? escape_html(s) : escape_markdown(s); }
+  std::string plain(std::string const& s) const {
+    return html ? escape_html(s) : escape_markdown(s);
+  }
   std::string code(std::string const& s) const {
     return html ? "<code>" + escape_html(s) + "</code>" : "`" + escape_markdown(s) + "`";
   }

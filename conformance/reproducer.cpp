@@ -90,7 +90,8 @@ std::string comment(std::string s) {
 std::string values(std::vector<int> const& v) {
   std::ostringstream out;
   out << "{";
-  for (std::size_t i = 0; i < v.size(); ++i) out << (i == 0 ? "" : i % 16 == 0 ? ",\n      " : ", ") << v[i];
+  for (std::size_t i = 0; i < v.size(); ++i)
+    out << (i == 0 ? "" : i % 16 == 0 ? ",\n      " : ", ") << v[i];
   out << "}";
   return out.str();
 }
@@ -105,7 +106,8 @@ char const* quantity_expression(std::string const& counted) {
   return nullptr;
 }
 
-constexpr char const* counters_source = R"(// What is counted, as the report counts it: calls of the element's < and ==
+constexpr char const* counters_source =
+    R"(// What is counted, as the report counts it: calls of the element's < and ==
 // and of every function object but the projection; the projection's calls;
 // copies and moves of elements, built and assigned; increments of elements.
 long long calls = 0;
@@ -327,7 +329,8 @@ namespace {
 
 std::string no_reproducer_reason(finding const& f) {
   if (f.status != exceeds || !f.result) return "within its bound";
-  if (f.kind == "order" || f.kind == "on average") return "judged by how the counts grow, which no one call shows";
+  if (f.kind == "order" || f.kind == "on average")
+    return "judged by how the counts grow, which no one call shows";
   std::optional<point> const& p = reproduced_point(*f.result);
   if (!p) return "no count over the bound";
   if (!p->input) return "its input (n = " + std::to_string(p->n) + ") was not kept";
@@ -350,8 +353,8 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   bool const libcxx = run.library == "libc++";
 
   reproducer r;
-  r.file = slug(run.library) + "-" + std::to_string(run.library_major) + "-" + slug(f.algorithm) + "-" + slug(f.form) + "-" +
-           slug(f.label);
+  r.file = slug(run.library) + "-" + std::to_string(run.library_major) + "-" + slug(f.algorithm) +
+           "-" + slug(f.form) + "-" + slug(f.label);
   if (f.memory != "any") r.file += "-" + slug(f.memory);
   if (!f.other_reading.empty()) r.file += "-" + slug(f.kind);
   r.file += ".cpp";
@@ -367,11 +370,13 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   if (allowance != 1) out << " (within " << literal(allowance) << " times it)";
   out << ", in " << comment(f.counted);
   if (f.per_unit != 1) out << " (" << literal(f.per_unit) << " per " << comment(f.label) << ")";
-  out << ".\n// The report counted " << literal(p.count) << " against " << literal(p.bound) << " at n = " << p.n
-      << ", input " << comment(p.shape) << ", " << comment(p.elements) << " elements";
+  out << ".\n// The report counted " << literal(p.count) << " against " << literal(p.bound)
+      << " at n = " << p.n << ", input " << comment(p.shape) << ", " << comment(p.elements)
+      << " elements";
   if (!p.buffer) out << ", temporary buffer refused";
   out << ".\n";
-  if (!f.fault.empty()) out << "// Whose fault: " << comment(f.fault) << ": " << comment(f.fault_reason) << "\n";
+  if (!f.fault.empty())
+    out << "// Whose fault: " << comment(f.fault) << ": " << comment(f.fault_reason) << "\n";
   out << "//\n// Built with the standard library alone:\n//   " << r.build
       << "\n// It prints the count and the bound and exits 1 when the count is over.\n\n";
   out << "#include <algorithm>\n#include <compare>\n#include <cstddef>\n#include <cstdio>\n#include <cstdlib>\n"
@@ -420,11 +425,14 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   out << "  " << table_call(f) << ";\n";
   if (!p.buffer) out << "  refusing = false;\n";
   out << "  long long const count = " << quantity_expression(f.counted) << ";\n"
-      << "  double const bound = " << literal(p.bound) << ";  // " << comment(f.kind) << " " << comment(f.formula);
-  if (f.per_unit != 1) out << ", " << literal(f.per_unit) << " " << comment(f.counted) << " per " << comment(f.label);
+      << "  double const bound = " << literal(p.bound) << ";  // " << comment(f.kind) << " "
+      << comment(f.formula);
+  if (f.per_unit != 1)
+    out << ", " << literal(f.per_unit) << " " << comment(f.counted) << " per " << comment(f.label);
   out << "\n"
       << "  std::printf(\"" << count_line << "%lld\\n\", count);\n"
-      << "  std::printf(\"bound: %s = %.17g\\n\", " << quoted(f.kind + " " + f.formula) << ", bound);\n"
+      << "  std::printf(\"bound: %s = %.17g\\n\", " << quoted(f.kind + " " + f.formula)
+      << ", bound);\n"
       << "  // Bounds with logarithms are irrational: equal up to rounding is within.\n"
       << "  bool const over = static_cast<double>(count) > " << literal(allowance)
       << " * bound + 1e-9 * (bound > 1 ? bound : 1);\n"

@@ -15,10 +15,10 @@
 namespace conformance {
 
 struct reproducer {
-  std::string file;    // "libstdcxx-12-stable_sort-classic-comparisons-with-buffer.cpp"
+  std::string file;  // "libstdcxx-12-stable_sort-classic-comparisons-with-buffer.cpp"
   std::string source;
-  std::string build;   // the command that builds and runs it, in the file's folder
-  long long count = 0; // the count it prints
+  std::string build;    // the command that builds and runs it, in the file's folder
+  long long count = 0;  // the count it prints
 };
 
 // The reproducer of a finding's first count over its bound on a run's

@@ -14,15 +14,21 @@ namespace conformance {
 
 char const* to_string(method m) {
   switch (m) {
-    case method::shapes: return "shapes";
-    case method::exhaustive: return "exhaustive";
-    case method::adversary: return "adversary";
-    case method::local_search: return "local search";
+    case method::shapes:
+      return "shapes";
+    case method::exhaustive:
+      return "exhaustive";
+    case method::adversary:
+      return "adversary";
+    case method::local_search:
+      return "local search";
   }
   return "unknown";
 }
 
-char const* to_string(input_family f) { return f == input_family::permutations ? "permutations" : "0/1"; }
+char const* to_string(input_family f) {
+  return f == input_family::permutations ? "permutations" : "0/1";
+}
 
 namespace {
 
@@ -31,7 +37,9 @@ constexpr std::string_view adversary_label = "adversary";
 constexpr std::string_view local_prefix = "local search from ";
 constexpr std::string_view objective_infix = " for ";
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 // A label without its " for ..." ending, and the ending's bound label.
 std::pair<std::string, std::string> split_objective(std::string const& label) {
@@ -61,7 +69,8 @@ std::uint64_t input_count(input_family f, std::size_t n) {
   return count;
 }
 
-void for_each_input(input_family f, std::size_t n, std::function<void(std::vector<int> const&)> const& visit) {
+void for_each_input(input_family f, std::size_t n,
+                    std::function<void(std::vector<int> const&)> const& visit) {
   std::vector<int> values(n);
   if (f == input_family::permutations) {
     std::iota(values.begin(), values.end(), 0);
@@ -69,7 +78,8 @@ void for_each_input(input_family f, std::size_t n, std::function<void(std::vecto
     while (std::next_permutation(values.begin(), values.end()));
     return;
   }
-  if (n >= 64) throw std::invalid_argument("every 0/1 input of " + std::to_string(n) + " values is too many");
+  if (n >= 64)
+    throw std::invalid_argument("every 0/1 input of " + std::to_string(n) + " values is too many");
   for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << n); ++bits) {
     // The first value is the highest bit: the inputs come in lexicographic
     // order.
@@ -85,8 +95,10 @@ bool adversary_applies(layout input) {
     case layout::heap:
     case layout::heap_push:
     case layout::merge_halves:
-    case layout::sorted_pair: return true;
-    default: return false;
+    case layout::sorted_pair:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -100,7 +112,12 @@ namespace {
 class poset_adversary final : public detail::comparison_adversary {
  public:
   explicit poset_adversary(std::size_t n)
-      : n_(n), words_((n + 63) / 64), below_(n * words_), above_(n * words_), below_count_(n), above_count_(n) {}
+      : n_(n),
+        words_((n + 63) / 64),
+        below_(n * words_),
+        above_(n * words_),
+        below_count_(n),
+        above_count_(n) {}
 
   // Commits to lo < hi and to everything that follows from it.
   void relate(std::size_t lo, std::size_t hi) {
@@ -139,8 +156,9 @@ class poset_adversary final : public detail::comparison_adversary {
   std::vector<int> values() const {
     std::vector<std::size_t> order(n_);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return below_count_[a] < below_count_[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return below_count_[a] < below_count_[b];
+    });
     std::vector<int> value(n_);
     for (std::size_t r = 0; r < n_; ++r) value[order[r]] = static_cast<int>(r);
     return value;
@@ -169,7 +187,8 @@ class poset_adversary final : public detail::comparison_adversary {
   template <class F>
   void for_each_bit(std::vector<std::uint64_t> const& bits, F f) const {
     for (std::size_t w = 0; w < words_; ++w)
-      for (std::uint64_t b = bits[w]; b != 0; b &= b - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+      for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+        f(w * 64 + static_cast<std::size_t>(std::countr_zero(b)));
   }
 
   std::size_t n_;
@@ -186,7 +205,8 @@ struct objective {
 };
 
 bool applies(check const& c, elements kind, bool buffer) {
-  if (kind == elements::plain && !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
+  if (kind == elements::plain &&
+      !(counted_on_plain_elements(c.stated.counted) && c.stated.on_plain_elements))
     return false;
   if (c.stated.memory == memory_case::with_buffer) return buffer;
   if (c.stated.memory == memory_case::without_buffer) return !buffer;
@@ -214,7 +234,8 @@ std::vector<objective> objectives(observer const& watch, elements kind, bool buf
 // How far over its bound an observation is; a count over a bound of 0
 // outranks every ratio.
 double score(objective const& goal, observation const& o) {
-  double const count = static_cast<double>(o.counts[static_cast<std::size_t>(goal.c.stated.counted)]);
+  double const count =
+      static_cast<double>(o.counts[static_cast<std::size_t>(goal.c.stated.counted)]);
   double const limit = goal.c.limit(o.sizes);
   if (limit > 0) return count / limit;
   return count > 0 ? 1e12 * count : 0.0;
@@ -255,7 +276,8 @@ class searcher {
 
   // The exhaustive search of one family at one size: the first input of the
   // largest score, per goal.
-  std::vector<best> exhaustive(input_family family, std::size_t n, elements kind, std::vector<objective> const& goals) {
+  std::vector<best> exhaustive(input_family family, std::size_t n, elements kind,
+                               std::vector<objective> const& goals) {
     std::vector<best> found(goals.size());
     for_each_input(family, n, [&](std::vector<int> const& values) {
       observation const o = watch_.call_on(buffer_, kind, values, "", false);
@@ -269,7 +291,8 @@ class searcher {
 
   // Hill-climbing from start: a step changes the input a little and is kept
   // when the score does not fall.
-  best climb(std::vector<int> start, objective const& goal, elements kind, std::string const& from) {
+  best climb(std::vector<int> start, objective const& goal, elements kind,
+             std::string const& from) {
     std::size_t const n = start.size();
     std::uint64_t state = mix(shape_seed ^ mix(n) ^ hash(goal.suffix) ^ hash(from) ^
                               (kind == elements::counted ? 1u : 2u) ^ (buffer_ ? 4u : 8u));
@@ -280,8 +303,8 @@ class searcher {
     best current{score(goal, watch_.call_on(buffer_, kind, start, "", false)), std::move(start)};
     best top = current;
     std::uint64_t const steps =
-        std::clamp<std::uint64_t>(budget_.local_work / std::max<std::size_t>(n, 1), budget_.local_steps_min,
-                                  budget_.local_steps_max);
+        std::clamp<std::uint64_t>(budget_.local_work / std::max<std::size_t>(n, 1),
+                                  budget_.local_steps_min, budget_.local_steps_max);
     std::vector<int> trial;
     for (std::uint64_t step = 0; step < steps && n >= 2; ++step) {
       trial = current.values;
@@ -294,9 +317,13 @@ class searcher {
         case 2:
         case 3:
         case 4:
-        case 5: std::swap(trial[i], trial[j]); break;
+        case 5:
+          std::swap(trial[i], trial[j]);
+          break;
         case 6:
-        case 7: trial[i] = trial[j]; break;  // a duplicate
+        case 7:
+          trial[i] = trial[j];
+          break;  // a duplicate
         case 8: {
           std::size_t const last = std::min(n, std::min(i, j) + 2 + next(8));
           std::reverse(trial.begin() + static_cast<std::ptrdiff_t>(std::min(i, j)),
@@ -395,7 +422,8 @@ adversary_result run_adversary(observer& watch, elements kind, bool buffer, std:
       chain(0, first);
       chain(first, total);
       break;
-    default: break;
+    default:
+      break;
   }
   {
     buffer_refusal refusal(!buffer);
@@ -413,12 +441,16 @@ adversary_result run_adversary(observer& watch, elements kind, bool buffer, std:
   r.comparisons = adversary.comparisons();
   std::vector<int> const value = adversary.values();
   r.values.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(first));
-  if (input == layout::sorted_pair) r.values.insert(r.values.end(), value.begin() + static_cast<std::ptrdiff_t>(first), value.end());
+  if (input == layout::sorted_pair)
+    r.values.insert(r.values.end(), value.begin() + static_cast<std::ptrdiff_t>(first),
+                    value.end());
   return r;
 }
 
-std::vector<observation> search_worst(observer& watch, bool buffer, std::vector<std::uint64_t> const& sizes,
-                                      std::vector<observation> const& seen, search_budget const& given) {
+std::vector<observation> search_worst(observer& watch, bool buffer,
+                                      std::vector<std::uint64_t> const& sizes,
+                                      std::vector<observation> const& seen,
+                                      search_budget const& given) {
   std::vector<observation> found;
   layout const input = watch.subject().input;
   searcher search(watch, buffer, given);
@@ -442,22 +474,25 @@ std::vector<observation> search_worst(observer& watch, bool buffer, std::vector<
         spent += cost;
         std::vector<searcher::best> const best = search.exhaustive(family, n, kind, goals);
         for (std::size_t g = 0; g < goals.size(); ++g)
-          found.push_back(watch.call_on(buffer, kind, best[g].values,
-                                        std::string(exhaustive_prefix) + to_string(family) + goals[g].suffix, true));
+          found.push_back(watch.call_on(
+              buffer, kind, best[g].values,
+              std::string(exhaustive_prefix) + to_string(family) + goals[g].suffix, true));
       }
     }
     if (independent) continue;
 
     // The adversary decides comparisons: it serves the bounds on calls.
-    auto const calls_goal = std::find_if(goals.begin(), goals.end(),
-                                         [](objective const& g) { return g.c.stated.counted == quantity::calls; });
+    auto const calls_goal = std::find_if(goals.begin(), goals.end(), [](objective const& g) {
+      return g.c.stated.counted == quantity::calls;
+    });
     if (adversary_applies(input) && calls_goal != goals.end())
       for (std::uint64_t n : sizes) {
         if (n < 2) continue;
         if (n > budget.adversary_up_to) break;
         adversary_result const r = run_adversary(watch, kind, buffer, static_cast<std::size_t>(n));
         if (r.comparisons == 0) break;  // it compares otherwise
-        found.push_back(watch.call_on(buffer, kind, r.values, std::string(adversary_label) + calls_goal->suffix, true));
+        found.push_back(watch.call_on(buffer, kind, r.values,
+                                      std::string(adversary_label) + calls_goal->suffix, true));
       }
 
     // Local search from the worst input seen at each size.
@@ -471,7 +506,8 @@ std::vector<observation> search_worst(observer& watch, bool buffer, std::vector<
           if (o.n != n || o.kind != kind || o.buffer != buffer) return;
           method const m = method_of(o.shape);
           if (m == method::local_search) return;
-          if (m != method::shapes && split_objective(o.shape).second != split_objective(goal.suffix).second)
+          if (m != method::shapes &&
+              split_objective(o.shape).second != split_objective(goal.suffix).second)
             return;
           double const s = score(goal, o);
           if (s > start_score) {
@@ -483,17 +519,19 @@ std::vector<observation> search_worst(observer& watch, bool buffer, std::vector<
         for (observation const& o : found) consider(o);
         if (start == nullptr) continue;
         std::string const from = split_objective(start->shape).first;
-        std::vector<int> values = start->first.empty() && start->n > 0 ? watch.values_of(start->shape, n, kind, buffer)
-                                                                       : values_of(input, *start);
+        std::vector<int> values = start->first.empty() && start->n > 0
+                                      ? watch.values_of(start->shape, n, kind, buffer)
+                                      : values_of(input, *start);
         searcher::best const top = search.climb(std::move(values), goal, kind, from);
-        found.push_back(watch.call_on(buffer, kind, top.values, std::string(local_prefix) + from + goal.suffix, true));
+        found.push_back(watch.call_on(buffer, kind, top.values,
+                                      std::string(local_prefix) + from + goal.suffix, true));
       }
   }
   return found;
 }
 
-extremes exhaustive_extremes(algorithm const& a, form f, elements kind, bool buffer, quantity q, input_family family,
-                             std::size_t n) {
+extremes exhaustive_extremes(algorithm const& a, form f, elements kind, bool buffer, quantity q,
+                             input_family family, std::size_t n) {
   observer watch(a, f);
   watch.full_tallies(false);
   extremes e;
@@ -517,7 +555,8 @@ bool observer::searched_for(std::string const& label, elements kind, bool buffer
   std::string const bound_label = split_objective(label).second;
   std::string const suffix = bound_label.empty() ? "" : std::string(objective_infix) + bound_label;
   std::vector<objective> const goals = objectives(*this, kind, buffer);
-  return std::any_of(goals.begin(), goals.end(), [&](objective const& g) { return g.suffix == suffix; });
+  return std::any_of(goals.begin(), goals.end(),
+                     [&](objective const& g) { return g.suffix == suffix; });
 }
 
 // A search label's input at size n, found again the way the label says:
@@ -526,7 +565,8 @@ bool observer::found_input(std::string const& label, std::uint64_t n, elements k
   auto const [base, bound_label] = split_objective(label);
   std::vector<objective> goals = objectives(*this, kind, buffer);
   std::string const suffix = bound_label.empty() ? "" : std::string(objective_infix) + bound_label;
-  auto const goal = std::find_if(goals.begin(), goals.end(), [&](objective const& g) { return g.suffix == suffix; });
+  auto const goal = std::find_if(goals.begin(), goals.end(),
+                                 [&](objective const& g) { return g.suffix == suffix; });
   if (goal == goals.end() || method_of(label) == method::shapes) return false;
   search_budget const budget;
   searcher search(*this, buffer, budget);
@@ -557,7 +597,8 @@ bool observer::found_input(std::string const& label, std::uint64_t n, elements k
   return true;
 }
 
-std::vector<int> observer::values_of(std::string const& label, std::uint64_t n, elements kind, bool buffer) {
+std::vector<int> observer::values_of(std::string const& label, std::uint64_t n, elements kind,
+                                     bool buffer) {
   make_input(label, n, kind, buffer);
   std::vector<int> values = plain_context_.a;
   if (algorithm_.input == layout::sorted_pair)

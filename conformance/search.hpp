@@ -51,7 +51,8 @@ std::uint64_t input_count(input_family f, std::size_t n);
 
 // Calls visit(values) for every input of the family at size n, in a fixed
 // order: permutations lexicographically, 0/1 inputs as binary numbers.
-void for_each_input(input_family f, std::size_t n, std::function<void(std::vector<int> const&)> const& visit);
+void for_each_input(input_family f, std::size_t n,
+                    std::function<void(std::vector<int> const&)> const& visit);
 
 // What the search may spend.
 struct search_budget {
@@ -76,8 +77,10 @@ struct search_budget {
 // searches from the worst of seen at each size. Returns one observation per
 // method, size, element kind and bound searched for: the worst input that
 // method found, kept in the observation.
-std::vector<observation> search_worst(observer& watch, bool buffer, std::vector<std::uint64_t> const& sizes,
-                                      std::vector<observation> const& seen, search_budget const& budget = {});
+std::vector<observation> search_worst(observer& watch, bool buffer,
+                                      std::vector<std::uint64_t> const& sizes,
+                                      std::vector<observation> const& seen,
+                                      search_budget const& budget = {});
 
 // Whether the counts never varied with the input: every observation of one
 // size, element kind and buffer case counted the same. Such an algorithm is
@@ -107,8 +110,8 @@ struct extremes {
   std::vector<int> least_input;  // as laid out: the first range
   std::vector<int> most_input;
 };
-extremes exhaustive_extremes(algorithm const& a, form f, elements kind, bool buffer, quantity q, input_family family,
-                             std::size_t n);
+extremes exhaustive_extremes(algorithm const& a, form f, elements kind, bool buffer, quantity q,
+                             input_family family, std::size_t n);
 
 }  // namespace conformance
 

@@ -12,7 +12,9 @@
 namespace conformance {
 
 // Bounds with log2 are irrational: a count may equal one up to rounding.
-bool above(double count, double bound) noexcept { return count > bound + 1e-9 * std::max(1.0, bound); }
+bool above(double count, double bound) noexcept {
+  return count > bound + 1e-9 * std::max(1.0, bound);
+}
 
 namespace {
 
@@ -51,8 +53,8 @@ counters::term term_of(order o) {
 }
 
 // The fit of c t(n) + d (c t(n) for a constant) over every sample.
-counters::law fit_form(std::vector<counters::data_point> const& samples, counters::term t, order grows,
-                       double tolerance) {
+counters::law fit_form(std::vector<counters::data_point> const& samples, counters::term t,
+                       order grows, double tolerance) {
   std::vector<counters::term> form{std::move(t)};
   if (grows != order{}) form.push_back(counters::term::one());
   // From the first size on: a law that only the largest sizes follow says
@@ -74,7 +76,8 @@ growth fit_series(std::vector<point const*> const& series, order stated) {
     if (top == nullptr || p->count > top->count) top = p;
   }
   std::vector<counters::data_point> samples;
-  for (auto const& [octave, p] : octaves) samples.push_back({p->n, static_cast<std::int64_t>(std::llround(p->count))});
+  for (auto const& [octave, p] : octaves)
+    samples.push_back({p->n, static_cast<std::int64_t>(std::llround(p->count))});
   if (samples.size() < 3) return g;
   std::optional<counters::law> closest;
   for (candidate const& c : candidates) {
@@ -96,7 +99,8 @@ growth fit_series(std::vector<point const*> const& series, order stated) {
   // log factor. A series of clean counts tells them apart.
   if (g.fitted && g.grows > stated) {
     counters::law const own = fit_form(samples, term_of(stated), stated, growth_tolerance);
-    bool const clearly = !own.fits() && closest->largest_relative_error * 2 < own.largest_relative_error;
+    bool const clearly =
+        !own.fits() && closest->largest_relative_error * 2 < own.largest_relative_error;
     if (!clearly) {
       g.law = counters::to_string(own);
       g.grows = stated;
@@ -113,7 +117,9 @@ bool grows_faster(growth const& a, double a_last, growth const& b, double b_last
 
 }  // namespace
 
-bool random_input(std::string const& shape) { return shape == "random" || shape.rfind("random+", 0) == 0; }
+bool random_input(std::string const& shape) {
+  return shape == "random" || shape.rfind("random+", 0) == 0;
+}
 
 std::optional<growth> fastest_growth(std::vector<point> const& points, order stated) {
   // Series by shape, element kind and buffer case, in size order.
@@ -136,7 +142,9 @@ std::optional<growth> fastest_growth(std::vector<point> const& points, order sta
 }
 
 std::string growth_text(growth const& g, order stated, std::string const& formula) {
-  std::string const how = g.grows > stated ? "faster than" : g.grows == stated ? "as" : "slower than";
+  std::string const how = g.grows > stated    ? "faster than"
+                          : g.grows == stated ? "as"
+                                              : "slower than";
   return "grows as " + to_string(g.grows) + " (" + g.shape + ", " + g.elements + " elements" +
          (g.buffer ? "" : ", buffer refused") + ": " + g.law + "): " + how + " O(" + formula + ")";
 }
@@ -176,7 +184,8 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
         if (!j.first_library || earlier(p, *j.first_library)) j.first_library = p;
       }
     }
-    if (k == bound_kind::exactly && below(p.count, p.bound) && (!j.first_fewer || p.n < j.first_fewer->n))
+    if (k == bound_kind::exactly && below(p.count, p.bound) &&
+        (!j.first_fewer || p.n < j.first_fewer->n))
       j.first_fewer = p;
   }
   // An order without a size from asymptotic_from: the largest ratio over

@@ -40,9 +40,9 @@ struct growth {
   std::string shape;
   std::string elements;
   bool buffer = true;
-  std::string law;       // "1.5 n log2 n + 3", or the closest candidate
-  order grows;           // the law's fastest term
-  bool fitted = false;   // false: too few sizes to fit a law
+  std::string law;      // "1.5 n log2 n + 3", or the closest candidate
+  order grows;          // the law's fastest term
+  bool fitted = false;  // false: too few sizes to fit a law
 };
 
 // What the points of one check say.
@@ -57,7 +57,7 @@ struct judgement {
   // points there are: none means every exceedance is the wording's.
   std::optional<point> first_library;
   std::size_t library_exceeding = 0;
-  std::optional<point> first_fewer;      // exactly: the smallest n under the stated count
+  std::optional<point> first_fewer;  // exactly: the smallest n under the stated count
   // Per size, the largest count/bound over shapes and element kinds (sizes
   // whose bound is 0 are left out).
   std::vector<std::pair<std::uint64_t, double>> ratios;
@@ -76,7 +76,6 @@ inline constexpr std::uint64_t growth_from = 64;
 // A law of one term and a constant says how a series grows when it is within
 // this relative error of every count from growth_from on.
 inline constexpr double growth_tolerance = 0.1;
-
 
 // Whether a shape is a random input, the inputs an average is taken over:
 // "random" and its further seeds "random+1" ...

@@ -30,9 +30,10 @@ std::vector<version_change> version_changes(std::vector<library_run> const& runs
   for (library_run const& run : runs) by_library[run.context.library].push_back(&run);
   std::vector<version_change> changes;
   for (auto& [library, versions] : by_library) {
-    std::stable_sort(versions.begin(), versions.end(), [](library_run const* a, library_run const* b) {
-      return a->context.library_major < b->context.library_major;
-    });
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](library_run const* a, library_run const* b) {
+                       return a->context.library_major < b->context.library_major;
+                     });
     for (std::size_t i = 1; i < versions.size(); ++i) {
       library_run const& before = *versions[i - 1];
       library_run const& after = *versions[i];
@@ -43,8 +44,9 @@ std::vector<version_change> version_changes(std::vector<library_run> const& runs
         if (found == later.end()) continue;
         finding const& g = *found->second;
         if (f.status == g.status && !moved(worst(f), worst(g))) continue;
-        changes.push_back({library, library_label(before.context), library_label(after.context), f.algorithm, f.form,
-                           f.label, f.memory, f.status, g.status, worst(f), worst(g)});
+        changes.push_back({library, library_label(before.context), library_label(after.context),
+                           f.algorithm, f.form, f.label, f.memory, f.status, g.status, worst(f),
+                           worst(g)});
       }
     }
   }
@@ -53,7 +55,9 @@ std::vector<version_change> version_changes(std::vector<library_run> const& runs
 
 nlohmann::json to_json(std::vector<version_change> const& changes) {
   nlohmann::json all = nlohmann::json::array();
-  auto const ratio = [](double r) { return std::isinf(r) ? nlohmann::json(nullptr) : nlohmann::json(r); };
+  auto const ratio = [](double r) {
+    return std::isinf(r) ? nlohmann::json(nullptr) : nlohmann::json(r);
+  };
   for (version_change const& c : changes)
     all.push_back({{"library", c.library},
                    {"from", c.from},
@@ -73,7 +77,8 @@ std::string changes_markdown(std::vector<version_change> const& changes) {
   std::ostringstream out;
   out.precision(4);
   for (version_change const& c : changes) {
-    out << "- " << c.from << " → " << c.to << ": `" << c.algorithm << "` (" << c.form << "), " << c.label;
+    out << "- " << c.from << " → " << c.to << ": `" << c.algorithm << "` (" << c.form << "), "
+        << c.label;
     if (c.memory != "any") out << " (" << c.memory << ")";
     out << ": ";
     if (c.status_before != c.status_after)

@@ -16,7 +16,7 @@
 namespace conformance {
 
 struct version_change {
-  std::string library;  // "libc++"
+  std::string library;   // "libc++"
   std::string from, to;  // "libc++ 15", "libc++ 16"
   std::string algorithm, form, label, memory;
   std::string status_before, status_after;

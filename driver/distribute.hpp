@@ -23,8 +23,8 @@ using counted_iterator =
 // predicate and the append read. Declared inline so that the compiler may
 // place the loop inside its caller's, where the iterators stay in registers.
 template <class InputIterator, class Sequence, class Predicate>
-inline void distribute(InputIterator first, InputIterator last, Sequence& satisfying, Sequence& others,
-                Predicate pred) {
+inline void distribute(InputIterator first, InputIterator last, Sequence& satisfying,
+                       Sequence& others, Predicate pred) {
   while (first != last) {
     typename std::iterator_traits<InputIterator>::value_type x = *first++;
     if (pred(x))

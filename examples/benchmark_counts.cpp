@@ -9,7 +9,10 @@ using value = counters::value_counter<int>;
 
 void sort_random(benchmark::State& state) {
   auto const n = static_cast<std::size_t>(state.range(0));
-  auto const columns = counters::columns().add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
+  auto const columns = counters::columns()
+                           .add(counters::column::comparisons)
+                           .add(counters::column::copies)
+                           .add(counters::column::assignments);
   std::vector<value> v;
   counters::recorder<> recorder;
   for (auto _ : state) {

@@ -16,17 +16,20 @@ void insertion_sort(std::vector<value>& v) {  // the code under test
 TEST(InsertionSort, ComparesEachPairAtMostOnce) {
   counters::columns columns;
   columns.add(counters::column::comparisons);
-  auto const sweep = counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 256),
-                                         counters::inputs<value>(counters::shape::random), insertion_sort, 5);
-  counters::bound const pairs("n(n-1)/2", [](std::uint64_t n) { return double(n) * double(n - 1) / 2; });
+  auto const sweep =
+      counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 256),
+                          counters::inputs<value>(counters::shape::random), insertion_sort, 5);
+  counters::bound const pairs("n(n-1)/2",
+                              [](std::uint64_t n) { return double(n) * double(n - 1) / 2; });
   EXPECT_TRUE(counters::testing::holds(counters::check(sweep, "Total", "Compare", pairs)));
 }
 
 TEST(InsertionSort, IsLinearOnSortedInput) {
   counters::columns columns;
   columns.add(counters::column::comparisons);
-  auto const sweep = counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 256),
-                                         counters::inputs<value>(counters::shape::sorted), insertion_sort);
+  auto const sweep =
+      counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 256),
+                          counters::inputs<value>(counters::shape::sorted), insertion_sort);
   EXPECT_TRUE(counters::testing::holds(
       counters::check(sweep, "Total", "Compare", counters::bound(counters::term::n()))));
 }

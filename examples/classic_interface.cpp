@@ -23,10 +23,11 @@ int main() {
     std::cout << "registered: " << tag << ", " << span.size() << " kinds\n";
 
   recorder r;  // fields read through accessors
-  std::cout << r.tags().size() << " tags, " << r.marks().size() << " snapshot, " << r.records().size()
-            << " records\n";
+  std::cout << r.tags().size() << " tags, " << r.marks().size() << " snapshot, "
+            << r.records().size() << " records\n";
   using entry = recorder::registry_type::value_type;
-  std::vector<counters::raw_count> const copy = counters::iter_ref_2nd<entry>()(*r.tags().begin()).second;
+  std::vector<counters::raw_count> const copy =
+      counters::iter_ref_2nd<entry>()(*r.tags().begin()).second;
   std::cout << "snapshot of mine: op() " << copy[counters::slot(kind::call)] << '\n';
 
   counters::group_recorder_visitor<counters::default_recorder_visitor> visitor;

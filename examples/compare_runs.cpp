@@ -15,7 +15,8 @@ void insertion_sort(std::vector<value>& v) {  // finds each place by a linear se
   }
 }
 void binary_insertion_sort(std::vector<value>& v) {  // by a binary search
-  for (auto i = v.begin(); i != v.end(); ++i) std::rotate(std::upper_bound(v.begin(), i, *i), i, i + 1);
+  for (auto i = v.begin(); i != v.end(); ++i)
+    std::rotate(std::upper_bound(v.begin(), i, *i), i, i + 1);
 }
 
 int main() {
@@ -28,6 +29,6 @@ int main() {
       counters::run_sweep("binary insertion sort", columns, sizes, input, binary_insertion_sort);
   counters::compare_options two_works;
   two_works.different_works = true;
-  std::cout << counters::compare(counters::to_data(linear), counters::to_data(binary), "linear search",
-                                 "binary search", two_works);
+  std::cout << counters::compare(counters::to_data(linear), counters::to_data(binary),
+                                 "linear search", "binary search", two_works);
 }

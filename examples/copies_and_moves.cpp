@@ -3,8 +3,12 @@
 #include <iostream>
 #include <vector>
 
-struct copied { static constexpr char const* name = "copy only"; };
-struct moved { static constexpr char const* name = "movable"; };
+struct copied {
+  static constexpr char const* name = "copy only";
+};
+struct moved {
+  static constexpr char const* name = "movable";
+};
 using copy_only = counters::value_counter<int, long long, copied>;
 using movable = counters::movable_value_counter<int, long long, moved>;
 
@@ -18,7 +22,10 @@ void grow_and_sort(int n) {
 int main() {
   counters::columns columns;
   using kind = counters::operator_type;
-  columns.add(kind::copy_construct).add(kind::move_construct).add(kind::assign).add(kind::move_assign);
+  columns.add(kind::copy_construct)
+      .add(kind::move_construct)
+      .add(kind::assign)
+      .add(kind::move_assign);
   counters::recorder<> recorder;
   grow_and_sort<copy_only>(1000);
   grow_and_sort<movable>(1000);

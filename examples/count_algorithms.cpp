@@ -51,7 +51,9 @@ struct algorithm {
   void (*run)(input& in);
 };
 
-iterator at(sequence& s, std::size_t k) { return iterator(s.begin() + static_cast<std::ptrdiff_t>(k)); }
+iterator at(sequence& s, std::size_t k) {
+  return iterator(s.begin() + static_cast<std::ptrdiff_t>(k));
+}
 iterator end(sequence& s) { return at(s, s.size()); }
 
 void nothing(sequence&) {}
@@ -64,27 +66,34 @@ void sort_halves(sequence& data) {
 using counters::shape;
 algorithm const algorithms[] = {
     {"sort", shape::random, nothing, [](input& in) { std::sort(at(in.data, 0), end(in.data)); }},
-    {"stable_sort", shape::random, nothing, [](input& in) { std::stable_sort(at(in.data, 0), end(in.data)); }},
+    {"stable_sort", shape::random, nothing,
+     [](input& in) { std::stable_sort(at(in.data, 0), end(in.data)); }},
     {"nth_element", shape::random, nothing,
-     [](input& in) { std::nth_element(at(in.data, 0), at(in.data, in.data.size() / 2), end(in.data)); }},
+     [](input& in) {
+       std::nth_element(at(in.data, 0), at(in.data, in.data.size() / 2), end(in.data));
+     }},
     {"partition", shape::random, nothing,
      [](input& in) {
        std::partition(at(in.data, 0), end(in.data), [&](value const& x) { return x < in.pivot; });
      }},
-    {"make_heap", shape::random, nothing, [](input& in) { std::make_heap(at(in.data, 0), end(in.data)); }},
+    {"make_heap", shape::random, nothing,
+     [](input& in) { std::make_heap(at(in.data, 0), end(in.data)); }},
     {"sort_heap", shape::random, [](sequence& d) { std::make_heap(d.begin(), d.end()); },
      [](input& in) { std::sort_heap(at(in.data, 0), end(in.data)); }},
     {"merge", shape::random, sort_halves,
      [](input& in) {
        std::size_t const half = in.data.size() / 2;
-       std::merge(at(in.data, 0), at(in.data, half), at(in.data, half), end(in.data), at(in.out, 0));
+       std::merge(at(in.data, 0), at(in.data, half), at(in.data, half), end(in.data),
+                  at(in.out, 0));
      }},
     {"lower_bound", shape::random, sort_all,
      [](input& in) { std::lower_bound(at(in.data, 0), end(in.data), in.pivot); }},
-    {"reverse", shape::random, nothing, [](input& in) { std::reverse(at(in.data, 0), end(in.data)); }},
+    {"reverse", shape::random, nothing,
+     [](input& in) { std::reverse(at(in.data, 0), end(in.data)); }},
     {"rotate", shape::random, nothing,
      [](input& in) { std::rotate(at(in.data, 0), at(in.data, in.data.size() / 3), end(in.data)); }},
-    {"unique", shape::few_distinct, sort_all, [](input& in) { std::unique(at(in.data, 0), end(in.data)); }},
+    {"unique", shape::few_distinct, sort_all,
+     [](input& in) { std::unique(at(in.data, 0), end(in.data)); }},
 };
 
 }  // namespace
@@ -102,7 +111,8 @@ int main() {
       return in;
     };
     auto const sweep = counters::run_sweep(a.name, columns, sizes, prepare, a.run, 5);
-    std::cout << "Laws of " << a.name << " (" << counters::to_string(a.shape) << " inputs, median of 5):\n";
+    std::cout << "Laws of " << a.name << " (" << counters::to_string(a.shape)
+              << " inputs, median of 5):\n";
     counters::write_laws(std::cout, sweep);
     if (&a == &algorithms[0]) {
       std::cout << "\nsort per n log2 n:\n";

@@ -10,7 +10,8 @@ int main() {
   bool const less = a < b;
   recorder.record();
   std::cout << "a < b is " << less << ", counted "
-            << recorder.records().front().at("value_counter")[counters::slot(counters::operator_type::less)]
+            << recorder.records().front().at(
+                   "value_counter")[counters::slot(counters::operator_type::less)]
             << " time\n";
   try {
     counters::recorder<short> none;  // no counted type counts in short

@@ -9,7 +9,9 @@ using value = counters::value_counter<int>;
 
 int main() {
   counters::columns columns;
-  columns.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
+  columns.add(counters::column::comparisons)
+      .add(counters::column::copies)
+      .add(counters::column::assignments);
   std::vector<value> v;
   counters::recorder<> recorder;
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
@@ -17,7 +19,7 @@ int main() {
     v = counters::make_input<value>(counters::shape::random, 100, seed);
     recorder.resume();
     std::stable_sort(v.begin(), v.end());  // what is measured
-    recorder.record();                      // one record per run
+    recorder.record();                     // one record per run
   }
   recorder.report_header(std::cout, columns, "\t");
   recorder.report_table(std::cout, columns, "\t");  // each cell: the median of the 5 records

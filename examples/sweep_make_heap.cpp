@@ -7,7 +7,9 @@ using value = counters::value_counter<int>;
 
 int main() {
   counters::columns columns;
-  columns.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
+  columns.add(counters::column::comparisons)
+      .add(counters::column::copies)
+      .add(counters::column::assignments);
   auto const sweep =
       counters::sweep_runner<value>()
           .work("std::make_heap", [](std::vector<value>& v) { std::make_heap(v.begin(), v.end()); })

@@ -23,11 +23,16 @@ int main() try {
           .sizes(counters::powers_of_two(1, 1024))
           .shapes({counters::shape::random, counters::shape::sorted})
           .repetitions(3)
-          .elements([](std::uint64_t k) { return student{"student " + std::to_string(k), int(k)}; })
+          .elements([](std::uint64_t k) {
+            return student{"student " + std::to_string(k), int(k)};
+          })
           .work("sort", [](input& v) { std::sort(v.begin(), v.end()); })
           .work("stable_sort", [](input& v) { std::stable_sort(v.begin(), v.end()); })
           .work("partial_sort", [](input& v) { std::partial_sort(v.begin(), v.end(), v.end()); })
-          .work("nth_element", [](input& v) { std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end()); })
+          .work("nth_element",
+                [](input& v) {
+                  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+                })
           .run();
   auto const data = counters::to_data(results);  // every law fitted once, here
   counters::study_options options;

@@ -33,7 +33,9 @@ using iterator = counters::iterator_counter<std::vector<value>::iterator>;
 class keep_runs : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(Context const&) override { return true; }
-  void ReportRuns(std::vector<Run> const& runs) override { kept.insert(kept.end(), runs.begin(), runs.end()); }
+  void ReportRuns(std::vector<Run> const& runs) override {
+    kept.insert(kept.end(), runs.begin(), runs.end());
+  }
   std::vector<Run> kept;
 };
 
@@ -42,8 +44,9 @@ class keep_runs : public benchmark::BenchmarkReporter {
 std::map<std::string, double> run_counters(std::function<void(benchmark::State&)> fn,
                                            benchmark::IterationCount iterations) {
   benchmark::ClearRegisteredBenchmarks();
-  benchmark::RegisterBenchmark("adapter", [fn](benchmark::State& state) { fn(state); })
-      ->Iterations(iterations);
+  benchmark::RegisterBenchmark("adapter", [fn](benchmark::State& state) {
+    fn(state);
+  })->Iterations(iterations);
   keep_runs reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::ClearRegisteredBenchmarks();
@@ -166,14 +169,12 @@ TEST(BenchmarkLawReporter, FitsEachCounterOverComplexityN) {
       ->Range(1, 64)
       ->Iterations(3);
   // A benchmark without a complexity N has no law.
-  benchmark::RegisterBenchmark("no N",
-                               [&](benchmark::State& state) {
-                                 counters::recorder<> recorder;
-                                 for (auto _ : state) {
-                                 }
-                                 counters::add_benchmark_counters(state, recorder, columns);
-                               })
-      ->Iterations(1);
+  benchmark::RegisterBenchmark("no N", [&](benchmark::State& state) {
+    counters::recorder<> recorder;
+    for (auto _ : state) {
+    }
+    counters::add_benchmark_counters(state, recorder, columns);
+  })->Iterations(1);
   std::ostringstream out;
   std::ostringstream errors;
   counters::benchmark_law_reporter reporter;

@@ -21,8 +21,8 @@
 
 namespace {
 
-using counters::operator_type;
 using counters::data_point;
+using counters::operator_type;
 
 // n^2 / 2 at sizes 1 .. 32 (doubling): 0, 2, 8, 32, 128, 512.
 std::vector<data_point> half_squares() {
@@ -44,17 +44,20 @@ TEST(Bounds, EverySizeAboveTheBoundIsListedWithCountBoundAndRatio) {
   EXPECT_EQ(c.violations[0].bound, 24);
   EXPECT_DOUBLE_EQ(c.violations[0].ratio, 32.0 / 24);
   EXPECT_EQ(c.violations[2].size, 32u);
-  EXPECT_EQ(counters::to_string(c),
-            "sort Compare ≤ n log2 n: exceeded at 3 of 6 sizes: n = 8: 32 > 24 (1.33333x); n = 16: 128 > 64 (2x); "
-            "n = 32: 512 > 160 (3.2x)");
+  EXPECT_EQ(
+      counters::to_string(c),
+      "sort Compare ≤ n log2 n: exceeded at 3 of 6 sizes: n = 8: 32 > 24 (1.33333x); n = 16: 128 > 64 (2x); "
+      "n = 32: 512 > 160 (3.2x)");
 }
 
 TEST(Bounds, AFactorAndAFirstSizeMakeAnAsymptoticBound) {
   // n^2 / 2 <= 0.5 n^2 everywhere; <= 2 n log2 n only up to 16.
-  auto const squares = counters::bound("n^2", [](std::uint64_t n) { return double(n) * double(n); });
+  auto const squares =
+      counters::bound("n^2", [](std::uint64_t n) { return double(n) * double(n); });
   EXPECT_EQ(counters::to_string(counters::check("s", half_squares(), squares.times(0.5))),
             "s ≤ 0.5 n^2: holds at 6 sizes");
-  counters::bound_check const from_4 = counters::check("s", half_squares(), n_log2_n().times(2).from(4));
+  counters::bound_check const from_4 =
+      counters::check("s", half_squares(), n_log2_n().times(2).from(4));
   EXPECT_EQ(from_4.bound, "2 n log2 n from n = 4");
   EXPECT_EQ(from_4.sizes, 4u);
   ASSERT_EQ(from_4.violations.size(), 1u);
@@ -77,7 +80,8 @@ TEST(Bounds, LargeCountsCompareExactlyWithTheBound) {
       {"2^53 + 1 against 2^53", two_to_53 + 1, 9007199254740992.0, false},
       {"2^53 against 2^53", two_to_53, 9007199254740992.0, true},
       {"2^62 + 1 against 2^62", (std::int64_t{1} << 62) + 1, 4611686018427387904.0, false},
-      {"the largest count against 2^63", std::numeric_limits<std::int64_t>::max(), 9223372036854775808.0, true},
+      {"the largest count against 2^63", std::numeric_limits<std::int64_t>::max(),
+       9223372036854775808.0, true},
       {"3 against 2.5", 3, 2.5, false},
       {"2 against 2.5", 2, 2.5, true},
       {"-3 against -2.5", -3, -2.5, true},
@@ -99,7 +103,9 @@ TEST(Bounds, MistakesAreNamed) {
     counters::check("s", half_squares(), n_log2_n().from(64));
     ADD_FAILURE() << "no exception";
   } catch (std::invalid_argument const& e) {
-    EXPECT_STREQ(e.what(), "check: no size of s is checked against n log2 n from n = 64 (6 sizes, none from n = 64 on)");
+    EXPECT_STREQ(
+        e.what(),
+        "check: no size of s is checked against n log2 n from n = 64 (6 sizes, none from n = 64 on)");
   }
   EXPECT_THROW(counters::check("s", {{0, 1}}, n_log2_n()), std::domain_error);  // log2 0
 }
@@ -128,7 +134,8 @@ TEST(Bounds, ASweepIsCheckedAtItsGreatestRepetition) {
   counters::bound_check const column = counters::check(sweep, "a", "Compare", n);
   EXPECT_EQ(column.series, "a Compare");
   EXPECT_EQ(column.violations.size(), 4u);
-  counters::bound_check const kind = counters::check(sweep, "Total", operator_type::less, n.times(1.2));
+  counters::bound_check const kind =
+      counters::check(sweep, "Total", operator_type::less, n.times(1.2));
   EXPECT_EQ(kind.series, "Total op<");
   EXPECT_TRUE(kind.holds());
 }
@@ -136,7 +143,8 @@ TEST(Bounds, ASweepIsCheckedAtItsGreatestRepetition) {
 TEST(Bounds, AGoogleTestAssertionNamesTheSeriesTheSizeTheCountAndTheBound) {
   EXPECT_TRUE(counters::testing::holds(counters::check("s", half_squares(), n_log2_n().times(4))));
   EXPECT_NONFATAL_FAILURE(
-      EXPECT_TRUE(counters::testing::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
+      EXPECT_TRUE(
+          counters::testing::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
       "sort Compare exceeds n log2 n first at n = 8: count 32, bound 24 (3 of 6 sizes exceed it)");
 }
 

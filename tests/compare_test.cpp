@@ -80,8 +80,12 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   std::ostringstream out;
   out << c;
   EXPECT_EQ(out.str().substr(0, 52), "work: sort, on random inputs\nold: a.json\nnew: b.json");
-  EXPECT_NE(out.str().find("           4              16               8    -50.0%\n"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("  laws: old n^2, exact for n ≥ 2  |  new 2 n, exact for n ≥ 16\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("           4              16               8    -50.0%\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("  laws: old n^2, exact for n ≥ 2  |  new 2 n, exact for n ≥ 16\n"),
+            std::string::npos)
+      << out.str();
 
   // Rises: none above 0 percent here; the other way round, every change,
   // each once: in the row "sort" and its column "Compare", which the "Sum"
@@ -100,7 +104,8 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
 }
 
 // The same data under other names of its rows.
-counters::sweep_data renamed_row(counters::sweep_data data, std::string const& from, std::string const& to) {
+counters::sweep_data renamed_row(counters::sweep_data data, std::string const& from,
+                                 std::string const& to) {
   for (auto& row : data.rows)
     if (row == from) row = to;
   for (auto& point : data.points)
@@ -158,7 +163,8 @@ TEST(Compare, TwoWorksAreComparedWhenAskedAndOtherInputsNever) {
   EXPECT_EQ(c.after_work, "merge sort v2");
   std::ostringstream out;
   out << c;
-  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "work: merge sort v1 against merge sort v2, on random inputs");
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+            "work: merge sort v1 against merge sort v2, on random inputs");
   // The same work under the option: one name.
   EXPECT_EQ(counters::compare(v1, v1, "a", "b", works).after_work, "");
 
@@ -171,7 +177,9 @@ TEST(Compare, TwoWorksAreComparedWhenAskedAndOtherInputsNever) {
       counters::compare(v1, sorted, "v1.json", "v2.json", works);
       ADD_FAILURE() << "no exception";
     } catch (std::invalid_argument const& e) {
-      EXPECT_STREQ(e.what(), "compare: v1.json measured on the shape \"random\", v2.json on \"sorted\": not the same inputs");
+      EXPECT_STREQ(
+          e.what(),
+          "compare: v1.json measured on the shape \"random\", v2.json on \"sorted\": not the same inputs");
     }
   }
 }
@@ -182,9 +190,11 @@ TEST(Compare, OtherWorkIsRefusedAndOtherBuildsAreNoted) {
     counters::compare(sort, run("merge", {1, 2}, [](int n) { return n; }), "a.json", "b.json");
     ADD_FAILURE() << "no exception";
   } catch (std::invalid_argument const& e) {
-    EXPECT_STREQ(e.what(), "compare: a.json measured \"sort\", b.json measured \"merge\": not the same work");
+    EXPECT_STREQ(e.what(),
+                 "compare: a.json measured \"sort\", b.json measured \"merge\": not the same work");
   }
-  EXPECT_THROW(counters::compare(sort, run("sort", {4, 8}, [](int n) { return n; })), std::invalid_argument);
+  EXPECT_THROW(counters::compare(sort, run("sort", {4, 8}, [](int n) { return n; })),
+               std::invalid_argument);
   auto other = sort;
   other.context.compiler = "clang++ 99";
   other.context.seed = 7;
@@ -220,38 +230,49 @@ TEST(SweepJsonReading, BrokenAndHostileFilesAreRefusedWithTheirName) {
       {"empty", "", "not JSON: "},
       {"truncated", good.substr(0, good.size() / 2), "not JSON: "},
       {"an array", "[1, 2, 3]", "not a sweep's JSON: no \"schema\" field"},
-      {"another schema", edited([](nlohmann::json& j) { j["schema"] = 2; }), "schema 2 is not one this version reads (1)"},
+      {"another schema", edited([](nlohmann::json& j) { j["schema"] = 2; }),
+       "schema 2 is not one this version reads (1)"},
       {"a string for the points", edited([](nlohmann::json& j) { j["points"] = "many"; }),
        "the file.points: expected an array, found string"},
-      {"a string for a count", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["kinds"][8] = "2"; }),
+      {"a string for a count",
+       edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["kinds"][8] = "2"; }),
        "points[0].rows[0].kinds[8]: expected a count of 0 or more within 64 signed bits, found string"},
-      {"a count beyond 64 bits", edited([](nlohmann::json& j) { j["points"][1]["rows"][0]["columns"][0] = 1e30; }),
+      {"a count beyond 64 bits",
+       edited([](nlohmann::json& j) { j["points"][1]["rows"][0]["columns"][0] = 1e30; }),
        "points[1].rows[0].columns[0]: expected a count of 0 or more within 64 signed bits, found the number 1e+30"},
-      {"a count beyond signed 64 bits",
-       edited([](nlohmann::json& j) { j["points"][1]["rows"][0]["columns_max"][1] = 18446744073709551615u; }),
+      {"a count beyond signed 64 bits", edited([](nlohmann::json& j) {
+         j["points"][1]["rows"][0]["columns_max"][1] = 18446744073709551615u;
+       }),
        "points[1].rows[0].columns_max[1]: expected a count of 0 or more within 64 signed bits, found the number "
        "18446744073709551615"},
-      {"an enormous number", std::string(good).replace(good.find("\"n\": 4"), 6, "\"n\": 1e99999"), "not JSON: "},
+      {"an enormous number", std::string(good).replace(good.find("\"n\": 4"), 6, "\"n\": 1e99999"),
+       "not JSON: "},
       {"a negative size", edited([](nlohmann::json& j) { j["points"][0]["n"] = -2; }),
        "points[0].n: expected a whole number of 0 or more within 64 bits, found the number -2"},
       {"sizes out of order", edited([](nlohmann::json& j) { j["points"][1]["n"] = 2; }),
        "points[1].n: sizes must ascend; 2 follows 2"},
       {"a missing field", edited([](nlohmann::json& j) { j["context"].erase("work"); }),
        "context: the field \"work\" is missing"},
-      {"a short row", edited([](nlohmann::json& j) { j["points"][0]["rows"][1]["columns"].erase(0); }),
+      {"a short row",
+       edited([](nlohmann::json& j) { j["points"][0]["rows"][1]["columns"].erase(0); }),
        "points[0].rows[1].columns: expected 2 counts, found 1"},
-      {"a law's coefficient not a number", edited([](nlohmann::json& j) { j["laws"][0]["coefficients"][0] = nullptr; }),
+      {"a law's coefficient not a number",
+       edited([](nlohmann::json& j) { j["laws"][0]["coefficients"][0] = nullptr; }),
        "laws[0].coefficients[0]: expected a finite number, found null"},
-      {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "not a sweep's JSON: nested deeper than 16 levels"},
-      {"a negative count", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns"][0] = -3; }),
+      {"deep nesting", std::string(100000, '[') + std::string(100000, ']'),
+       "not a sweep's JSON: nested deeper than 16 levels"},
+      {"a negative count",
+       edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns"][0] = -3; }),
        "points[0].rows[0].columns[0]: expected a count of 0 or more within 64 signed bits, found the number -3"},
-      {"a median below its least value", edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns_min"][0] = 1000; }),
+      {"a median below its least value",
+       edited([](nlohmann::json& j) { j["points"][0]["rows"][0]["columns_min"][0] = 1000; }),
        "points[0].rows[0].columns[0]: the median 2 is not between the least 1000 and the greatest 2"},
       {"a column named twice", edited([](nlohmann::json& j) { j["columns"][1] = "Compare"; }),
        "the file.columns[1]: \"Compare\" is listed twice (also at [0])"},
       {"a row named twice", edited([](nlohmann::json& j) { j["rows"][1] = "sort"; }),
        "the file.rows[1]: \"sort\" is listed twice (also at [0])"},
-      {"no kinds", edited([](nlohmann::json& j) { j["kinds"] = nlohmann::json::array(); }), "the file.kinds: empty"},
+      {"no kinds", edited([](nlohmann::json& j) { j["kinds"] = nlohmann::json::array(); }),
+       "the file.kinds: empty"},
       {"a number for a point", edited([](nlohmann::json& j) { j["points"][1] = 5; }),
        "points[1]: expected an object, found number"},
       {"the points twice", std::string(good).replace(good.find("\"laws\""), 6, "\"points\""),
@@ -270,7 +291,8 @@ TEST(SweepJsonReading, BrokenAndHostileFilesAreRefusedWithTheirName) {
       counters::read_sweep_json(in, "x.json");
       ADD_FAILURE() << c.what << ": no exception";
     } catch (counters::sweep_file_error const& e) {
-      EXPECT_EQ(std::string(e.what()).substr(0, 8 + c.message.size()), "x.json: " + c.message) << c.what;
+      EXPECT_EQ(std::string(e.what()).substr(0, 8 + c.message.size()), "x.json: " + c.message)
+          << c.what;
     }
   }
 }
@@ -280,7 +302,8 @@ class CompareCommand : public test_support::scratch_directory {
  protected:
   test_support::run_result compare(std::vector<std::string> const& arguments,
                                    test_support::run_options const& options = {}) const {
-    return test_support::run_program(test_support::program_from("COMPARE_PROGRAM"), arguments, dir_, options);
+    return test_support::run_program(test_support::program_from("COMPARE_PROGRAM"), arguments, dir_,
+                                     options);
   }
 
   std::string file(char const* name, std::string const& text) const {
@@ -290,14 +313,19 @@ class CompareCommand : public test_support::scratch_directory {
 };
 
 TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
-  std::string const old_run = file("old.json", json_text(run("sort", {2, 4, 8}, [](int n) { return 10 * n; })));
-  std::string const new_run = file("new.json", json_text(run("sort", {2, 4, 8}, [](int n) { return 12 * n; })));
-  std::string const other = file("other.json", json_text(run("merge", {2, 4, 8}, [](int n) { return n; })));
+  std::string const old_run =
+      file("old.json", json_text(run("sort", {2, 4, 8}, [](int n) { return 10 * n; })));
+  std::string const new_run =
+      file("new.json", json_text(run("sort", {2, 4, 8}, [](int n) { return 12 * n; })));
+  std::string const other =
+      file("other.json", json_text(run("merge", {2, 4, 8}, [](int n) { return n; })));
   std::string const broken = file("broken.json", "{\"schema\": 1, \"context\": ");
 
   auto const plain = compare({old_run, new_run});
   EXPECT_EQ(plain.status, 0);
-  EXPECT_NE(plain.out.find("           8              80              96    +20.0%\n"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("           8              80              96    +20.0%\n"),
+            std::string::npos)
+      << plain.out;
   EXPECT_EQ(plain.err, "");
 
   struct judged {
@@ -315,7 +343,9 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
        "\n2 counts rose by more than 10% in Compare at n ≥ 4:\n  sort Compare at n = 4: 40 -> 48 (+20.0%)\n"
        "  sort Compare at n = 8: 80 -> 96 (+20.0%)\n"},
       {{old_run, new_run, "--threshold", "20"}, 0, "\nno count rose by more than 20%\n"},
-      {{old_run, new_run, "--threshold", "10", "--from=9"}, 0, "\nno count rose by more than 10% at n ≥ 9\n"},
+      {{old_run, new_run, "--threshold", "10", "--from=9"},
+       0,
+       "\nno count rose by more than 10% at n ≥ 9\n"},
   };
   for (auto const& v : verdicts) {
     auto const r = compare(v.arguments);
@@ -331,7 +361,8 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
             "work: sort, on random inputs\nold: " + old_run + "\nnew: standard input");
   auto const works = compare({"--different-works", old_run, other});
   EXPECT_EQ(works.status, 0) << works.err;
-  EXPECT_EQ(works.out.substr(0, works.out.find('\n')), "work: sort against merge, on random inputs");
+  EXPECT_EQ(works.out.substr(0, works.out.find('\n')),
+            "work: sort against merge, on random inputs");
 
   std::string const loop = (dir_ / "loop.json").string();
   fs::create_symlink("loop.json", loop);
@@ -345,14 +376,20 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
        "counters-compare: " + old_run + " measured \"sort\", " + other +
            " measured \"merge\": not the same work (--different-works compares two works on the same inputs)\n"},
       {{old_run, (dir_ / "missing.json").string()},
-       "counters-compare: " + (dir_ / "missing.json").string() + ": cannot be opened: No such file or directory\n"},
-      {{old_run, dir_.string()}, "counters-compare: " + dir_.string() + ": cannot be read: it is a directory\n"},
-      {{old_run, loop}, "counters-compare: " + loop + ": cannot be opened: Too many levels of symbolic links\n"},
-      {{old_run}, "counters-compare: expected two files, found 1\nusage: counters-compare [options] OLD.json NEW.json"},
+       "counters-compare: " + (dir_ / "missing.json").string() +
+           ": cannot be opened: No such file or directory\n"},
+      {{old_run, dir_.string()},
+       "counters-compare: " + dir_.string() + ": cannot be read: it is a directory\n"},
+      {{old_run, loop},
+       "counters-compare: " + loop + ": cannot be opened: Too many levels of symbolic links\n"},
+      {{old_run},
+       "counters-compare: expected two files, found 1\nusage: counters-compare [options] OLD.json NEW.json"},
       {{"-", "-"}, "counters-compare: only one of the runs can be read from standard input\n"},
-      {{old_run, new_run, "--threshold", "lots"}, "counters-compare: --threshold needs a percentage of 0 or more"},
+      {{old_run, new_run, "--threshold", "lots"},
+       "counters-compare: --threshold needs a percentage of 0 or more"},
       {{old_run, new_run, "--threshold"}, "counters-compare: --threshold needs a value\n"},
-      {{old_run, new_run, "--from", "4"}, "counters-compare: --column and --from say what --threshold judges"},
+      {{old_run, new_run, "--from", "4"},
+       "counters-compare: --column and --from say what --threshold judges"},
       {{old_run, new_run, "--threshold", "1", "--column", "Nope"},
        "counters-compare: --column Nope: no such column in both runs\n"},
       {{old_run, new_run, "--thresh", "1"}, "counters-compare: unknown option \"--thresh\"\n"},
@@ -366,7 +403,8 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
 }
 
 TEST_F(CompareCommand, AnOutputThatCannotBeWrittenIsAFailure) {
-  std::string const run_file = file("run.json", json_text(run("sort", {2, 4, 8}, [](int n) { return n; })));
+  std::string const run_file =
+      file("run.json", json_text(run("sort", {2, 4, 8}, [](int n) { return n; })));
   for (auto const& options : {test_support::run_options::writing_to("/dev/full"),
                               test_support::run_options::without_output()}) {
     auto const r = compare({run_file, run_file}, options);
@@ -390,15 +428,18 @@ constexpr bool address_sanitizer = false;
 #endif
 
 TEST_F(CompareCommand, AFileLargerThanTheMemoryAllowsIsRefusedByName) {
-  if (address_sanitizer) GTEST_SKIP() << "skipped: the address sanitizer cannot run under a limit on memory";
+  if (address_sanitizer)
+    GTEST_SKIP() << "skipped: the address sanitizer cannot run under a limit on memory";
   // A work name of 48 MiB: the reader's tree of it cannot fit in 64 MiB of
   // address space.
   std::string const big = (dir_ / "big.json").string();
   {
     std::ofstream out(big);
-    out << "{\"schema\": 1, \"context\": {\"work\": \"" << std::string(std::size_t{48} << 20, 'w') << "\"}}";
+    out << "{\"schema\": 1, \"context\": {\"work\": \"" << std::string(std::size_t{48} << 20, 'w')
+        << "\"}}";
   }
-  std::string const small = file("small.json", json_text(run("sort", {2, 4}, [](int n) { return n; })));
+  std::string const small =
+      file("small.json", json_text(run("sort", {2, 4}, [](int n) { return n; })));
   test_support::run_options limited;
   limited.address_space = std::size_t{64} << 20;
   auto const r = compare({small, big}, limited);

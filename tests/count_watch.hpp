@@ -14,9 +14,7 @@
 
 namespace counters {
 // Failure messages name kinds by their display names.
-inline void PrintTo(operator_type kind, std::ostream* os) {
-  *os << '"' << kind_name(kind) << '"';
-}
+inline void PrintTo(operator_type kind, std::ostream* os) { *os << '"' << kind_name(kind) << '"'; }
 }  // namespace counters
 
 namespace test_support {

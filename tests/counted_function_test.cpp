@@ -93,84 +93,125 @@ void run_order(std::string const& n, std::vector<T>& v, Comp comp) {
   std::vector<T> w = v;
   std::sort(w.begin(), w.end());
   std::vector<T> out;
-  if (n == "sort") std::sort(v.begin(), v.end(), comp);
-  else if (n == "stable_sort") std::stable_sort(v.begin(), v.end(), comp);
-  else if (n == "nth_element") std::nth_element(v.begin(), v.begin() + 100, v.end(), comp);
-  else if (n == "partial_sort") std::partial_sort(v.begin(), v.begin() + 50, v.end(), comp);
-  else if (n == "lower_bound") static_cast<void>(std::lower_bound(w.begin(), w.end(), w[77], comp));
-  else if (n == "equal_range") static_cast<void>(std::equal_range(w.begin(), w.end(), w[77], comp));
-  else if (n == "merge") std::merge(w.begin(), w.end(), w.begin(), w.end(), std::back_inserter(out), comp);
+  if (n == "sort")
+    std::sort(v.begin(), v.end(), comp);
+  else if (n == "stable_sort")
+    std::stable_sort(v.begin(), v.end(), comp);
+  else if (n == "nth_element")
+    std::nth_element(v.begin(), v.begin() + 100, v.end(), comp);
+  else if (n == "partial_sort")
+    std::partial_sort(v.begin(), v.begin() + 50, v.end(), comp);
+  else if (n == "lower_bound")
+    static_cast<void>(std::lower_bound(w.begin(), w.end(), w[77], comp));
+  else if (n == "equal_range")
+    static_cast<void>(std::equal_range(w.begin(), w.end(), w[77], comp));
+  else if (n == "merge")
+    std::merge(w.begin(), w.end(), w.begin(), w.end(), std::back_inserter(out), comp);
   else if (n == "set_union")
     std::set_union(w.begin(), w.end(), w.begin() + 50, w.end(), std::back_inserter(out), comp);
-  else if (n == "min_element") static_cast<void>(std::min_element(v.begin(), v.end(), comp));
-  else if (n == "minmax_element") static_cast<void>(std::minmax_element(v.begin(), v.end(), comp));
-#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
-  else if (n == "ranges::sort") std::ranges::sort(v, comp);
-  else if (n == "ranges::stable_sort") std::ranges::stable_sort(v, comp);
-  else if (n == "ranges::nth_element") std::ranges::nth_element(v, v.begin() + 100, comp);
-  else if (n == "ranges::partial_sort") std::ranges::partial_sort(v, v.begin() + 50, comp);
-  else if (n == "ranges::lower_bound") static_cast<void>(std::ranges::lower_bound(w, w[77], comp));
-  else if (n == "ranges::equal_range") static_cast<void>(std::ranges::equal_range(w, w[77], comp));
-  else if (n == "ranges::merge") std::ranges::merge(w, w, std::back_inserter(out), comp);
+  else if (n == "min_element")
+    static_cast<void>(std::min_element(v.begin(), v.end(), comp));
+  else if (n == "minmax_element")
+    static_cast<void>(std::minmax_element(v.begin(), v.end(), comp));
+#if defined(__cpp_lib_ranges) && \
+    !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
+  else if (n == "ranges::sort")
+    std::ranges::sort(v, comp);
+  else if (n == "ranges::stable_sort")
+    std::ranges::stable_sort(v, comp);
+  else if (n == "ranges::nth_element")
+    std::ranges::nth_element(v, v.begin() + 100, comp);
+  else if (n == "ranges::partial_sort")
+    std::ranges::partial_sort(v, v.begin() + 50, comp);
+  else if (n == "ranges::lower_bound")
+    static_cast<void>(std::ranges::lower_bound(w, w[77], comp));
+  else if (n == "ranges::equal_range")
+    static_cast<void>(std::ranges::equal_range(w, w[77], comp));
+  else if (n == "ranges::merge")
+    std::ranges::merge(w, w, std::back_inserter(out), comp);
   else if (n == "ranges::set_union")
-    std::ranges::set_union(w, std::vector<T>(w.begin() + 50, w.end()), std::back_inserter(out), comp);
-  else if (n == "ranges::min_element") static_cast<void>(std::ranges::min_element(v, comp));
-  else if (n == "ranges::minmax_element") static_cast<void>(std::ranges::minmax_element(v, comp));
+    std::ranges::set_union(w, std::vector<T>(w.begin() + 50, w.end()), std::back_inserter(out),
+                           comp);
+  else if (n == "ranges::min_element")
+    static_cast<void>(std::ranges::min_element(v, comp));
+  else if (n == "ranges::minmax_element")
+    static_cast<void>(std::ranges::minmax_element(v, comp));
 #endif
-  else FAIL() << "no ordering algorithm " << n;
+  else
+    FAIL() << "no ordering algorithm " << n;
 }
 
 template <class T, class Comp>
 void run_equality(std::string const& n, std::vector<T>& v, Comp comp) {
   std::sort(v.begin(), v.end());
-  if (n == "unique") static_cast<void>(std::unique(v.begin(), v.end(), comp));
-  else if (n == "adjacent_find") static_cast<void>(std::adjacent_find(v.begin(), v.end(), comp));
-#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
-  else if (n == "ranges::unique") static_cast<void>(std::ranges::unique(v, comp));
-  else if (n == "ranges::adjacent_find") static_cast<void>(std::ranges::adjacent_find(v, comp));
+  if (n == "unique")
+    static_cast<void>(std::unique(v.begin(), v.end(), comp));
+  else if (n == "adjacent_find")
+    static_cast<void>(std::adjacent_find(v.begin(), v.end(), comp));
+#if defined(__cpp_lib_ranges) && \
+    !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
+  else if (n == "ranges::unique")
+    static_cast<void>(std::ranges::unique(v, comp));
+  else if (n == "ranges::adjacent_find")
+    static_cast<void>(std::ranges::adjacent_find(v, comp));
 #endif
-  else FAIL() << "no equality algorithm " << n;
+  else
+    FAIL() << "no equality algorithm " << n;
 }
 
 template <class T, class Pred>
 void run_predicate(std::string const& n, std::vector<T>& v, Pred pred) {
-  if (n == "partition") static_cast<void>(std::partition(v.begin(), v.end(), pred));
-  else if (n == "stable_partition") static_cast<void>(std::stable_partition(v.begin(), v.end(), pred));
-  else if (n == "count_if") static_cast<void>(std::count_if(v.begin(), v.end(), pred));
-  else if (n == "find_if") static_cast<void>(std::find_if(v.begin(), v.end(), pred));
-#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
-  else if (n == "ranges::partition") static_cast<void>(std::ranges::partition(v, pred));
-  else if (n == "ranges::stable_partition") static_cast<void>(std::ranges::stable_partition(v, pred));
-  else if (n == "ranges::count_if") static_cast<void>(std::ranges::count_if(v, pred));
-  else if (n == "ranges::find_if") static_cast<void>(std::ranges::find_if(v, pred));
+  if (n == "partition")
+    static_cast<void>(std::partition(v.begin(), v.end(), pred));
+  else if (n == "stable_partition")
+    static_cast<void>(std::stable_partition(v.begin(), v.end(), pred));
+  else if (n == "count_if")
+    static_cast<void>(std::count_if(v.begin(), v.end(), pred));
+  else if (n == "find_if")
+    static_cast<void>(std::find_if(v.begin(), v.end(), pred));
+#if defined(__cpp_lib_ranges) && \
+    !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
+  else if (n == "ranges::partition")
+    static_cast<void>(std::ranges::partition(v, pred));
+  else if (n == "ranges::stable_partition")
+    static_cast<void>(std::ranges::stable_partition(v, pred));
+  else if (n == "ranges::count_if")
+    static_cast<void>(std::ranges::count_if(v, pred));
+  else if (n == "ranges::find_if")
+    static_cast<void>(std::ranges::find_if(v, pred));
 #endif
-  else FAIL() << "no predicate algorithm " << n;
+  else
+    FAIL() << "no predicate algorithm " << n;
 }
 
 template <role R, class T, class F>
 void run(algorithm_case const& a, std::vector<T>& v, F f) {
-  if constexpr (R == role::order) run_order(a.name, v, f);
-  else if constexpr (R == role::equality) run_equality(a.name, v, f);
-  else run_predicate(a.name, v, f);
+  if constexpr (R == role::order)
+    run_order(a.name, v, f);
+  else if constexpr (R == role::equality)
+    run_equality(a.name, v, f);
+  else
+    run_predicate(a.name, v, f);
 }
 
-std::vector<algorithm_case> const algorithms{
-    {"sort", role::order}, {"stable_sort", role::order}, {"nth_element", role::order},
-    {"partial_sort", role::order}, {"lower_bound", role::order}, {"equal_range", role::order},
-    {"merge", role::order}, {"set_union", role::order}, {"min_element", role::order},
-    {"minmax_element", role::order}, {"unique", role::equality},
-    {"adjacent_find", role::equality}, {"partition", role::predicate},
-    {"stable_partition", role::predicate}, {"count_if", role::predicate},
-    {"find_if", role::predicate},
-#if defined(__cpp_lib_ranges) && !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
-    {"ranges::sort", role::order}, {"ranges::stable_sort", role::order},
-    {"ranges::nth_element", role::order}, {"ranges::partial_sort", role::order},
-    {"ranges::lower_bound", role::order}, {"ranges::equal_range", role::order},
-    {"ranges::merge", role::order}, {"ranges::set_union", role::order},
-    {"ranges::min_element", role::order}, {"ranges::minmax_element", role::order},
-    {"ranges::unique", role::equality}, {"ranges::adjacent_find", role::equality},
-    {"ranges::partition", role::predicate}, {"ranges::stable_partition", role::predicate},
-    {"ranges::count_if", role::predicate}, {"ranges::find_if", role::predicate},
+std::vector<algorithm_case> const algorithms {
+  {"sort", role::order}, {"stable_sort", role::order}, {"nth_element", role::order},
+      {"partial_sort", role::order}, {"lower_bound", role::order}, {"equal_range", role::order},
+      {"merge", role::order}, {"set_union", role::order}, {"min_element", role::order},
+      {"minmax_element", role::order}, {"unique", role::equality},
+      {"adjacent_find", role::equality}, {"partition", role::predicate},
+      {"stable_partition", role::predicate}, {"count_if", role::predicate},
+      {"find_if", role::predicate},
+#if defined(__cpp_lib_ranges) && \
+    !(defined(__clang__) && defined(__GLIBCXX__) && __clang_major__ < 15)
+      {"ranges::sort", role::order}, {"ranges::stable_sort", role::order},
+      {"ranges::nth_element", role::order}, {"ranges::partial_sort", role::order},
+      {"ranges::lower_bound", role::order}, {"ranges::equal_range", role::order},
+      {"ranges::merge", role::order}, {"ranges::set_union", role::order},
+      {"ranges::min_element", role::order}, {"ranges::minmax_element", role::order},
+      {"ranges::unique", role::equality}, {"ranges::adjacent_find", role::equality},
+      {"ranges::partition", role::predicate}, {"ranges::stable_partition", role::predicate},
+      {"ranges::count_if", role::predicate}, {"ranges::find_if", role::predicate},
 #endif
 };
 
@@ -235,8 +276,8 @@ void expect_each_call_compares_counted_values(char const* what, Comparator comp)
 TEST(CountedFunction, AGenericComparatorComparesTheCountedValues) {
   expect_each_call_compares_counted_values("std::less<>", std::less<>{});
   expect_each_call_compares_counted_values("auto parameters", less);
-  expect_each_call_compares_counted_values(
-      "auto parameters, by value", [](auto a, auto b) { return a < b; });
+  expect_each_call_compares_counted_values("auto parameters, by value",
+                                           [](auto a, auto b) { return a < b; });
 }
 
 struct person {
@@ -347,7 +388,8 @@ TEST(CountedFunction, ARoleCountsEachCallAsItsKindInARowOfItsName) {
     ASSERT_TRUE(record.count(c.row)) << c.row;
     auto const& row = record.at(c.row);
     for (std::size_t k = 0; k < row.size(); ++k)
-      EXPECT_EQ(row[k], k == counters::slot(c.kind) ? 2 : 0) << c.row << ", kind " << counters::kind_names[k];
+      EXPECT_EQ(row[k], k == counters::slot(c.kind) ? 2 : 0)
+          << c.row << ", kind " << counters::kind_names[k];
     EXPECT_TRUE(values.changes().empty()) << c.row;
   }
 }

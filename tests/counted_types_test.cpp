@@ -22,7 +22,8 @@ using test_support::kind_counts;
 using test_support::watch;
 using value = counters::value_counter<int, int>;
 using values = std::vector<value>;
-using iterator = counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int>;
+using iterator =
+    counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int>;
 
 TEST(CountedValue, ConstructionFromAValueIsGenerationZero) {
   auto const w = watch<value>();
@@ -104,8 +105,8 @@ TEST(CountedValue, DestructionCountsDuringUnwinding) {
     throw std::runtime_error("unwind");
   } catch (std::runtime_error const&) {
   }
-  EXPECT_EQ(w.changes(), (kind_counts{{operator_type::convert_construct, 1},
-                                      {operator_type::destroy, 1}}));
+  EXPECT_EQ(w.changes(),
+            (kind_counts{{operator_type::convert_construct, 1}, {operator_type::destroy, 1}}));
 }
 
 TEST(CountedIterator, PostIncrementReturnsTheOldPositionOneGenerationOn) {
@@ -184,7 +185,8 @@ struct walker {
 };
 
 TEST(CountedIterator, ANameGivesItARowOfItsOwn) {
-  using named = counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int, walker>;
+  using named = counters::iterator_counter<values::iterator, counters::difference_counter<int, int>,
+                                           int, walker>;
   values v(3, value(0));
   auto const named_counts = watch<named>();
   auto const default_counts = watch<iterator>();
@@ -211,7 +213,8 @@ struct silent {
 TEST(UncountedRow, WrappersBehaveAsCountedOnesAndCountNothing) {
   using quiet = counters::value_counter<int, long long, silent>;
   using quiet_values = std::vector<quiet>;
-  using quiet_iterator = counters::iterator_counter<quiet_values::iterator, std::ptrdiff_t, long long, silent>;
+  using quiet_iterator =
+      counters::iterator_counter<quiet_values::iterator, std::ptrdiff_t, long long, silent>;
   quiet_values v;
   for (int x : {3, 1, 2}) v.push_back(quiet(x));
   auto const values_seen = watch<quiet>();

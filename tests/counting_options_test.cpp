@@ -33,8 +33,9 @@ using lean_value = counters::value_counter<T, long long, without_generations<>>;
 template <class T>
 using lean_movable = counters::movable_value_counter<T, long long, without_generations<>>;
 template <class It>
-using lean_iterator = counters::iterator_counter<It, typename std::iterator_traits<It>::difference_type,
-                                                 long long, without_generations<>>;
+using lean_iterator =
+    counters::iterator_counter<It, typename std::iterator_traits<It>::difference_type, long long,
+                               without_generations<>>;
 
 static_assert(sizeof(lean_value<int>) == sizeof(int));
 static_assert(sizeof(lean_value<char>) == sizeof(char));
@@ -74,8 +75,8 @@ TEST(WithoutGenerations, AnIteratorsPostIncrementCopiesWithoutGen) {
   iterator const old = it++;
   EXPECT_EQ(*old.current, 1);
   EXPECT_EQ(*it.current, 2);
-  EXPECT_EQ(w.changes(), (kind_counts{{operator_type::copy_construct, 1},
-                                      {operator_type::post_increment, 1}}));
+  EXPECT_EQ(w.changes(),
+            (kind_counts{{operator_type::copy_construct, 1}, {operator_type::post_increment, 1}}));
   EXPECT_EQ(w.gen(), 0);
 }
 
@@ -94,20 +95,27 @@ struct lean_iterator_row {
 };
 
 template <class Value, class Row>
-using iterator_over =
-    counters::iterator_counter<typename std::vector<Value>::iterator, std::ptrdiff_t, long long, Row>;
+using iterator_over = counters::iterator_counter<typename std::vector<Value>::iterator,
+                                                 std::ptrdiff_t, long long, Row>;
 
 // The same algorithm on the same input, through counted iterators.
 template <class Value, class Iterator>
 void run(std::string const& algorithm, std::vector<Value>& v) {
   Iterator const first(v.begin()), last(v.end());
-  if (algorithm == "sort") std::sort(first, last);
-  else if (algorithm == "stable_sort") std::stable_sort(first, last);
-  else if (algorithm == "nth_element") std::nth_element(first, first + 40, last);
-  else if (algorithm == "make_heap") std::make_heap(first, last);
-  else if (algorithm == "unique") static_cast<void>(std::unique(first, last));
-  else if (algorithm == "reverse") std::reverse(first, last);
-  else FAIL() << "no such algorithm " << algorithm;
+  if (algorithm == "sort")
+    std::sort(first, last);
+  else if (algorithm == "stable_sort")
+    std::stable_sort(first, last);
+  else if (algorithm == "nth_element")
+    std::nth_element(first, first + 40, last);
+  else if (algorithm == "make_heap")
+    std::make_heap(first, last);
+  else if (algorithm == "unique")
+    static_cast<void>(std::unique(first, last));
+  else if (algorithm == "reverse")
+    std::reverse(first, last);
+  else
+    FAIL() << "no such algorithm " << algorithm;
 }
 
 template <class Value>
@@ -128,7 +136,8 @@ TEST(WithoutGenerations, AlgorithmsCountAsWithGenerationsButGen) {
   using lean = counters::value_counter<int, long long, without_generations<lean_row>>;
   using tracked_it = iterator_over<tracked, tracked_iterator_row>;
   using lean_it = iterator_over<lean, without_generations<lean_iterator_row>>;
-  for (std::string const algorithm : {"sort", "stable_sort", "nth_element", "make_heap", "unique", "reverse"}) {
+  for (std::string const algorithm :
+       {"sort", "stable_sort", "nth_element", "make_heap", "unique", "reverse"}) {
     auto t = input<tracked>();
     auto l = input<lean>();
     auto const tv = watch<tracked>(), lv = watch<lean>();
@@ -140,7 +149,8 @@ TEST(WithoutGenerations, AlgorithmsCountAsWithGenerationsButGen) {
     EXPECT_FALSE(tv.changes().empty()) << algorithm;
     EXPECT_EQ(lv.gen(), 0) << algorithm;
     EXPECT_EQ(li.gen(), 0) << algorithm;
-    for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(l[i].value, t[i].value) << algorithm << " at " << i;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      ASSERT_EQ(l[i].value, t[i].value) << algorithm << " at " << i;
   }
 }
 
@@ -184,12 +194,16 @@ TEST(Options, KeepTheRowNameGivenOrTheTypesOwnAndCombine) {
       {"value_counter", row_of<lean_value<int>>()},
       {"movable_value_counter", row_of<lean_movable<int>>()},
       {"iterator_counter", row_of<lean_iterator<plain_it>>()},
-      {"counted_function", row_of<counters::counted_function<int (*)(int), long long, shared_counts<>>>()},
+      {"counted_function",
+       row_of<counters::counted_function<int (*)(int), long long, shared_counts<>>>()},
       {"key", row_of<counters::value_counter<int, long long, without_generations<key>>>()},
-      {"key", row_of<counters::value_counter<int, long long, shared_counts<without_generations<key>>>>()},
-      {"value_counter", row_of<counters::value_counter<int, long long, shared_counts<without_generations<>>>>()},
-      {"comparison", row_of<counters::counted_function<int (*)(int), long long,
-                                                       shared_counts<counters::role::comparison>>>()},
+      {"key",
+       row_of<counters::value_counter<int, long long, shared_counts<without_generations<key>>>>()},
+      {"value_counter",
+       row_of<counters::value_counter<int, long long, shared_counts<without_generations<>>>>()},
+      {"comparison",
+       row_of<counters::counted_function<int (*)(int), long long,
+                                         shared_counts<counters::role::comparison>>>()},
   };
   for (auto const& c : found) EXPECT_EQ(c.found, c.expected);
 

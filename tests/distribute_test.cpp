@@ -47,7 +47,8 @@ class capture_start_up : public ::testing::Environment {
 TEST(StartUp, RegistryHoldsTheIteratorThenTheValueZeroed) {
   auto const& state = captured();
   ASSERT_EQ(state.entries.size(), 2u);
-  EXPECT_EQ(state.entries[0], std::make_pair(std::string("iterator_counter"), counted_iterator::counters));
+  EXPECT_EQ(state.entries[0],
+            std::make_pair(std::string("iterator_counter"), counted_iterator::counters));
   EXPECT_EQ(state.entries[1], std::make_pair(std::string("value_counter"), value_type::counters));
   for (auto const& counts : state.counts)
     EXPECT_EQ(counts, std::vector<counters::raw_count>(41, 0));
@@ -76,22 +77,19 @@ pass_counts one_pass(std::uint32_t s) {
 
 TEST(DistributePass, CountsPerSize) {
   for (int s : {1, 2, 4, 1 << 16}) {
-    kind_counts const iterator{{operator_type::copy_construct, s},
-                               {operator_type::convert_construct, 2},
-                               {operator_type::destroy, s + 2},
-                               {operator_type::less, 0},
-                               {operator_type::equal, s + 1},
-                               {operator_type::post_increment, s},
-                               {operator_type::dereference, s}};
-    kind_counts const value =
-        s == 1 ? kind_counts{{operator_type::copy_construct, 2},
-                             {operator_type::convert_construct, 1},
-                             {operator_type::destroy, 2},
-                             {operator_type::less, 1}}
-               : kind_counts{{operator_type::copy_construct, 5 * s / 2},
-                             {operator_type::convert_construct, s},
-                             {operator_type::destroy, 5 * s / 2},
-                             {operator_type::less, s}};
+    kind_counts const iterator{
+        {operator_type::copy_construct, s}, {operator_type::convert_construct, 2},
+        {operator_type::destroy, s + 2},    {operator_type::less, 0},
+        {operator_type::equal, s + 1},      {operator_type::post_increment, s},
+        {operator_type::dereference, s}};
+    kind_counts const value = s == 1 ? kind_counts{{operator_type::copy_construct, 2},
+                                                   {operator_type::convert_construct, 1},
+                                                   {operator_type::destroy, 2},
+                                                   {operator_type::less, 1}}
+                                     : kind_counts{{operator_type::copy_construct, 5 * s / 2},
+                                                   {operator_type::convert_construct, s},
+                                                   {operator_type::destroy, 5 * s / 2},
+                                                   {operator_type::less, s}};
     auto const counts = one_pass(static_cast<std::uint32_t>(s));
     kind_counts expected_iterator = iterator;
     expected_iterator.erase(operator_type::less);  // listed only to show it stays 0
@@ -204,8 +202,8 @@ TEST(Sequence, ReservesExactlyAndOnlyWhenShort) {
   EXPECT_EQ(w.changes(), kind_counts{});
   v.reserve(5);
   EXPECT_EQ(v.capacity(), 5u);
-  EXPECT_EQ(w.changes(), (kind_counts{{operator_type::copy_construct, 2},
-                                      {operator_type::destroy, 2}}));
+  EXPECT_EQ(w.changes(),
+            (kind_counts{{operator_type::copy_construct, 2}, {operator_type::destroy, 2}}));
 }
 
 }  // namespace

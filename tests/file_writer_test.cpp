@@ -1,4 +1,5 @@
-// Catches a file writer that damages what a path names (a device, FIFO or link replaced, a mode or owner lost, a read-only file overwritten) or blames the wrong obstacle.
+// Catches a file writer that damages what a path names (a device, FIFO or link replaced, a mode or
+// owner lost, a read-only file overwritten) or blames the wrong obstacle.
 
 #include "scratch_directory.hpp"
 
@@ -97,13 +98,13 @@ class FileWriter : public test_support::scratch_directory {
   // root cannot replace.
   fs::path device(char const* name, unsigned minor) const {
     struct statvfs mount {};
-    bool const devices_work = ::statvfs(dir_.c_str(), &mount) == 0 && (mount.f_flag & ST_NODEV) == 0;
+    bool const devices_work =
+        ::statvfs(dir_.c_str(), &mount) == 0 && (mount.f_flag & ST_NODEV) == 0;
     fs::path const made = dir_ / name;
     if (is_root() && devices_work && ::mknod(made.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0)
       return made;
     return fs::path("/dev") / name;
   }
-
 };
 
 TEST_F(FileWriter, AFileIsReplacedWithItsPermissionBits) {
@@ -115,7 +116,7 @@ TEST_F(FileWriter, AFileIsReplacedWithItsPermissionBits) {
     mode_t expected;
   };
   mode_case const cases[] = {
-      {"new.csv", 0, 0666 & ~mask},  {"private.csv", 0600, 0600}, {"group.csv", 0660, 0660},
+      {"new.csv", 0, 0666 & ~mask}, {"private.csv", 0600, 0600}, {"group.csv", 0660, 0660},
       {"everyone.csv", 0666, 0666}, {"script.sh", 0755, 0755},   {"odd.csv", 0602, 0602},
   };
   for (auto const& c : cases) {
@@ -130,7 +131,8 @@ TEST_F(FileWriter, AFileIsReplacedWithItsPermissionBits) {
 }
 
 TEST_F(FileWriter, RootKeepsTheOwnerAndItsSetIdBits) {
-  if (!is_root()) GTEST_SKIP() << "skipped: not run as root, and only root may give a file to another user";
+  if (!is_root())
+    GTEST_SKIP() << "skipped: not run as root, and only root may give a file to another user";
   fs::path const path = file("owned.csv", 0640);
   ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
   ASSERT_EQ(::chmod(path.c_str(), 06750), 0);  // after chown, which clears them
@@ -238,8 +240,12 @@ TEST_F(FileWriter, TheProcesssOwnDescriptorsAreWrittenThroughNeverReplaced) {
   // Standard output sent to a file, named every way there is: the text
   // follows what the program wrote there, and the file stays the same file.
   link("to_stdout", "/proc/self/fd/1");
-  std::vector<std::string> const paths{"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
-                                      "/proc/" + std::to_string(::getpid()) + "/fd/1", (dir_ / "to_stdout").string()};
+  std::vector<std::string> const paths{"-",
+                                       "/dev/stdout",
+                                       "/dev/fd/1",
+                                       "/proc/self/fd/1",
+                                       "/proc/" + std::to_string(::getpid()) + "/fd/1",
+                                       (dir_ / "to_stdout").string()};
   for (std::string const& path : paths) {
     SCOPED_TRACE(path);
     fs::path const out = dir_ / "stdout.txt";
@@ -311,13 +317,19 @@ TEST_F(FileWriter, AnObstacleIsRefusedNamedAndLeftAsItWas) {
        std::errc::permission_denied},
       {"a directory", [&] { return itself(dir_); }, std::errc::is_a_directory},
       {"a missing directory",
-       [&] { return std::pair{dir_ / "missing" / "out.csv", dir_ / "missing"}; },
+       [&] {
+         return std::pair{dir_ / "missing" / "out.csv", dir_ / "missing"};
+       },
        std::errc::no_such_file_or_directory},
       {"a link into a missing directory",
-       [&] { return std::pair{link("out.csv", "missing/out.csv"), dir_ / "missing"}; },
+       [&] {
+         return std::pair{link("out.csv", "missing/out.csv"), dir_ / "missing"};
+       },
        std::errc::no_such_file_or_directory},
       {"a file where a directory should be",
-       [&] { return std::pair{file("plain", 0644) / "out.csv", dir_ / "plain"}; },
+       [&] {
+         return std::pair{file("plain", 0644) / "out.csv", dir_ / "plain"};
+       },
        std::errc::not_a_directory},
       {"links in a loop",
        [&] {

@@ -21,11 +21,11 @@
 
 namespace {
 
+using counters::data_point;
 using counters::fit_options;
 using counters::fraction;
 using counters::law;
 using counters::law_verdict;
-using counters::data_point;
 using counters::term;
 using test_support::exact_number;
 using test_support::exact_value;
@@ -36,14 +36,15 @@ std::vector<std::uint64_t> powers_of_two(std::uint64_t first, std::uint64_t last
   return sizes;
 }
 
-std::vector<std::uint64_t> every_size(std::uint64_t first, std::uint64_t last, std::uint64_t step = 1) {
+std::vector<std::uint64_t> every_size(std::uint64_t first, std::uint64_t last,
+                                      std::uint64_t step = 1) {
   std::vector<std::uint64_t> sizes;
   for (std::uint64_t n = first; n <= last; n += step) sizes.push_back(n);
   return sizes;
 }
 
 std::vector<data_point> series(std::vector<std::uint64_t> const& sizes,
-                           std::function<std::int64_t(std::int64_t)> const& count) {
+                               std::function<std::int64_t(std::int64_t)> const& count) {
   std::vector<data_point> samples;
   for (std::uint64_t n : sizes) samples.push_back({n, count(static_cast<std::int64_t>(n))});
   return samples;
@@ -93,9 +94,11 @@ term n_log_squared() {
 void expect_honest(law const& l, std::vector<data_point> const& given, std::string const& what) {
   std::vector<data_point> samples;
   for (data_point const& point : given) {
-    bool const undefined = std::find(l.undefined_at.begin(), l.undefined_at.end(), point.size) != l.undefined_at.end();
-    bool const defined =
-        std::all_of(l.terms.begin(), l.terms.end(), [&](term const& t) { return std::isfinite(t.rounded(point.size)); });
+    bool const undefined =
+        std::find(l.undefined_at.begin(), l.undefined_at.end(), point.size) != l.undefined_at.end();
+    bool const defined = std::all_of(l.terms.begin(), l.terms.end(), [&](term const& t) {
+      return std::isfinite(t.rounded(point.size));
+    });
     EXPECT_EQ(undefined, !defined) << what << ": n = " << point.size;
     if (!undefined) samples.push_back(point);
   }
@@ -114,7 +117,8 @@ void expect_honest(law const& l, std::vector<data_point> const& given, std::stri
     double largest = 0;
     for (data_point const& point : covered) {
       double value = 0;
-      for (std::size_t i = 0; i < l.terms.size(); ++i) value += l.coefficients[i] * l.terms[i].rounded(point.size);
+      for (std::size_t i = 0; i < l.terms.size(); ++i)
+        value += l.coefficients[i] * l.terms[i].rounded(point.size);
       largest = std::max(largest, std::fabs(value - static_cast<double>(point.count)) /
                                       std::max(1.0, std::fabs(static_cast<double>(point.count))));
     }
@@ -135,7 +139,8 @@ void expect_honest(law const& l, std::vector<data_point> const& given, std::stri
         << what << ": claimed exact at n = " << samples[i].size;
   }
   if (first > 0) {
-    EXPECT_NE(exact_value(l, samples[first - 1].size), std::optional<exact_number>(samples[first - 1].count))
+    EXPECT_NE(exact_value(l, samples[first - 1].size),
+              std::optional<exact_number>(samples[first - 1].count))
         << what << ": the exact range could start earlier";
   }
   EXPECT_GE(samples.size() - first, 2 * l.terms.size()) << what;
@@ -153,30 +158,43 @@ TEST(Fit, EveryFormIsFoundExactInItsSimplestShape) {
   std::vector<exact_case> const cases{
       {"constant", series(powers, [](std::int64_t) { return 7; }), "7, exact for n ≥ 1"},
       {"zero everywhere", series(powers, [](std::int64_t) { return 0; }), "0, exact for n ≥ 1"},
-      {"log2 n + 1 at powers of two", series(powers, [](std::int64_t n) { return floor_log2(n) + 1; }),
+      {"log2 n + 1 at powers of two",
+       series(powers, [](std::int64_t n) { return floor_log2(n) + 1; }),
        "log2 n + 1, exact for n ≥ 1"},
-      {"floor(log2 n) + 1 at every size", series(every_size(1, 100), [](std::int64_t n) { return floor_log2(n) + 1; }),
+      {"floor(log2 n) + 1 at every size",
+       series(every_size(1, 100), [](std::int64_t n) { return floor_log2(n) + 1; }),
        "floor(log2 n) + 1, exact for n ≥ 1"},
-      {"ceil(log2 n) at every size", series(every_size(1, 100), ceil_log2), "ceil(log2 n), exact for n ≥ 1"},
-      {"2 floor(log2 n) + n", series(every_size(5, 300, 7), [](std::int64_t n) { return 2 * floor_log2(n) + n; }),
+      {"ceil(log2 n) at every size", series(every_size(1, 100), ceil_log2),
+       "ceil(log2 n), exact for n ≥ 1"},
+      {"2 floor(log2 n) + n",
+       series(every_size(5, 300, 7), [](std::int64_t n) { return 2 * floor_log2(n) + n; }),
        "n + 2 floor(log2 n), exact for n ≥ 5"},
-      {"linear", series(powers, [](std::int64_t n) { return 3 * n + 5; }), "3 n + 5, exact for n ≥ 1"},
-      {"linear at sizes that are not powers of two", {{3, 10}, {10, 31}, {17, 52}, {100, 301}},
+      {"linear", series(powers, [](std::int64_t n) { return 3 * n + 5; }),
+       "3 n + 5, exact for n ≥ 1"},
+      {"linear at sizes that are not powers of two",
+       {{3, 10}, {10, 31}, {17, 52}, {100, 301}},
        "3 n + 1, exact for n ≥ 3"},
       {"linear from size 0", {{0, 4}, {1, 6}, {2, 8}, {3, 10}}, "2 n + 4, exact for n ≥ 0"},
       {"thirds", {{3, 7}, {6, 14}, {9, 21}}, "7/3 n, exact for n ≥ 3"},
-      {"n log2 n + n + 4", series(powers, [](std::int64_t n) { return 2 * n * floor_log2(n) + n + 4; }),
+      {"n log2 n + n + 4",
+       series(powers, [](std::int64_t n) { return 2 * n * floor_log2(n) + n + 4; }),
        "2 n log2 n + n + 4, exact for n ≥ 1"},
       {"n log2 n alone", series(powers, [](std::int64_t n) { return n * floor_log2(n); }),
        "n log2 n, exact for n ≥ 1"},
       {"quadratic in halves", series(powers, [](std::int64_t n) { return n * (n - 1) / 2; }),
        "0.5 n^2 - 0.5 n, exact for n ≥ 1"},
-      {"n^3 / 6 as (n^3 - n) / 6", series(every_size(1, 40), [](std::int64_t n) { return (n * n * n - n) / 6; }),
+      {"n^3 / 6 as (n^3 - n) / 6",
+       series(every_size(1, 40), [](std::int64_t n) { return (n * n * n - n) / 6; }),
        "1/6 n^3 - 1/6 n, exact for n ≥ 1"},
-      {"n^3 up to 2^20", series(powers_of_two(1, 1 << 20), [](std::int64_t n) { return n * n * n; }),
+      {"n^3 up to 2^20",
+       series(powers_of_two(1, 1 << 20), [](std::int64_t n) { return n * n * n; }),
        "n^3, exact for n ≥ 1"},
       {"every built-in term at once",
-       series(powers_of_two(1, 4096), [](std::int64_t n) { return n * n * n + 2 * n * n + 3 * n * floor_log2(n) + 4 * n + 5 * floor_log2(n) + 6; }),
+       series(powers_of_two(1, 4096),
+              [](std::int64_t n) {
+                return n * n * n + 2 * n * n + 3 * n * floor_log2(n) + 4 * n + 5 * floor_log2(n) +
+                       6;
+              }),
        "n^3 + 2 n^2 + 3 n log2 n + 4 n + 5 log2 n + 6, exact for n ≥ 1"},
       {"negative counts", {{1, 0}, {2, -1}, {4, -3}, {8, -7}}, "-n + 1, exact for n ≥ 1"},
       // Every size is 0 modulo the prime the solutions are screened with: the
@@ -196,11 +214,15 @@ TEST(Fit, EveryFormIsFoundExactInItsSimplestShape) {
 
 TEST(Fit, AnExactRangeStartsWhereTheDataAllowAndNoEarlier) {
   std::vector<exact_case> const cases{
-      {"from the second point on", series(powers_of_two(1, 1024), [](std::int64_t n) { return n == 1 ? 3 : 7 * n / 2; }),
+      {"from the second point on",
+       series(powers_of_two(1, 1024), [](std::int64_t n) { return n == 1 ? 3 : 7 * n / 2; }),
        "3.5 n, exact for n ≥ 2"},
-      {"on the last four points of seven", {{1, 100}, {2, 50}, {4, 30}, {8, 19}, {16, 35}, {32, 67}, {64, 131}},
+      {"on the last four points of seven",
+       {{1, 100}, {2, 50}, {4, 30}, {8, 19}, {16, 35}, {32, 67}, {64, 131}},
        "2 n + 3, exact for n ≥ 8"},
-      {"8.5 n + 3 from 2", {{1, 11}, {2, 20}, {4, 37}, {8, 71}, {16, 139}}, "8.5 n + 3, exact for n ≥ 2"},
+      {"8.5 n + 3 from 2",
+       {{1, 11}, {2, 20}, {4, 37}, {8, 71}, {16, 139}},
+       "8.5 n + 3, exact for n ≥ 2"},
       // ceil(log2 n) agrees from 13 on (no power of two among those sizes),
       // floor(log2 n) + 1 at every size: the longer range wins.
       {"floor(log2 n) + 1 against ceil(log2 n)",
@@ -230,10 +252,12 @@ TEST(Fit, NoExactClaimWithoutEnoughPoints) {
       {"a line through the last four points of eleven only",
        series(powers, [](std::int64_t n) { return n < 128 ? n * n : 2 * n + 3; })},
       {"a line only through the last two points", {{1, 7}, {2, 3}, {4, 20}, {8, 19}, {16, 35}}},
-      {"a line only through the last three points of five", {{1, 100}, {2, 50}, {4, 11}, {8, 19}, {16, 35}}},
+      {"a line only through the last three points of five",
+       {{1, 100}, {2, 50}, {4, 11}, {8, 19}, {16, 35}}},
       // A cubic passes through the last five points (their fourth difference
       // is 0), but five points are too few to pin four terms down.
-      {"n^3 / 6 rounded down", series(every_size(10, 100, 10), [](std::int64_t n) { return n * n * n / 6; })},
+      {"n^3 / 6 rounded down",
+       series(every_size(10, 100, 10), [](std::int64_t n) { return n * n * n / 6; })},
       // floor(log2 n) changes at the last size only, where it would absorb
       // whatever was counted.
       {"a line with one odd count where floor(log2 n) steps",
@@ -260,20 +284,27 @@ TEST(Fit, LeastSquaresNamesTheGrowthOfNoisyCounts) {
   // A deterministic wobble of up to ±50.
   auto const wobble = [](std::int64_t n) { return (n * 7919) % 101 - 50; };
   std::vector<case_type> const cases{
-      {"1000 n give or take 50", series(every_size(1000, 100000, 3331), [&](std::int64_t n) { return 1000 * n + wobble(n); }),
+      {"1000 n give or take 50",
+       series(every_size(1000, 100000, 3331), [&](std::int64_t n) { return 1000 * n + wobble(n); }),
        "n", 1000},
       {"n log2 n rounded at sizes that are not powers of two",
        series(every_size(3, 3000, 97),
-              [](std::int64_t n) { return static_cast<std::int64_t>(static_cast<double>(n) * std::log2(static_cast<double>(n))); }),
+              [](std::int64_t n) {
+                return static_cast<std::int64_t>(static_cast<double>(n) *
+                                                 std::log2(static_cast<double>(n)));
+              }),
        "n log2 n", 1},
-      {"n^2 / 2 give or take 50", series(every_size(100, 2000, 61), [&](std::int64_t n) { return n * n / 2 + wobble(n); }),
+      {"n^2 / 2 give or take 50",
+       series(every_size(100, 2000, 61), [&](std::int64_t n) { return n * n / 2 + wobble(n); }),
        "n^2", 0.5},
       // The second series misreported before cubic laws: n^3/6 rounded down,
       // never exactly a polynomial at these sizes.
-      {"n^3 / 6 rounded down", series(every_size(10, 100, 10), [](std::int64_t n) { return n * n * n / 6; }), "n^3",
+      {"n^3 / 6 rounded down",
+       series(every_size(10, 100, 10), [](std::int64_t n) { return n * n * n / 6; }), "n^3",
        1.0 / 6},
       {"log2 n with a wobble of one",
-       series(every_size(1000, 1000000, 33333), [](std::int64_t n) { return 20 * floor_log2(n) + n % 2; }),
+       series(every_size(1000, 1000000, 33333),
+              [](std::int64_t n) { return 20 * floor_log2(n) + n % 2; }),
        "floor(log2 n)", 20},
   };
   for (auto const& c : cases) {
@@ -289,7 +320,8 @@ TEST(Fit, LeastSquaresNamesTheGrowthOfNoisyCounts) {
 
 TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   // 2^n grows faster than every form.
-  auto const exponential = series(every_size(1, 40), [](std::int64_t n) { return std::int64_t{1} << n; });
+  auto const exponential =
+      series(every_size(1, 40), [](std::int64_t n) { return std::int64_t{1} << n; });
   law const none = counters::fit(exponential);
   expect_honest(none, exponential, "2^n");
   EXPECT_EQ(none.verdict, law_verdict::no_law_fits) << none;
@@ -299,7 +331,9 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
 
   // The same counts near 1000 n: a law at the default tolerance, none at a
   // tight one, and with a loose one the simplest form.
-  auto const wobbly = series(every_size(1000, 9000, 1000), [](std::int64_t n) { return 1000 * n + (n % 2000 == 0 ? 3000 : -3000); });
+  auto const wobbly = series(every_size(1000, 9000, 1000), [](std::int64_t n) {
+    return 1000 * n + (n % 2000 == 0 ? 3000 : -3000);
+  });
   law const loose = counters::fit(wobbly);
   expect_honest(loose, wobbly, "near 1000 n");
   EXPECT_EQ(loose.verdict, law_verdict::least_squares) << loose;
@@ -310,9 +344,10 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   EXPECT_EQ(strict.verdict, law_verdict::no_law_fits) << strict;
   // The candidate is the closest of the search at the caller's tolerance,
   // not one that the default tolerance would have let through.
-  EXPECT_EQ(counters::to_string(strict),
-            "no law fits (best: 0.001933 n^2 - 12.55 n log2 n + 1153 n - 3630 floor(log2 n), largest relative "
-            "error 0.0013)");
+  EXPECT_EQ(
+      counters::to_string(strict),
+      "no law fits (best: 0.001933 n^2 - 12.55 n log2 n + 1153 n - 3630 floor(log2 n), largest relative "
+      "error 0.0013)");
   EXPECT_EQ(strict.tolerance, 0.0001);
 
   // The steps of std::sort over random inputs at four sizes: a negative n^2
@@ -338,7 +373,8 @@ std::vector<data_point> law_from(std::uint64_t from) {
   std::vector<data_point> samples;
   for (std::uint64_t n = 1; n <= 65536; n *= 2) {
     double const wobble = floor_log2(static_cast<std::int64_t>(n)) % 2 == 0 ? 1.01 : 0.99;
-    double const count = 1.198 * static_cast<double>(n) * std::log2(static_cast<double>(n)) * wobble;
+    double const count =
+        1.198 * static_cast<double>(n) * std::log2(static_cast<double>(n)) * wobble;
     samples.push_back({n, n < from ? 1000 : static_cast<std::int64_t>(std::llround(count))});
   }
   return samples;
@@ -377,18 +413,24 @@ TEST(Fit, LawsFromASizeOn) {
        "no law fits (best: 1.197 n log2 n - 182.2 log2 n + 1275, largest relative error 0.44)"},
       {"a law over the last 5 of 17 sizes only: too few to claim", law_from(4096), std::nullopt,
        "no law fits (best: 1003, largest relative error 1)"},
-      {"the same law from the caller's size", law_from(4096), 4096, "1.2 n log2 n, within 5% for n ≥ 4096"},
-      {"no law from the caller's size", law_from(64), 2, "no law fits for n ≥ 2 (best: "
+      {"the same law from the caller's size", law_from(4096), 4096,
+       "1.2 n log2 n, within 5% for n ≥ 4096"},
+      {"no law from the caller's size", law_from(64), 2,
+       "no law fits for n ≥ 2 (best: "
        "1.219 n log2 n - 218.8 log2 n + 1467, largest relative error 0.43)"},
-      {"the caller's size beyond every size", law_from(64), 100000, "too few points for n ≥ 100000: 0 sizes"},
+      {"the caller's size beyond every size", law_from(64), 100000,
+       "too few points for n ≥ 100000: 0 sizes"},
       {"the caller's size leaves one", law_from(64), 65536, "too few points for n ≥ 65536: 1 size"},
       // Two terms fit from n = 4 on, one from n = 128 on: the fewer terms
       // tell more, over half of the sizes still.
       {"fewest terms first, then the smallest size", line_with_constant(), std::nullopt,
        "100.7 n, within 5% for n ≥ 128"},
-      {"two terms from the caller's size", line_with_constant(), 4, "99.97 n + 497, within 5% for n ≥ 4"},
-      {"an exact law from a size on, as ever", line_after_square(40), std::nullopt, "3 n + 1, exact for n ≥ 16"},
-      {"an exact law from the caller's size", line_after_square(40), 20, "3 n + 1, exact for n ≥ 20"},
+      {"two terms from the caller's size", line_with_constant(), 4,
+       "99.97 n + 497, within 5% for n ≥ 4"},
+      {"an exact law from a size on, as ever", line_after_square(40), std::nullopt,
+       "3 n + 1, exact for n ≥ 16"},
+      {"an exact law from the caller's size", line_after_square(40), 20,
+       "3 n + 1, exact for n ≥ 20"},
   };
   for (auto const& c : cases) {
     fit_options options;
@@ -433,19 +475,32 @@ TEST(Fit, SizesWhereATermIsUndefinedAreLeftOutAndNamed) {
     std::vector<std::uint64_t> undefined_at;
   };
   std::vector<case_type> const cases{
-      {"n log2 n from 0", series({0, 1, 2, 4, 8, 16, 32, 64, 128}, [](std::int64_t n) { return n * floor_log2(n); }),
-       {}, "n log2 n, exact for n ≥ 1 (n = 0 left out, where n log2 n is undefined)", {0}},
-      {"a line from 0: nothing left out", series(every_size(0, 20), [](std::int64_t n) { return 2 * n + 1; }), {},
-       "2 n + 1, exact for n ≥ 0", {}},
-      {"log2 n + 2, asked for", {{0, 7}, {1, 2}, {2, 3}, {4, 4}, {8, 5}, {16, 6}}, {term::log2_n(), term::one()},
-       "log2 n + 2, exact for n ≥ 1 (n = 0 left out, where log2 n is undefined)", {0}},
-      {"too few points once 0 is left out", {{0, 1}, {1, 2}, {2, 3}, {4, 5}}, {term::n_log2_n(), term::n()},
+      {"n log2 n from 0",
+       series({0, 1, 2, 4, 8, 16, 32, 64, 128}, [](std::int64_t n) { return n * floor_log2(n); }),
+       {},
+       "n log2 n, exact for n ≥ 1 (n = 0 left out, where n log2 n is undefined)",
+       {0}},
+      {"a line from 0: nothing left out",
+       series(every_size(0, 20), [](std::int64_t n) { return 2 * n + 1; }),
+       {},
+       "2 n + 1, exact for n ≥ 0",
+       {}},
+      {"log2 n + 2, asked for",
+       {{0, 7}, {1, 2}, {2, 3}, {4, 4}, {8, 5}, {16, 6}},
+       {term::log2_n(), term::one()},
+       "log2 n + 2, exact for n ≥ 1 (n = 0 left out, where log2 n is undefined)",
+       {0}},
+      {"too few points once 0 is left out",
+       {{0, 1}, {1, 2}, {2, 3}, {4, 5}},
+       {term::n_log2_n(), term::n()},
        "too few points for n log2 n + n for n ≥ 1: 3 sizes for 2 terms (n = 0 left out, where n log2 n is "
        "undefined)",
        {0}},
       {"a caller's term undefined inside the sweep",
-       series(every_size(1, 11), [](std::int64_t n) { return n == 5 ? 999 : 60 / (n - 5); }), {pole},
-       "60/(n - 5), exact for n ≥ 1 (n = 5 left out, where 60/(n - 5) is undefined)", {5}},
+       series(every_size(1, 11), [](std::int64_t n) { return n == 5 ? 999 : 60 / (n - 5); }),
+       {pole},
+       "60/(n - 5), exact for n ≥ 1 (n = 5 left out, where 60/(n - 5) is undefined)",
+       {5}},
   };
   for (auto const& c : cases) {
     law const l = c.form.empty() ? counters::fit(c.samples) : counters::fit(c.samples, c.form);
@@ -513,16 +568,20 @@ TEST(Fit, TheCallersTermsJoinTheBuiltInOnes) {
   fit_options with_log_squared;
   with_log_squared.terms.push_back(n_log_squared());
   auto const powers = powers_of_two(1, 1 << 16);
-  auto const log_squared = series(powers, [](std::int64_t n) { return n * floor_log2(n) * floor_log2(n) + 5 * n; });
+  auto const log_squared =
+      series(powers, [](std::int64_t n) { return n * floor_log2(n) * floor_log2(n) + 5 * n; });
   law const l = counters::fit(log_squared, with_log_squared);
   expect_honest(l, log_squared, "n log2(n)^2 + 5 n");
   EXPECT_EQ(counters::to_string(l), "n log2(n)^2 + 5 n, exact for n ≥ 1");
-  auto const above = series(powers, [](std::int64_t n) { return n * n + n * floor_log2(n) * floor_log2(n); });
-  EXPECT_EQ(counters::to_string(counters::fit(above, with_log_squared)), "n^2 + n log2(n)^2, exact for n ≥ 1");
+  auto const above =
+      series(powers, [](std::int64_t n) { return n * n + n * floor_log2(n) * floor_log2(n); });
+  EXPECT_EQ(counters::to_string(counters::fit(above, with_log_squared)),
+            "n^2 + n log2(n)^2, exact for n ≥ 1");
 
   // A term without exact values takes part in least squares only.
   fit_options rounded_only;
-  rounded_only.terms.push_back(term("sqrt(n)", [](std::uint64_t n) { return std::sqrt(static_cast<double>(n)); }));
+  rounded_only.terms.push_back(
+      term("sqrt(n)", [](std::uint64_t n) { return std::sqrt(static_cast<double>(n)); }));
   law const rounded = counters::fit(squares, rounded_only);
   expect_honest(rounded, squares, "sqrt(n) without exact values");
   EXPECT_EQ(rounded.verdict, law_verdict::least_squares) << rounded;
@@ -532,35 +591,63 @@ TEST(Fit, TheCallersTermsJoinTheBuiltInOnes) {
 TEST(Fit, BadInputIsRefusedWithItsReason) {
   std::vector<test_support::refusal> const cases{
       {"no points", [] { counters::fit({}); }, "fit: no sizes to fit"},
-      {"sizes out of order", [] { counters::fit({{4, 1}, {2, 1}, {8, 1}}); },
+      {"sizes out of order",
+       [] {
+         counters::fit({{4, 1}, {2, 1}, {8, 1}});
+       },
        "fit: sizes must be strictly ascending (2 follows 4)"},
-      {"a size twice", [] { counters::fit({{4, 1}, {4, 1}, {8, 1}}); },
+      {"a size twice",
+       [] {
+         counters::fit({{4, 1}, {4, 1}, {8, 1}});
+       },
        "fit: sizes must be strictly ascending (4 follows 4)"},
-      {"a negative tolerance", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{-0.5, {}, {}}); },
+      {"a negative tolerance",
+       [] {
+         counters::fit({{1, 1}, {2, 2}}, fit_options{-0.5, {}, {}});
+       },
        "fit: the tolerance must be a number of 0 or more, not -0.5"},
-      {"no tolerance", [] { counters::fit({{1, 1}, {2, 2}}, {term::n()}, std::numeric_limits<double>::quiet_NaN()); },
+      {"no tolerance",
+       [] {
+         counters::fit({{1, 1}, {2, 2}}, {term::n()}, std::numeric_limits<double>::quiet_NaN());
+       },
        "fit: the tolerance must be a number of 0 or more, not nan"},
-      {"an empty form", [] { counters::fit({{1, 1}, {2, 2}}, std::vector<term>{}); },
+      {"an empty form",
+       [] {
+         counters::fit({{1, 1}, {2, 2}}, std::vector<term>{});
+       },
        "fit: a form needs one term at least"},
-      {"a term twice in a form", [] { counters::fit({{1, 1}, {2, 2}, {3, 3}}, {term::n(), term::n()}); },
+      {"a term twice in a form",
+       [] {
+         counters::fit({{1, 1}, {2, 2}, {3, 3}}, {term::n(), term::n()});
+       },
        "fit: two terms are named \"n\""},
-      {"two caller's terms of one name", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {square_root(), square_root()}, {}}); },
+      {"two caller's terms of one name",
+       [] {
+         counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {square_root(), square_root()}, {}});
+       },
        "fit: two terms are named \"sqrt(n)\""},
-      {"a built-in term as the caller's", [] { counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {term::n()}, {}}); },
+      {"a built-in term as the caller's",
+       [] {
+         counters::fit({{1, 1}, {2, 2}}, fit_options{0.05, {term::n()}, {}});
+       },
        "fit: \"n\" is a built-in term, tried already"},
       {"exact and rounded values that disagree",
        [] {
          fit_options wrong;
          wrong.terms.push_back(term(
              "half", [](std::uint64_t n) { return static_cast<double>(n) / 2; },
-             [](std::uint64_t n) -> std::optional<std::int64_t> { return static_cast<std::int64_t>(n); }));
+             [](std::uint64_t n) -> std::optional<std::int64_t> {
+               return static_cast<std::int64_t>(n);
+             }));
          counters::fit({{1, 1}, {2, 2}}, wrong);
        },
        "fit: the term \"half\" has the exact value 1 at size 1 but the rounded value 0.5"},
-      {"a term without a name", [] { term("", [](std::uint64_t) { return 1.0; }); }, "term: a term needs a name"},
+      {"a term without a name", [] { term("", [](std::uint64_t) { return 1.0; }); },
+       "term: a term needs a name"},
       {"a term named as a built-in one", [] { term("n^2", [](std::uint64_t) { return 1.0; }); },
        "term: \"n^2\" is the name of a built-in term"},
-      {"a term without values", [] { term("x", nullptr); }, "term: the term \"x\" has no rounded values"},
+      {"a term without values", [] { term("x", nullptr); },
+       "term: the term \"x\" has no rounded values"},
       {"a fraction over 0", [] { fraction(1, 0); }, "fraction: the denominator is 0"},
   };
   test_support::expect_refusals(cases);
@@ -584,9 +671,9 @@ TEST(Fraction, KeepsLowestTermsAndReadsAsADecimalWhereItHasOne) {
     fraction f;
     char const* text;
   };
-  std::vector<text_case> const cases{{{17, 2}, "8.5"},   {{-1, 4}, "-0.25"}, {{3}, "3"},     {{0}, "0"},
-                                     {{7, 3}, "7/3"},    {{-1, 6}, "-1/6"},  {{1, 80}, "0.0125"},
-                                     {{123456789, 1000}, "123456.789"}};
+  std::vector<text_case> const cases{
+      {{17, 2}, "8.5"}, {{-1, 4}, "-0.25"}, {{3}, "3"},          {{0}, "0"},
+      {{7, 3}, "7/3"},  {{-1, 6}, "-1/6"},  {{1, 80}, "0.0125"}, {{123456789, 1000}, "123456.789"}};
   for (auto const& c : cases) EXPECT_EQ(counters::to_string(c.f), c.text);
 }
 
@@ -614,11 +701,14 @@ TEST(LawText, ReadsAsAFormulaWithItsRange) {
       {{{1, 3}, {2, 4}, {4, 6}, {8, 10}}, "n + 2, exact for n ≥ 1"},
       {{{1, 0}, {2, 1}, {4, 6}, {8, 28}}, "0.5 n^2 - 0.5 n, exact for n ≥ 1"},
       {{{1, 0}, {2, 2}, {4, 8}, {8, 24}}, "n log2 n, exact for n ≥ 1"},
-      {{{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 4}}, "floor(log2 n) + 1, exact for n ≥ 1"},
-      {{{10, 101}, {20, 198}, {30, 302}, {40, 399}}, "10.01 n (least squares, largest relative error 0.011)"},
+      {{{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 4}},
+       "floor(log2 n) + 1, exact for n ≥ 1"},
+      {{{10, 101}, {20, 198}, {30, 302}, {40, 399}},
+       "10.01 n (least squares, largest relative error 0.011)"},
       // 7 n / 4 rounded down: among the forms of two terms, n^2 and log2 n
       // come closer (2.8%), but a line is simpler.
-      {{{2, 3}, {4, 7}, {6, 10}, {8, 14}}, "1.826 n - 0.6238 (least squares, largest relative error 0.045)"},
+      {{{2, 3}, {4, 7}, {6, 10}, {8, 14}},
+       "1.826 n - 0.6238 (least squares, largest relative error 0.045)"},
       {{{1, 1}, {2, 3}, {4, 2}}, "no law fits (best: 1.347, largest relative error 0.55)"},
   };
   for (auto const& c : cases) EXPECT_EQ(counters::to_string(counters::fit(c.samples)), c.text);

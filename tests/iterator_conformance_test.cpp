@@ -56,7 +56,8 @@ template <class Source>
 using counted_of = counters::iterator_counter<base_of<Source>>;
 
 template <class Iterator, class Category>
-constexpr bool is_a = std::is_base_of_v<Category, typename std::iterator_traits<Iterator>::iterator_category>;
+constexpr bool is_a =
+    std::is_base_of_v<Category, typename std::iterator_traits<Iterator>::iterator_category>;
 
 // The traits are the base's, the difference type is the one asked for.
 template <class Base, class Difference = typename std::iterator_traits<Base>::difference_type>
@@ -85,8 +86,8 @@ struct decrements<I, std::void_t<decltype(--std::declval<I&>())>> : std::true_ty
 template <class I, class = void>
 struct jumps : std::false_type {};
 template <class I>
-struct jumps<I, std::void_t<decltype(std::declval<I&>() += 1), decltype(std::declval<I&>() < std::declval<I&>())>>
-    : std::true_type {};
+struct jumps<I, std::void_t<decltype(std::declval<I&>() += 1),
+                            decltype(std::declval<I&>() < std::declval<I&>())>> : std::true_type {};
 using forward = counters::iterator_counter<std::forward_list<int>::iterator>;
 using bidirectional = counters::iterator_counter<std::list<int>::iterator>;
 using random_access = counters::iterator_counter<std::vector<int>::iterator>;
@@ -156,17 +157,23 @@ TYPED_TEST(IteratorConformance, SingleStepOperationsCountOnce) {
     kind_counts counts;
   };
   step_case const cases[] = {
-      {"it == end", [](counted& i, counted const& e) { return !(i == e); },
+      {"it == end",
+       [](counted& i, counted const& e) { return !(i == e); },
        {{operator_type::equal, 1}}},
-      {"it != end", [](counted& i, counted const& e) { return i != e; }, {{operator_type::equal, 1}}},
-      {"it->", [](counted& i, counted const&) { return *i.operator->() == *i.current; },
+      {"it != end",
+       [](counted& i, counted const& e) { return i != e; },
+       {{operator_type::equal, 1}}},
+      {"it->",
+       [](counted& i, counted const&) { return *i.operator->() == *i.current; },
        {{operator_type::arrow, 1}}},
-      {"*it++", [](counted& i, counted const&) { return *i++ == 1 && *i.current == 2; },
+      {"*it++",
+       [](counted& i, counted const&) { return *i++ == 1 && *i.current == 2; },
        {{operator_type::copy_construct, 1},
         {operator_type::post_increment, 1},
         {operator_type::dereference, 1},
         {operator_type::destroy, 1}}},
-      {"++it", [](counted& i, counted const&) { return *(++i).current == 3; },
+      {"++it",
+       [](counted& i, counted const&) { return *(++i).current == 3; },
        {{operator_type::pre_increment, 1}}},
   };
   for (auto const& c : cases) {
@@ -247,21 +254,37 @@ TYPED_TEST(IteratorConformance, RandomAccessIteratorsJump) {
          computed(operator_type::plus)},
         {"end - 2", [](counted&, counted& e) { return *(e - 2).current; }, 4,
          computed(operator_type::minus)},
-        {"end - it", [](counted& i, counted& e) { return static_cast<int>(e - i); }, 5,
+        {"end - it",
+         [](counted& i, counted& e) { return static_cast<int>(e - i); },
+         5,
          {{operator_type::minus, 1}}},
-        {"it[3]", [](counted& i, counted&) { return int{i[3]}; }, 4,
+        {"it[3]",
+         [](counted& i, counted&) { return int{i[3]}; },
+         4,
          {{operator_type::subscript, 1}}},
-        {"it += 4", [](counted& i, counted&) { return *(i += 4).current; }, 5,
+        {"it += 4",
+         [](counted& i, counted&) { return *(i += 4).current; },
+         5,
          {{operator_type::plus_assign, 1}}},
-        {"end -= 1", [](counted&, counted& e) { return *(e -= 1).current; }, 5,
+        {"end -= 1",
+         [](counted&, counted& e) { return *(e -= 1).current; },
+         5,
          {{operator_type::minus_assign, 1}}},
-        {"it < end", [](counted& i, counted& e) { return int{i < e}; }, 1,
+        {"it < end",
+         [](counted& i, counted& e) { return int{i < e}; },
+         1,
          {{operator_type::less, 1}}},
-        {"it > end", [](counted& i, counted& e) { return int{i > e}; }, 0,
+        {"it > end",
+         [](counted& i, counted& e) { return int{i > e}; },
+         0,
          {{operator_type::less, 1}}},
-        {"it <= it", [](counted& i, counted&) { return int{i <= i}; }, 1,
+        {"it <= it",
+         [](counted& i, counted&) { return int{i <= i}; },
+         1,
          {{operator_type::less, 1}}},
-        {"it >= end", [](counted& i, counted& e) { return int{i >= e}; }, 0,
+        {"it >= end",
+         [](counted& i, counted& e) { return int{i >= e}; },
+         0,
          {{operator_type::less, 1}}},
     };
     for (auto const& c : cases) {
@@ -297,8 +320,8 @@ TEST(CountedDifference, StepsReadItUncountedAndDistancesConstructIt) {
   EXPECT_EQ(wi.changes(), (kind_counts{{operator_type::plus_assign, 1},
                                        {operator_type::subscript, 1},
                                        {operator_type::minus, 1}}));
-  EXPECT_EQ(wd.changes(), (kind_counts{{operator_type::convert_construct, 1},
-                                       {operator_type::destroy, 1}}));
+  EXPECT_EQ(wd.changes(),
+            (kind_counts{{operator_type::convert_construct, 1}, {operator_type::destroy, 1}}));
 }
 
 }  // namespace

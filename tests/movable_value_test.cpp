@@ -29,7 +29,8 @@ using test_support::kind_counts;
 using test_support::watch;
 using movable = counters::movable_value_counter<int>;
 
-static_assert(std::is_nothrow_move_constructible_v<movable> && std::is_nothrow_move_assignable_v<movable>);
+static_assert(std::is_nothrow_move_constructible_v<movable> &&
+              std::is_nothrow_move_assignable_v<movable>);
 
 TEST(MovableValue, MovesCountTheirOwnKindsAndKeepTheGeneration) {
   movable const original(7);
@@ -113,20 +114,26 @@ std::vector<T> input() {
 
 template <class T>
 void run(std::string const& name, std::vector<T>& v) {
-  if (name == "sort") std::sort(v.begin(), v.end());
-  else if (name == "stable_sort") std::stable_sort(v.begin(), v.end());
-  else if (name == "rotate") std::rotate(v.begin(), v.begin() + 123, v.end());
-  else if (name == "reverse") std::reverse(v.begin(), v.end());
+  if (name == "sort")
+    std::sort(v.begin(), v.end());
+  else if (name == "stable_sort")
+    std::stable_sort(v.begin(), v.end());
+  else if (name == "rotate")
+    std::rotate(v.begin(), v.begin() + 123, v.end());
+  else if (name == "reverse")
+    std::reverse(v.begin(), v.end());
   else if (name == "unique") {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
   } else if (name == "remove_if")
-    v.erase(std::remove_if(v.begin(), v.end(), [](T const& e) { return e.value % 3 == 0; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [](T const& e) { return e.value % 3 == 0; }),
+            v.end());
   else if (name == "inplace_merge") {
     std::sort(v.begin(), v.begin() + 200);
     std::sort(v.begin() + 200, v.end());
     std::inplace_merge(v.begin(), v.begin() + 200, v.end());
-  } else FAIL() << "no such algorithm " << name;
+  } else
+    FAIL() << "no such algorithm " << name;
 }
 
 TEST(MovableValue, AlgorithmsCopyAndMoveAsAPlainTypeWithTheSameOperations) {
@@ -168,20 +175,20 @@ struct no_default {
 
 // The special members of X, and its constructions from a T, in one row.
 constexpr std::array<char const*, 14> trait_names{
-    "default",      "nothrow default", "copy",          "nothrow copy",
-    "move",         "nothrow move",    "copy assign",   "nothrow copy assign",
-    "move assign",  "nothrow move assign", "from T const&", "nothrow from T const&",
-    "from T&&",     "nothrow from T&&"};
+    "default",     "nothrow default",     "copy",          "nothrow copy",
+    "move",        "nothrow move",        "copy assign",   "nothrow copy assign",
+    "move assign", "nothrow move assign", "from T const&", "nothrow from T const&",
+    "from T&&",    "nothrow from T&&"};
 
 template <class X, class T>
 std::array<bool, 14> traits_of() {
-  return {std::is_default_constructible_v<X>, std::is_nothrow_default_constructible_v<X>,
-          std::is_copy_constructible_v<X>,    std::is_nothrow_copy_constructible_v<X>,
-          std::is_move_constructible_v<X>,    std::is_nothrow_move_constructible_v<X>,
-          std::is_copy_assignable_v<X>,       std::is_nothrow_copy_assignable_v<X>,
-          std::is_move_assignable_v<X>,       std::is_nothrow_move_assignable_v<X>,
+  return {std::is_default_constructible_v<X>,   std::is_nothrow_default_constructible_v<X>,
+          std::is_copy_constructible_v<X>,      std::is_nothrow_copy_constructible_v<X>,
+          std::is_move_constructible_v<X>,      std::is_nothrow_move_constructible_v<X>,
+          std::is_copy_assignable_v<X>,         std::is_nothrow_copy_assignable_v<X>,
+          std::is_move_assignable_v<X>,         std::is_nothrow_move_assignable_v<X>,
           std::is_constructible_v<X, T const&>, std::is_nothrow_constructible_v<X, T const&>,
-          std::is_constructible_v<X, T&&>,    std::is_nothrow_constructible_v<X, T&&>};
+          std::is_constructible_v<X, T&&>,      std::is_nothrow_constructible_v<X, T&&>};
 }
 
 // What a counted function object wraps: a callable whose special members are
@@ -200,7 +207,8 @@ void expect_traits_of_t(char const* type) {
   auto const function_expected = traits_of<F, F>();
   auto const function = traits_of<counters::counted_function<F>, F>();
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(counted[i], expected[i]) << "movable_value_counter<" << type << ">: " << trait_names[i];
+    EXPECT_EQ(counted[i], expected[i])
+        << "movable_value_counter<" << type << ">: " << trait_names[i];
     EXPECT_EQ(function[i], function_expected[i])
         << "counted_function over a callable holding " << type << ": " << trait_names[i];
   }
@@ -288,7 +296,8 @@ TEST(SpecialMembers, MoveOnlyValuesAreMadeFromAnRvalueAndMoved) {
   using counted = counters::movable_value_counter<std::unique_ptr<int>>;
   std::vector<counted> v;
   for (int i = 0; i < 20; ++i) v.push_back(counted(std::make_unique<int>(i)));
-  std::sort(v.begin(), v.end(), [](counted const& a, counted const& b) { return *a.value > *b.value; });
+  std::sort(v.begin(), v.end(),
+            [](counted const& a, counted const& b) { return *a.value > *b.value; });
   for (int i = 0; i < 20; ++i) EXPECT_EQ(*v[static_cast<std::size_t>(i)].value, 19 - i);
 }
 
@@ -333,7 +342,8 @@ TEST(Defaults, CountsAre64BitUnlessAskedOtherwise) {
   counters::recorder<> r;
   counters::value_counter<int> const v(1);
   r.record();
-  EXPECT_EQ(r.records().back().at("value_counter")[counters::slot(operator_type::convert_construct)], 1);
+  EXPECT_EQ(
+      r.records().back().at("value_counter")[counters::slot(operator_type::convert_construct)], 1);
 }
 
 }  // namespace

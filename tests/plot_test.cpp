@@ -47,10 +47,11 @@ std::vector<std::string> const hostile_names{
 
 // A sweep's data with one count per row and column at each size: count(n,
 // row, column), and the laws given as text.
-counters::sweep_data sweep_data_of(std::string const& work, std::vector<std::string> const& rows,
-                                   std::vector<std::string> const& columns, std::vector<std::uint64_t> const& sizes,
-                                   std::function<std::int64_t(std::uint64_t, std::size_t, std::size_t)> const& count,
-                                   std::string const& law_text) {
+counters::sweep_data sweep_data_of(
+    std::string const& work, std::vector<std::string> const& rows,
+    std::vector<std::string> const& columns, std::vector<std::uint64_t> const& sizes,
+    std::function<std::int64_t(std::uint64_t, std::size_t, std::size_t)> const& count,
+    std::string const& law_text) {
   counters::sweep_data data;
   data.context.work = work;
   data.context.shape = "random";
@@ -95,11 +96,12 @@ counters::plot::sweep_plot plot_of(std::string const& csv) {
 TEST(SweepCsvReading, NamesLawsAndCountsPerElementComeBackAsWritten) {
   std::vector<std::string> rows(hostile_names.begin(), hostile_names.begin() + 4);
   std::vector<std::string> columns(hostile_names.begin() + 4, hostile_names.end());
-  auto const data = sweep_data_of(hostile_names[6], rows, columns, {1, 2, 4},
-                                  [](std::uint64_t n, std::size_t r, std::size_t c) {
-                                    return static_cast<std::int64_t>(n * (r + 1)) * static_cast<std::int64_t>(c);
-                                  },
-                                  "2 n, exact for n ≥ 1");
+  auto const data = sweep_data_of(
+      hostile_names[6], rows, columns, {1, 2, 4},
+      [](std::uint64_t n, std::size_t r, std::size_t c) {
+        return static_cast<std::int64_t>(n * (r + 1)) * static_cast<std::int64_t>(c);
+      },
+      "2 n, exact for n ≥ 1");
   auto const plot = plot_of(csv_of(data));
   EXPECT_EQ(plot.work, hostile_names[6]);
   EXPECT_EQ(plot.shape, "random");
@@ -143,16 +145,20 @@ TEST(SweepCsvReading, WhatIsNotASweepsCsvIsRefusedWithTheFileAndLine) {
       {"empty", "", "empty: not a sweep's CSV"},
       {"another header", "a,b\n1,2\n", "line 1: not a sweep's CSV"},
       {"a short line", header + "1,sort,group,Compare,3\n", "line 2: expected 8 fields, found 5"},
-      {"a size that is no number", header + "x,sort,group,Compare,3,3,3,\n", "line 2: the size \"x\" is not a whole number"},
-      {"a negative size", header + "-1,sort,group,Compare,3,3,3,\n", "line 2: the size \"-1\" is not a whole number"},
+      {"a size that is no number", header + "x,sort,group,Compare,3,3,3,\n",
+       "line 2: the size \"x\" is not a whole number"},
+      {"a negative size", header + "-1,sort,group,Compare,3,3,3,\n",
+       "line 2: the size \"-1\" is not a whole number"},
       {"a count that is no number", header + "1,sort,group,Compare,3.5,3,3,\n",
        "line 2: the count \"3.5\" is not a whole number"},
-      {"cut inside quotes", header + "1,\"sort\nmore,group,Compare,3,3,3,\n", "line 2: the file ends inside a quoted field"},
+      {"cut inside quotes", header + "1,\"sort\nmore,group,Compare,3,3,3,\n",
+       "line 2: the file ends inside a quoted field"},
       {"text after a closing quote", header + "1,\"sort\"x,group,Compare,3,3,3,\n",
        "line 2: text after the closing quote of a field"},
       {"a name that is not UTF-8", header + "1,so\xffrt,group,Compare,3,3,3,\n",
        "line 2: the row name \"so\\xFFrt\" is not UTF-8"},
-      {"nothing above 0", header + "1,sort,group,Compare,0,0,0,\n", "holds no count above 0 to draw"},
+      {"nothing above 0", header + "1,sort,group,Compare,0,0,0,\n",
+       "holds no count above 0 to draw"},
       {"a line without end", header + std::string(counters::plot::longest_record + 1, 'x'),
        "line 2: a line longer than 1048576 bytes"},
   };
@@ -161,15 +167,18 @@ TEST(SweepCsvReading, WhatIsNotASweepsCsvIsRefusedWithTheFileAndLine) {
       plot_of(c.text);
       ADD_FAILURE() << c.what << ": no exception";
     } catch (counters::plot::csv_error const& e) {
-      EXPECT_EQ(std::string(e.what()).substr(0, 7 + c.message.size()), "x.csv: " + c.message) << c.what;
+      EXPECT_EQ(std::string(e.what()).substr(0, 7 + c.message.size()), "x.csv: " + c.message)
+          << c.what;
     }
   }
   // A quoted line break is part of the name, and the lines after it are
   // counted on.
-  auto const plot = plot_of(header + "1,\"two\nlines\",group,Compare,3,3,3,\n2,x,group,Compare,8,8,8,\n");
+  auto const plot =
+      plot_of(header + "1,\"two\nlines\",group,Compare,3,3,3,\n2,x,group,Compare,8,8,8,\n");
   ASSERT_EQ(plot.rows.size(), 2u);
   EXPECT_EQ(plot.rows[0], "two\nlines");
-  EXPECT_THROW(plot_of(header + "1,\"a\nb\",group,Compare,3,3,3,\nbad\n"), counters::plot::csv_error);
+  EXPECT_THROW(plot_of(header + "1,\"a\nb\",group,Compare,3,3,3,\nbad\n"),
+               counters::plot::csv_error);
   try {
     plot_of(header + "1,\"a\nb\",group,Compare,3,3,3,\nbad\n");
   } catch (counters::plot::csv_error const& e) {
@@ -199,7 +208,8 @@ TEST_F(Gnuplot, EveryNameIsReadBackAsItselfAndNothingRuns) {
     expected += name + '\n';
   }
   script.close();
-  auto const result = run_program(gnuplot_, {(dir_ / "names.gp").string()}, dir_, test_support::run_options::in(dir_));
+  auto const result = run_program(gnuplot_, {(dir_ / "names.gp").string()}, dir_,
+                                  test_support::run_options::in(dir_));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(read(printed), expected);
   EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
@@ -209,19 +219,22 @@ TEST_F(Gnuplot, EveryNameIsReadBackAsItselfAndNothingRuns) {
 // The command as a user runs it, in a directory of its own.
 class PlotCommand : public Gnuplot {
  protected:
-  test_support::run_result plot(std::vector<std::string> const& arguments, test_support::run_options options = {}) {
+  test_support::run_result plot(std::vector<std::string> const& arguments,
+                                test_support::run_options options = {}) {
     options.directory = dir_;
     return run_program(test_support::program_from("PLOT_PROGRAM"), arguments, dir_, options);
   }
 };
 
 TEST_F(PlotCommand, NamesFromTheFileAreDrawnAsThemselvesAndNeverRun) {
-  std::vector<std::string> const columns{"x';touch${IFS}PWNED;'", "My compares", "a`touch PWNED`b", "é \"q\" <b>&"};
-  auto const data = sweep_data_of("sort, \"mine\"", {"sort", "Total"}, columns, {1, 2, 4, 8},
-                                  [](std::uint64_t n, std::size_t, std::size_t c) {
-                                    return static_cast<std::int64_t>(n * (c + 1));
-                                  },
-                                  "n, exact for n ≥ 1");
+  std::vector<std::string> const columns{"x';touch${IFS}PWNED;'", "My compares", "a`touch PWNED`b",
+                                         "é \"q\" <b>&"};
+  auto const data = sweep_data_of(
+      "sort, \"mine\"", {"sort", "Total"}, columns, {1, 2, 4, 8},
+      [](std::uint64_t n, std::size_t, std::size_t c) {
+        return static_cast<std::int64_t>(n * (c + 1));
+      },
+      "n, exact for n ≥ 1");
   std::ofstream(dir_ / "sweep.csv", std::ios::binary) << csv_of(data);
 
   auto const result = plot({"sweep.csv"});
@@ -248,9 +261,10 @@ TEST_F(PlotCommand, NamesFromTheFileAreDrawnAsThemselvesAndNeverRun) {
 }
 
 TEST_F(PlotCommand, AFailureIsReportedWithStatus2AndTheReason) {
-  auto const data = sweep_data_of("sort", {"sort"}, {"Compare"}, {1, 2}, [](std::uint64_t n, std::size_t, std::size_t) {
-    return static_cast<std::int64_t>(n);
-  }, "n, exact for n ≥ 1");
+  auto const data = sweep_data_of(
+      "sort", {"sort"}, {"Compare"}, {1, 2},
+      [](std::uint64_t n, std::size_t, std::size_t) { return static_cast<std::int64_t>(n); },
+      "n, exact for n ≥ 1");
   std::ofstream(dir_ / "sweep.csv", std::ios::binary) << csv_of(data);
   std::ofstream(dir_ / "broken.csv", std::ios::binary) << "n,row\n";
   fs::create_directory(dir_ / "folder.csv");
@@ -263,14 +277,26 @@ TEST_F(PlotCommand, AFailureIsReportedWithStatus2AndTheReason) {
   };
   std::vector<failing> const cases{
       {"no file", {}, {}, "usage: counters-plot SWEEP.csv [OUT]"},
-      {"a missing file", {"missing.csv"}, {}, "counters-plot: missing.csv: cannot be opened: No such file or directory"},
+      {"a missing file",
+       {"missing.csv"},
+       {},
+       "counters-plot: missing.csv: cannot be opened: No such file or directory"},
       {"a directory", {"folder.csv"}, {}, "counters-plot: folder.csv: is a directory"},
-      {"not a sweep's CSV", {"broken.csv"}, {}, "counters-plot: broken.csv: line 1: not a sweep's CSV"},
-      {"a missing directory for the pictures", {"sweep.csv", "no/such/out"}, {},
+      {"not a sweep's CSV",
+       {"broken.csv"},
+       {},
+       "counters-plot: broken.csv: line 1: not a sweep's CSV"},
+      {"a missing directory for the pictures",
+       {"sweep.csv", "no/such/out"},
+       {},
        "counters-plot: cannot create a temporary file in the directory"},
-      {"standard output full", {"sweep.csv", "full"}, test_support::run_options::writing_to("/dev/full"),
+      {"standard output full",
+       {"sweep.csv", "full"},
+       test_support::run_options::writing_to("/dev/full"),
        "counters-plot: cannot write to standard output"},
-      {"standard output closed", {"sweep.csv", "closed"}, test_support::run_options::without_output(),
+      {"standard output closed",
+       {"sweep.csv", "closed"},
+       test_support::run_options::without_output(),
        "counters-plot: cannot write to standard output"},
   };
   for (auto const& c : cases) {

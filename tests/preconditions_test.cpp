@@ -21,7 +21,8 @@ namespace {
 using counters::operator_type;
 
 TEST(PreconditionsDeathTest, ABrokenOneStopsTheProgramNamingIt) {
-  if (!counters::detail::checks_preconditions) GTEST_SKIP() << "an optimised build (NDEBUG) checks none";
+  if (!counters::detail::checks_preconditions)
+    GTEST_SKIP() << "an optimised build (NDEBUG) checks none";
   counters::raw_count counts[counters::basic_kind_count] = {};
   counters::count_span const span(counts, counters::basic_kind_count);
   counters::columns view;
@@ -36,10 +37,13 @@ TEST(PreconditionsDeathTest, ABrokenOneStopsTheProgramNamingIt) {
   std::vector<broken_case> const cases{
       {"an index past the counts", [&] { static_cast<void>(span[counters::basic_kind_count]); },
        "count_span::operator..: precondition failed: k < size"},
-      {"a move kind of a type that cannot move", [&] { static_cast<void>(span[operator_type::move_assign]); },
+      {"a move kind of a type that cannot move",
+       [&] { static_cast<void>(span[operator_type::move_assign]); },
        "count_span::operator..: precondition failed: the kind's slot < size"},
       {"a kind outside the enumeration",
-       [] { static_cast<void>(counters::kind_name(static_cast<operator_type>(counters::kind_count))); },
+       [] {
+         static_cast<void>(counters::kind_name(static_cast<operator_type>(counters::kind_count)));
+       },
        "kind_name: precondition failed: kind is one of the enumerators"},
       {"a bound of 0",
        [] {

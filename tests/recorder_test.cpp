@@ -15,8 +15,8 @@
 namespace {
 
 using counters::basic_kind_count;
-using counters::slot;
 using counters::operator_type;
+using counters::slot;
 using recorder = counters::recorder<long long>;
 using counts = std::vector<long long>;
 
@@ -40,7 +40,9 @@ counts with(std::initializer_list<std::pair<std::size_t, long long>> slots) {
   return c;
 }
 
-void raise_gen(counters::raw_count* c, long long by) { c[gen] += static_cast<counters::raw_count>(by); }
+void raise_gen(counters::raw_count* c, long long by) {
+  c[gen] += static_cast<counters::raw_count>(by);
+}
 
 TEST(Recorder, StartsWithOneSnapshotOfEveryEntryInTagOrder) {
   recorder const r;
@@ -99,15 +101,15 @@ TEST(Recorder, PausedStretchIsLeftOut) {
 TEST(Recorder, NestedStretchesCountTheInnerOneAgain) {
   recorder r;
   alpha[copies] += 1;  // before moment 1: measured
-  r.pause();              // moment 1
+  r.pause();           // moment 1
   alpha[copies] += 10;
-  r.pause();              // moment 2
+  r.pause();  // moment 2
   alpha[copies] += 100;
-  r.resume();             // moment 3
+  r.resume();  // moment 3
   alpha[copies] += 1000;
-  r.resume();             // moment 4
+  r.resume();  // moment 4
   alpha[copies] += 10000;
-  r.record();             // moment 5
+  r.record();  // moment 5
   EXPECT_EQ(r.records()[0].at("alpha"), with({{copies, 1 + 100 + 10000}}));
 }
 

@@ -28,7 +28,8 @@ TEST(Reference, CeilLog2FactorialIsExactAtEverySize) {
   for (std::uint64_t n = 0; n <= 10000; ++n) {
     if (n > 1) factorial *= n;
     auto const high = static_cast<std::int64_t>(boost::multiprecision::msb(factorial));
-    bool const power_of_two = boost::multiprecision::lsb(factorial) == boost::multiprecision::msb(factorial);
+    bool const power_of_two =
+        boost::multiprecision::lsb(factorial) == boost::multiprecision::msb(factorial);
     std::int64_t const expected = power_of_two ? high : high + 1;
     std::optional<std::int64_t> const got = counters::ceil_log2_factorial(n);
     ASSERT_TRUE(got.has_value()) << n;
@@ -55,9 +56,21 @@ TEST(Reference, TheClassicLowerBounds) {
   };
   // OEIS A003070 for the sort; the others by their formulas.
   point const table[] = {
-      {0, 0, 0, 0, 0},   {1, 0, 0, 0, 1},    {2, 1, 1, 1, 2},    {3, 3, 2, 3, 2},    {4, 5, 3, 4, 3},
-      {5, 7, 4, 6, 3},   {6, 10, 5, 7, 3},   {7, 13, 6, 9, 3},   {8, 16, 7, 10, 4},  {9, 19, 8, 12, 4},
-      {10, 22, 9, 13, 4}, {12, 29, 11, 16, 4}, {15, 41, 14, 21, 4}, {16, 45, 15, 22, 5}, {1023, 8760, 1022, 1533, 10},
+      {0, 0, 0, 0, 0},
+      {1, 0, 0, 0, 1},
+      {2, 1, 1, 1, 2},
+      {3, 3, 2, 3, 2},
+      {4, 5, 3, 4, 3},
+      {5, 7, 4, 6, 3},
+      {6, 10, 5, 7, 3},
+      {7, 13, 6, 9, 3},
+      {8, 16, 7, 10, 4},
+      {9, 19, 8, 12, 4},
+      {10, 22, 9, 13, 4},
+      {12, 29, 11, 16, 4},
+      {15, 41, 14, 21, 4},
+      {16, 45, 15, 22, 5},
+      {1023, 8760, 1022, 1533, 10},
       {1024, 8770, 1023, 1534, 11},
   };
   for (point const& p : table) {

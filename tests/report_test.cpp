@@ -64,9 +64,9 @@ TEST(Median, IsTheUpperMiddleOfTheSortedValues) {
     std::vector<int> values;
     int expected;
   };
-  for (auto const& c : {median_case{{7}, 7}, median_case{{7, 9}, 9}, median_case{{9, 7}, 9},
-                        median_case{{5, 1, 3}, 3}, median_case{{4, 1, 3, 2}, 3},
-                        median_case{{-2, -8}, -2}}) {
+  for (auto const& c :
+       {median_case{{7}, 7}, median_case{{7, 9}, 9}, median_case{{9, 7}, 9},
+        median_case{{5, 1, 3}, 3}, median_case{{4, 1, 3, 2}, 3}, median_case{{-2, -8}, -2}}) {
     EXPECT_EQ(counters::median(c.values), c.expected) << ::testing::PrintToString(c.values);
   }
   EXPECT_THROW(counters::median(std::vector<int>{}), std::invalid_argument);
@@ -117,7 +117,8 @@ TEST(ReportTable, TagOfALaterRecordOnlyEntersTheTotals) {
 TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
   visitor_type none;
   std::vector<operator_type> all;
-  for (std::size_t k = 0; k < counters::basic_kind_count; ++k) all.push_back(static_cast<operator_type>(k));
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
+    all.push_back(static_cast<operator_type>(k));
   none.show(all.begin(), all.end(), false);
   records const rs{{{"a", counts(4)}}};
   EXPECT_EQ(table(rs, none), "                   a\t0\n");
@@ -151,11 +152,18 @@ TEST(ReportTable, MistakesAreRefusedBeforeAnythingIsWritten) {
       {"no records", {}, true, true, "report_table: there are no records to report"},
       {"later record lacks a tag",
        {{{"a", counts(1)}, {"b", counts(1)}}, {{"a", counts(1)}}},
-       true, false, "report_table: a record lacks the tag \"b\" of the first record"},
+       true,
+       false,
+       "report_table: a record lacks the tag \"b\" of the first record"},
       {"later record holds fewer counts",
        {{{"a", counts(1)}}, {{"a", std::vector<int>(3)}}},
-       true, true, "report_table: a record holds fewer counts for \"a\" than the first record"},
-      {"record without tags", {{{"a", counts(1)}}, {}}, true, true,
+       true,
+       true,
+       "report_table: a record holds fewer counts for \"a\" than the first record"},
+      {"record without tags",
+       {{{"a", counts(1)}}, {}},
+       true,
+       true,
        "report_table: a record lacks the tag \"a\" of the first record"},
   };
   for (auto const& c : cases) {
@@ -192,12 +200,18 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
   };
   int const big = 2'000'000'000;
   std::vector<overflow_case> const cases{
-      {"line total", {{{"a", counts(big, big)}}}, true,
+      {"line total",
+       {{{"a", counts(big, big)}}},
+       true,
        "report_table: row \"a\": the total of \"a\" does not fit the count type int"},
-      {"total over the tags", {{{"a", counts(big)}, {"b", counts(big)}}}, false,
+      {"total over the tags",
+       {{{"a", counts(big)}, {"b", counts(big)}}},
+       false,
        "report_totals: row \"Total\": the sum of \"x(y)\" over the tags does not fit the count "
        "type int"},
-      {"line total of the totals", {{{"a", counts(big, big)}}}, false,
+      {"line total of the totals",
+       {{{"a", counts(big, big)}}},
+       false,
        "report_totals: row \"Total\": the total of \"Total\" does not fit the count type int"},
   };
   for (auto const& c : cases) {
@@ -215,7 +229,8 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
   }
 
   // A sum of exactly the type's largest is printed.
-  EXPECT_EQ(totals({{{"a", counts(big)}, {"b", counts(147'483'647)}}}), "               Total\t2147483647\t0\t2147483647\n");
+  EXPECT_EQ(totals({{{"a", counts(big)}, {"b", counts(147'483'647)}}}),
+            "               Total\t2147483647\t0\t2147483647\n");
 
   // The same near the top of a 64-bit count type.
   using wide = std::map<std::string, std::vector<long long>>;
@@ -316,7 +331,8 @@ TEST(RecorderReport, OneCallWritesTheThreeCallsLinesInTheStreamsFormat) {
   };
   std::vector<format_case> const cases{
       {"default", [](std::ostream&) {}},
-      {"left adjusted, filled with dots", [](std::ostream& os) { os << std::left << std::setfill('.'); }},
+      {"left adjusted, filled with dots",
+       [](std::ostream& os) { os << std::left << std::setfill('.'); }},
       {"hexadecimal", [](std::ostream& os) { os << std::hex << std::showbase; }},
       {"a width left over from the caller", [](std::ostream& os) { os.width(30); }},
   };

@@ -82,7 +82,8 @@ inline std::string find_program(std::string const& name) {
 // Runs program with arguments; its output is collected through files in
 // scratch.
 inline run_result run_program(std::string const& program, std::vector<std::string> const& arguments,
-                              std::filesystem::path const& scratch, run_options const& options = {}) {
+                              std::filesystem::path const& scratch,
+                              run_options const& options = {}) {
   std::string const out_file = (scratch / "run.stdout").string();
   std::string const err_file = (scratch / "run.stderr").string();
   std::vector<std::string> words{program};
@@ -104,11 +105,11 @@ inline run_result run_program(std::string const& program, std::vector<std::strin
     if (options.output_closed)
       ::close(STDOUT_FILENO);
     else
-      redirect(options.output.empty() ? out_file.c_str() : options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-               STDOUT_FILENO);
+      redirect(options.output.empty() ? out_file.c_str() : options.output.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
     redirect(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
     if (options.address_space != 0) {
-      struct rlimit const limit { options.address_space, options.address_space };
+      struct rlimit const limit{options.address_space, options.address_space};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(122);
     }
     ::execv(argv[0], argv.data());

@@ -25,7 +25,9 @@ using value = counters::value_counter<int>;
 
 counters::columns compares_and_constructions() {
   counters::columns columns;
-  columns.add(counters::column::comparisons).add(counters::column::constructions).add(counters::column::destructions);
+  columns.add(counters::column::comparisons)
+      .add(counters::column::constructions)
+      .add(counters::column::destructions);
   return columns;
 }
 
@@ -40,11 +42,14 @@ TEST(Runner, CountsTheWorkAloneAtEverySize) {
   std::vector<std::uint64_t> const sizes{1, 2, 4, 8, 16};
   auto const sweep = counters::run_sweep(
       "compare with the first", compares_and_constructions(), sizes,
-      [](std::uint64_t n) { return counters::make_input<value>(shape::reversed, n); }, compare_with_first);
+      [](std::uint64_t n) { return counters::make_input<value>(shape::reversed, n); },
+      compare_with_first);
   ASSERT_EQ(sweep.points().size(), sizes.size());
-  for (auto const& point : sweep.series("value_counter", "Compare")) EXPECT_EQ(point.count, std::int64_t(point.size));
+  for (auto const& point : sweep.series("value_counter", "Compare"))
+    EXPECT_EQ(point.count, std::int64_t(point.size));
   for (char const* column : {"Construct", "Destroy"})
-    for (auto const& point : sweep.series("Total", column)) EXPECT_EQ(point.count, 0) << column << " at " << point.size;
+    for (auto const& point : sweep.series("Total", column))
+      EXPECT_EQ(point.count, 0) << column << " at " << point.size;
   EXPECT_EQ(counters::to_string(sweep.fit("Total", "Sum")), "n, exact for n ≥ 1");
 
   counters::run_context const& c = sweep.context();
@@ -66,20 +71,25 @@ TEST(Runner, EveryRepetitionGetsTheNextSeedAndEveryCellItsSpread) {
     return counters::make_input<value>(shape::random, n, seed);
   };
   auto const sort = [](std::vector<value>& v) { std::sort(v.begin(), v.end()); };
-  auto const sweep = counters::run_sweep("std::sort", compares_and_constructions(), {64, 128, 256}, prepare, sort, 5);
+  auto const sweep = counters::run_sweep("std::sort", compares_and_constructions(), {64, 128, 256},
+                                         prepare, sort, 5);
   std::vector<std::uint64_t> const expected_seeds{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4};
   ASSERT_EQ(seeds.size(), expected_seeds.size());
-  for (std::size_t i = 0; i < seeds.size(); ++i) EXPECT_EQ(seeds[i], counters::default_seed + expected_seeds[i]);
+  for (std::size_t i = 0; i < seeds.size(); ++i)
+    EXPECT_EQ(seeds[i], counters::default_seed + expected_seeds[i]);
 
   auto const least = sweep.series("Total", "Compare", counters::statistic::min);
   auto const median = sweep.series("Total", "Compare");
   auto const greatest = sweep.series("Total", "Compare", counters::statistic::max);
   for (std::size_t i = 0; i < median.size(); ++i) {
-    EXPECT_LT(least[i].count, median[i].count) << "five random inputs of " << median[i].size << " differ";
+    EXPECT_LT(least[i].count, median[i].count)
+        << "five random inputs of " << median[i].size << " differ";
     EXPECT_LT(median[i].count, greatest[i].count);
   }
-  auto const kinds_least = sweep.series("value_counter", operator_type::less, counters::statistic::min);
-  auto const kinds_greatest = sweep.series("value_counter", operator_type::less, counters::statistic::max);
+  auto const kinds_least =
+      sweep.series("value_counter", operator_type::less, counters::statistic::min);
+  auto const kinds_greatest =
+      sweep.series("value_counter", operator_type::less, counters::statistic::max);
   EXPECT_EQ(kinds_least.front().count, least.front().count);
   EXPECT_EQ(kinds_greatest.back().count, greatest.back().count);
   EXPECT_EQ(sweep.context().repetitions, 5u);
@@ -89,8 +99,8 @@ TEST(Runner, EveryRepetitionGetsTheNextSeedAndEveryCellItsSpread) {
 TEST(Runner, TakesTheShapeAndSeedOfAShapedInput) {
   auto const sweep = counters::run_sweep(
       "std::sort", compares_and_constructions(), counters::powers_of_two(4, 64),
-      counters::inputs<value>(shape::few_distinct, 99), [](std::vector<value>& v) { std::sort(v.begin(), v.end()); },
-      3);
+      counters::inputs<value>(shape::few_distinct, 99),
+      [](std::vector<value>& v) { std::sort(v.begin(), v.end()); }, 3);
   EXPECT_EQ(sweep.context().shape, "few_distinct");
   EXPECT_EQ(sweep.context().seed, 99u);
   EXPECT_EQ(sweep.points().size(), 5u);
@@ -118,17 +128,25 @@ TEST(Runner, EveryRepetitionGetsTheNextSeedWhenPrepareReturnsNothing) {
       [&data] { std::sort(data.begin(), data.end()); }, 3);
   std::vector<std::uint64_t> const expected_seeds{0, 1, 2, 0, 1, 2};
   ASSERT_EQ(seeds.size(), expected_seeds.size());
-  for (std::size_t i = 0; i < seeds.size(); ++i) EXPECT_EQ(seeds[i], counters::default_seed + expected_seeds[i]);
+  for (std::size_t i = 0; i < seeds.size(); ++i)
+    EXPECT_EQ(seeds[i], counters::default_seed + expected_seeds[i]);
   auto const least = sweep.series("Total", "Compare", counters::statistic::min);
   auto const greatest = sweep.series("Total", "Compare", counters::statistic::max);
   for (std::size_t i = 0; i < least.size(); ++i)
-    EXPECT_LT(least[i].count, greatest[i].count) << "three random inputs of " << least[i].size << " differ";
+    EXPECT_LT(least[i].count, greatest[i].count)
+        << "three random inputs of " << least[i].size << " differ";
 }
 
 TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
-  auto const prepare = [](std::uint64_t n) { return counters::make_input<value>(shape::sorted, n); };
-  auto const run = [&](std::string const& name, std::vector<std::uint64_t> const& sizes, std::size_t repetitions) {
-    return [=] { counters::run_sweep(name, compares_and_constructions(), sizes, prepare, compare_with_first, repetitions); };
+  auto const prepare = [](std::uint64_t n) {
+    return counters::make_input<value>(shape::sorted, n);
+  };
+  auto const run = [&](std::string const& name, std::vector<std::uint64_t> const& sizes,
+                       std::size_t repetitions) {
+    return [=] {
+      counters::run_sweep(name, compares_and_constructions(), sizes, prepare, compare_with_first,
+                          repetitions);
+    };
   };
   std::vector<test_support::refusal> const cases{
       {"no name", run("", {1, 2}, 1), "run_sweep: the work needs a name"},
@@ -136,7 +154,8 @@ TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
       {"no repetition", run("w", {1, 2}, 0), "run_sweep: the work must run once at least per size"},
       {"sizes out of order", run("w", {1, 4, 2}, 1), "run_sweep: sizes must ascend; 2 follows 4"},
       {"a size twice", run("w", {1, 2, 2}, 1), "run_sweep: size 2 is listed twice"},
-      {"the first pair out of order", run("w", {2, 1, 4}, 1), "run_sweep: sizes must ascend; 1 follows 2"},
+      {"the first pair out of order", run("w", {2, 1, 4}, 1),
+       "run_sweep: sizes must ascend; 1 follows 2"},
       {"the first size twice", run("w", {3, 3, 4}, 1), "run_sweep: size 3 is listed twice"},
       {"a range without sizes", [] { counters::powers_of_two(0, 8); },
        "powers_of_two: the range must run from 1 or more up to no less, not from 0 to 8"},
@@ -148,7 +167,8 @@ TEST(Runner, RefusesWhatWouldMeasureNothingOrTwice) {
     counters::run_sweep<short>("w", compares_and_constructions(), {1}, prepare, compare_with_first);
     ADD_FAILURE() << "no exception";
   } catch (std::logic_error const& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("run_sweep: no counted type counts in short; types registered with long long", 0),
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "run_sweep: no counted type counts in short; types registered with long long", 0),
               0u)
         << e.what();
   }
@@ -186,16 +206,17 @@ TEST(SweepRunner, MeasuresWhatRunSweepMeasuresWithTheSameSettings) {
   // sweep first, so that the two compared start alike.
   counters::run_sweep("std::sort", compares_and_constructions(), sizes,
                       counters::inputs<value>(shape::few_distinct, 7), sort_values, 3);
-  expect_same_sweep(counters::sweep_runner<value>()
-                        .repetitions(3)
-                        .shape(shape::few_distinct)
-                        .columns(compares_and_constructions())
-                        .seed(7)
-                        .sizes(sizes)
-                        .work("std::sort", sort_values)
-                        .run(),
-                    counters::run_sweep("std::sort", compares_and_constructions(), sizes,
-                                        counters::inputs<value>(shape::few_distinct, 7), sort_values, 3));
+  expect_same_sweep(
+      counters::sweep_runner<value>()
+          .repetitions(3)
+          .shape(shape::few_distinct)
+          .columns(compares_and_constructions())
+          .seed(7)
+          .sizes(sizes)
+          .work("std::sort", sort_values)
+          .run(),
+      counters::run_sweep("std::sort", compares_and_constructions(), sizes,
+                          counters::inputs<value>(shape::few_distinct, 7), sort_values, 3));
 
   // A shaped input sets the shape and the seed; the defaults are random
   // inputs, the default seed, one repetition and the everyday columns.
@@ -207,9 +228,10 @@ TEST(SweepRunner, MeasuresWhatRunSweepMeasuresWithTheSameSettings) {
                         .run(),
                     counters::run_sweep("std::sort", compares_and_constructions(), sizes,
                                         counters::inputs<value>(shape::reversed, 11), sort_values));
-  expect_same_sweep(counters::sweep_runner<value>().work("std::sort", sort_values).sizes(sizes).run(),
-                    counters::run_sweep("std::sort", counters::columns::everyday(), sizes,
-                                        counters::inputs<value>(shape::random), sort_values));
+  expect_same_sweep(
+      counters::sweep_runner<value>().work("std::sort", sort_values).sizes(sizes).run(),
+      counters::run_sweep("std::sort", counters::columns::everyday(), sizes,
+                          counters::inputs<value>(shape::random), sort_values));
 }
 
 TEST(SweepRunner, TakesTheCallersInputsWithOrWithoutASeed) {
@@ -230,7 +252,8 @@ TEST(SweepRunner, TakesTheCallersInputsWithOrWithoutASeed) {
   EXPECT_EQ(sweep.context().shape, "") << "the caller's inputs have no shape the runner knows";
   EXPECT_EQ(sweep.context().seed, 40u);
   for (char const* column : {"Construct", "Destroy"})
-    EXPECT_EQ(sweep.series("Total", column).back().count, 0) << column << ": making inputs is not counted";
+    EXPECT_EQ(sweep.series("Total", column).back().count, 0)
+        << column << ": making inputs is not counted";
   EXPECT_EQ(sweep.series("Total", "Compare").back().count, 4);
 
   // prepare(n) alone; and a shape set afterwards replaces the caller's inputs.
@@ -247,16 +270,36 @@ TEST(SweepRunner, RefusesWhatWouldMeasureNothing) {
   std::vector<test_support::refusal> const cases{
       {"no work", [] { counters::sweep_runner<value>().sizes({1}).run(); },
        "sweep_runner::run: there is no work to measure; give work(name, function)"},
-      {"no name", [=] { auto r = ready; r.work("", compare_with_first).run(); },
+      {"no name",
+       [=] {
+         auto r = ready;
+         r.work("", compare_with_first).run();
+       },
        "sweep_runner::run: the work needs a name"},
-      {"no sizes", [=] { auto r = ready; r.sizes({}).run(); }, "sweep_runner::run: no sizes to measure"},
-      {"no repetition", [=] { auto r = ready; r.repetitions(0).run(); },
+      {"no sizes",
+       [=] {
+         auto r = ready;
+         r.sizes({}).run();
+       },
+       "sweep_runner::run: no sizes to measure"},
+      {"no repetition",
+       [=] {
+         auto r = ready;
+         r.repetitions(0).run();
+       },
        "sweep_runner::run: the work must run once at least per size"},
-      {"sizes out of order", [=] { auto r = ready; r.sizes({2, 1}).run(); },
+      {"sizes out of order",
+       [=] {
+         auto r = ready;
+         r.sizes({2, 1}).run();
+       },
        "sweep_runner::run: sizes must ascend; 1 follows 2"},
       {"elements that are not numbers, without inputs",
        [] {
-         counters::sweep_runner<std::string>().work("w", [](std::vector<std::string>&) {}).sizes({1}).run();
+         counters::sweep_runner<std::string>()
+             .work("w", [](std::vector<std::string>&) {})
+             .sizes({1})
+             .run();
        },
        "sweep_runner::run: the elements are not numbers; give inputs(prepare), which makes the input of a "
        "size"},

@@ -50,7 +50,8 @@ TEST(Shapes, TenElementsOfEveryShapeWithTheDefaultSeed) {
     for (value const& v : counters::make_input<value>(c.s, 10)) counted.push_back(v.value);
     EXPECT_EQ(counted, c.values) << counters::to_string(c.s);
     std::vector<double> const doubles = counters::make_input<double>(c.s, 10);
-    EXPECT_TRUE(std::equal(doubles.begin(), doubles.end(), c.values.begin())) << counters::to_string(c.s);
+    EXPECT_TRUE(std::equal(doubles.begin(), doubles.end(), c.values.begin()))
+        << counters::to_string(c.s);
   }
 }
 
@@ -91,10 +92,11 @@ TEST(Shapes, EveryValueOfEveryShapeIsBelowTheSizeAtSmallSizes) {
 
 TEST(Shapes, OnlyTheRandomShapesFollowTheSeed) {
   for (auto const& info : counters::shapes()) {
-    bool const differs =
-        counters::make_input<int>(info.shape, 100, 1) != counters::make_input<int>(info.shape, 100, 2);
+    bool const differs = counters::make_input<int>(info.shape, 100, 1) !=
+                         counters::make_input<int>(info.shape, 100, 2);
     EXPECT_EQ(differs, info.random) << info.name;
-    EXPECT_EQ(counters::make_input<int>(info.shape, 100, 7), counters::make_input<int>(info.shape, 100, 7))
+    EXPECT_EQ(counters::make_input<int>(info.shape, 100, 7),
+              counters::make_input<int>(info.shape, 100, 7))
         << info.name;
   }
 }
@@ -125,8 +127,9 @@ TEST(Shapes, SizesWhoseValuesTheTypeCannotHoldExactlyAreRefused) {
     counters::make_input<double>(shape::sorted, (std::size_t{1} << 53) + 2);
     ADD_FAILURE() << "no exception";
   } catch (std::out_of_range const& e) {
-    EXPECT_STREQ(e.what(), "make_input: 9007199254740994 elements hold values up to 9007199254740993, "
-                           "which the element type cannot hold exactly");
+    EXPECT_STREQ(e.what(),
+                 "make_input: 9007199254740994 elements hold values up to 9007199254740993, "
+                 "which the element type cannot hold exactly");
   }
 }
 

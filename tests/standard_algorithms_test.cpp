@@ -53,9 +53,9 @@ struct tally {
 
 // The measure a counted value is held to: a plain element that tallies its
 // own operations and is, like the counted value, not trivially copyable and
-// without move operations, its copies noexcept as an int's are. A standard library may pick its algorithm by
-// those properties (libc++ sorts trivially copyable elements with other
-// insertion-sort thresholds), so plain ints are no measure of the counts.
+// without move operations, its copies noexcept as an int's are. A standard library may pick its
+// algorithm by those properties (libc++ sorts trivially copyable elements with other insertion-sort
+// thresholds), so plain ints are no measure of the counts.
 struct tallied {
   static inline tally done;
 
@@ -83,11 +83,12 @@ struct tallied {
 // What a standard library may choose an algorithm by.
 template <class A, class B>
 constexpr bool alike =
-    std::is_trivially_copyable_v<A> == std::is_trivially_copyable_v<B> &&
-    std::is_trivially_copy_constructible_v<A> == std::is_trivially_copy_constructible_v<B> &&
-    std::is_trivially_copy_assignable_v<A> == std::is_trivially_copy_assignable_v<B> &&
-    std::is_nothrow_move_constructible_v<A> == std::is_nothrow_move_constructible_v<B> &&
-    std::is_nothrow_move_assignable_v<A> == std::is_nothrow_move_assignable_v<B>;
+    std::is_trivially_copyable_v<A> ==
+    std::is_trivially_copyable_v<B>&& std::is_trivially_copy_constructible_v<A> ==
+    std::is_trivially_copy_constructible_v<B>&& std::is_trivially_copy_assignable_v<A> ==
+    std::is_trivially_copy_assignable_v<B>&& std::is_nothrow_move_constructible_v<A> ==
+    std::is_nothrow_move_constructible_v<B>&& std::is_nothrow_move_assignable_v<A> ==
+    std::is_nothrow_move_assignable_v<B>;
 static_assert(alike<tallied, value> && !std::is_trivially_copyable_v<tallied>);
 
 int plain(int x) { return x; }
@@ -104,8 +105,17 @@ Iterator unwrap(counters::iterator_counter<Iterator, Difference, U> const& it) {
 }
 
 enum class algorithm {
-  sort, stable_sort, nth_element, partition, make_heap, sort_heap, merge, lower_bound, reverse,
-  rotate, unique
+  sort,
+  stable_sort,
+  nth_element,
+  partition,
+  make_heap,
+  sort_heap,
+  merge,
+  lower_bound,
+  reverse,
+  rotate,
+  unique
 };
 
 char const* name(algorithm a) {
@@ -155,9 +165,7 @@ std::ptrdiff_t run(algorithm a, Container& data, Container& out,
   auto const first = wrap(data.begin());
   auto const last = wrap(data.end());
   auto const at = [&](std::ptrdiff_t k) { return wrap(std::next(data.begin(), k)); };
-  auto const position = [&](auto const& it) {
-    return std::distance(data.begin(), unwrap(it));
-  };
+  auto const position = [&](auto const& it) { return std::distance(data.begin(), unwrap(it)); };
   using element = typename Container::value_type;
   if constexpr (std::is_base_of_v<std::random_access_iterator_tag,
                                   typename std::iterator_traits<
@@ -222,7 +230,7 @@ Container build(std::vector<int> const& values) {
 // What one algorithm did to one input, measured on each element type.
 struct measured {
   outcome on_ints, on_values, on_tallied;
-  tally by_values;      // "op<" and "op==", "x(y)", "op=", "~x" of the counted values
+  tally by_values;        // "op<" and "op==", "x(y)", "op=", "~x" of the counted values
   long value_others = 0;  // every other kind the counted values counted
   tally by_tallied;
 };
@@ -256,9 +264,9 @@ measured measure(algorithm a, std::vector<int> input) {
     m.by_values.copies = changes[operator_type::copy_construct];
     m.by_values.assignments = changes[operator_type::assign];
     m.by_values.destructions = changes[operator_type::destroy];
-    for (auto const kind : {operator_type::less, operator_type::equal,
-                            operator_type::copy_construct, operator_type::assign,
-                            operator_type::destroy})
+    for (auto const kind :
+         {operator_type::less, operator_type::equal, operator_type::copy_construct,
+          operator_type::assign, operator_type::destroy})
       changes.erase(kind);
     for (auto const& entry : changes) m.value_others += entry.second;
     m.on_values.elements = plain_values(data);
@@ -310,16 +318,15 @@ constexpr input_case inputs[] = {{"sorted", sorted_input},
 constexpr int sizes[] = {0, 1, 2, 3, 7, 16, 17, 100, 1000};
 
 constexpr algorithm every_algorithm[] = {
-    algorithm::sort,        algorithm::stable_sort, algorithm::nth_element, algorithm::partition,
-    algorithm::make_heap,   algorithm::sort_heap,   algorithm::merge,       algorithm::lower_bound,
-    algorithm::reverse,     algorithm::rotate,      algorithm::unique};
+    algorithm::sort,      algorithm::stable_sort, algorithm::nth_element, algorithm::partition,
+    algorithm::make_heap, algorithm::sort_heap,   algorithm::merge,       algorithm::lower_bound,
+    algorithm::reverse,   algorithm::rotate,      algorithm::unique};
 
 template <template <class...> class Container>
 void expect_agreement(algorithm a) {
   for (auto const& input : inputs)
     for (int n : sizes) {
-      SCOPED_TRACE(std::string(name(a)) + " on " + input.name + " input of " +
-                   std::to_string(n));
+      SCOPED_TRACE(std::string(name(a)) + " on " + input.name + " input of " + std::to_string(n));
       measured const m = measure<Container>(a, input.make(n));
       EXPECT_EQ(m.on_values, m.on_ints);
       EXPECT_EQ(m.on_tallied, m.on_ints);
@@ -330,12 +337,15 @@ void expect_agreement(algorithm a) {
 
 class StandardAlgorithm : public ::testing::TestWithParam<algorithm> {};
 
-TEST_P(StandardAlgorithm, CountsWhatPlainTypesDoOnVectors) { expect_agreement<std::vector>(GetParam()); }
+TEST_P(StandardAlgorithm, CountsWhatPlainTypesDoOnVectors) {
+  expect_agreement<std::vector>(GetParam());
+}
 
 std::string test_name(::testing::TestParamInfo<algorithm> const& param) {
   return name(param.param);
 }
-INSTANTIATE_TEST_SUITE_P(Counted, StandardAlgorithm, ::testing::ValuesIn(every_algorithm), test_name);
+INSTANTIATE_TEST_SUITE_P(Counted, StandardAlgorithm, ::testing::ValuesIn(every_algorithm),
+                         test_name);
 
 // The algorithms that take weaker iterators run the same checks on lists
 // (bidirectional) and singly linked lists (forward).
@@ -358,7 +368,9 @@ struct complexity_case {
 };
 
 // n log2(n), and log2(n), as reals; both 0 below 2.
-double n_log2_n(long n) { return n > 1 ? static_cast<double>(n) * std::log2(static_cast<double>(n)) : 0; }
+double n_log2_n(long n) {
+  return n > 1 ? static_cast<double>(n) * std::log2(static_cast<double>(n)) : 0;
+}
 double log2_of(long n) { return n > 1 ? std::log2(static_cast<double>(n)) : 0; }
 
 // stable_sort is left out: its "at most N log2(N) comparisons" is not met by
@@ -378,7 +390,9 @@ constexpr complexity_case guarantees[] = {
     {algorithm::partition, "exactly N predicate applications, at most N / 2 swaps",
      [](long n, long c, long copies, long) { return c == n && copies <= n / 2; }},
     {algorithm::reverse, "exactly N / 2 swaps",
-     [](long n, long c, long copies, long a) { return c == 0 && copies == n / 2 && a == 2 * (n / 2); }},
+     [](long n, long c, long copies, long a) {
+       return c == 0 && copies == n / 2 && a == 2 * (n / 2);
+     }},
     {algorithm::rotate, "at most N swaps",
      [](long n, long, long copies, long a) { return copies <= n && a <= 2 * n; }},
     {algorithm::unique, "exactly max(N - 1, 0) applications of the predicate",
@@ -390,8 +404,8 @@ TEST(StandardAlgorithm, CountsRespectTheStandardsExactBounds) {
     for (auto const& input : inputs)
       for (int n : sizes) {
         measured const m = measure<std::vector>(g.which, input.make(n));
-        EXPECT_TRUE(g.holds(long{n}, m.by_values.comparisons, m.by_values.copies,
-                            m.by_values.assignments))
+        EXPECT_TRUE(
+            g.holds(long{n}, m.by_values.comparisons, m.by_values.copies, m.by_values.assignments))
             << name(g.which) << " on " << input.name << " input of " << n << ": " << g.guarantee
             << "; counted " << m.by_values;
       }

@@ -13,7 +13,8 @@ namespace static_init {
 
 using value = counters::value_counter<int, int>;
 using values = std::vector<value>;
-using iterator = counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int>;
+using iterator =
+    counters::iterator_counter<values::iterator, counters::difference_counter<int, int>, int>;
 
 extern values table_a;
 extern values table_b;

@@ -79,7 +79,8 @@ std::string count_everything() {
   sum += value(2);
   sum = sum * value(3) - value(1);
   sum = -sum / value(2) % value(7);
-  bool const same = sum == value(1) || sum != value(2) || sum <= value(3) || sum >= value(4) || sum > value(0);
+  bool const same =
+      sum == value(1) || sum != value(2) || sum <= value(3) || sum >= value(4) || sum > value(0);
   ++sum;
   sum--;
   iterator first(v.begin());
@@ -96,7 +97,8 @@ std::string count_everything() {
   m.emplace_back(2);
   std::reverse(m.begin(), m.end());
 
-  std::vector<counted_person> people{counted_person(person{"a", 3}), counted_person(person{"b", 1})};
+  std::vector<counted_person> people{counted_person(person{"a", 3}),
+                                     counted_person(person{"b", 1})};
   auto const by_age = [](person const& a, person const& b) { return a.age < b.age; };
   std::sort(people.begin(), people.end(), counters::count_calls(by_age));
   std::sort(people.begin(), people.end());
@@ -114,29 +116,37 @@ std::string count_everything() {
 // Sweeps, laws, bounds, comparisons, studies and their files.
 std::string sweep_everything() {
   counters::columns columns;
-  columns.add(counters::column::comparisons).add(counters::column::copies).add(counters::column::assignments);
+  columns.add(counters::column::comparisons)
+      .add(counters::column::copies)
+      .add(counters::column::assignments);
   auto const sizes = counters::powers_of_two(1, 64);
-  auto const sweep = counters::run_sweep("insertion sort", columns, sizes,
-                                         counters::inputs<value>(counters::shape::random), insertion_sort, 3);
-  auto const other = counters::run_sweep("std::sort", columns, sizes, counters::inputs<value>(counters::shape::sorted),
-                                         [](std::vector<value>& v) { std::sort(v.begin(), v.end()); });
-  auto const named = counters::sweep_runner<value>()
-                         .work("std::make_heap", [](std::vector<value>& v) { std::make_heap(v.begin(), v.end()); })
-                         .columns(columns)
-                         .sizes(sizes)
-                         .shape(counters::shape::sorted)
-                         .run();
+  auto const sweep =
+      counters::run_sweep("insertion sort", columns, sizes,
+                          counters::inputs<value>(counters::shape::random), insertion_sort, 3);
+  auto const other = counters::run_sweep(
+      "std::sort", columns, sizes, counters::inputs<value>(counters::shape::sorted),
+      [](std::vector<value>& v) { std::sort(v.begin(), v.end()); });
+  auto const named =
+      counters::sweep_runner<value>()
+          .work("std::make_heap", [](std::vector<value>& v) { std::make_heap(v.begin(), v.end()); })
+          .columns(columns)
+          .sizes(sizes)
+          .shape(counters::shape::sorted)
+          .run();
   std::ostringstream out;
   counters::write_laws(out, named);
   counters::write_laws(out, sweep);
   counters::write_sweep_table(out, sweep, counters::cell_scale::per_n_log2_n());
   counters::write_json(out, sweep);
-  counters::bound const pairs("n(n-1)/2", [](std::uint64_t n) noexcept { return double(n) * double(n - 1) / 2; });
+  counters::bound const pairs(
+      "n(n-1)/2", [](std::uint64_t n) noexcept { return double(n) * double(n - 1) / 2; });
   out << counters::check(sweep, "Total", "Compare", pairs) << '\n';
-  out << counters::check(sweep, "Total", "Compare", counters::bound(counters::term::n_log2_n()).times(4).from(16));
+  out << counters::check(sweep, "Total", "Compare",
+                         counters::bound(counters::term::n_log2_n()).times(4).from(16));
   counters::compare_options two_works;
   two_works.different_works = true;
-  out << counters::compare(counters::to_data(sweep), counters::to_data(other), "insertion", "sort", two_works);
+  out << counters::compare(counters::to_data(sweep), counters::to_data(other), "insertion", "sort",
+                           two_works);
 
   using element = counters::value_counter<person>;
   using input = std::vector<element>;
@@ -144,7 +154,9 @@ std::string sweep_everything() {
                            .title("strict")
                            .sizes(counters::powers_of_two(1, 16))
                            .shapes({counters::shape::random})
-                           .elements([](std::uint64_t k) { return person{std::to_string(k), static_cast<int>(k)}; })
+                           .elements([](std::uint64_t k) {
+                             return person{std::to_string(k), static_cast<int>(k)};
+                           })
                            .work("sort", [](input& v) { std::sort(v.begin(), v.end()); })
                            .run();
   auto const data = counters::to_data(results);

@@ -41,9 +41,13 @@ int main(int argc, char** argv) {
           .sizes(counters::powers_of_two(1, 256))
           .shapes({counters::shape::random, counters::shape::sorted})
           .repetitions(2)
-          .columns(counters::columns().add(counters::column::comparisons).add(counters::column::copies).add(counters::column::moves))
+          .columns(counters::columns()
+                       .add(counters::column::comparisons)
+                       .add(counters::column::copies)
+                       .add(counters::column::moves))
           .work("std::sort", [](input& v) { std::sort(v.begin(), v.end()); })
-          .work("merge \"v2\", <fast> & 'ü'", [](input& v) { std::stable_sort(v.begin(), v.end()); })
+          .work("merge \"v2\", <fast> & 'ü'",
+                [](input& v) { std::stable_sort(v.begin(), v.end()); })
           .work("</td></tr></table>", [](input& v) { std::make_heap(v.begin(), v.end()); })
           .run();
   counters::study_data const data = counters::to_data(results);

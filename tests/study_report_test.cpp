@@ -45,7 +45,12 @@ counters::study_data fixture() {
         point.repetitions = 3;
         auto const compare = static_cast<std::int64_t>((w + 1) * n + s);
         for (auto const& name : sweep.rows)
-          point.rows.push_back({name, {}, {compare, 2 * compare}, {}, {}, {compare - 1, 2 * compare - 1},
+          point.rows.push_back({name,
+                                {},
+                                {compare, 2 * compare},
+                                {},
+                                {},
+                                {compare - 1, 2 * compare - 1},
                                 {compare + 1, 2 * compare + 1}});
         sweep.points.push_back(point);
       }
@@ -54,7 +59,8 @@ counters::study_data fixture() {
           counters::sweep_data::law_entry law;
           law.row = row;
           law.column = column;
-          law.text = column + " law of " + std::to_string(w) + " on " + data.shapes[s] + " (" + row + ")";
+          law.text =
+              column + " law of " + std::to_string(w) + " on " + data.shapes[s] + " (" + row + ")";
           sweep.laws.push_back(law);
         }
       data.sweeps.push_back(sweep);
@@ -62,7 +68,8 @@ counters::study_data fixture() {
   return data;
 }
 
-std::string table(counters::study_data const& data, std::string const& column, counters::study_options const& o) {
+std::string table(counters::study_data const& data, std::string const& column,
+                  counters::study_options const& o) {
   std::ostringstream out;
   counters::write_wide_table(out, data, column, o);
   return out.str();
@@ -109,20 +116,22 @@ TEST(StudyReport, WideTableOfRatiosToAReference) {
 
 TEST(StudyReport, WideCsvQuotesNamesAndKeepsLawsCurvesAndRatios) {
   counters::study_options options;
-  options.ratio_to("Compare", counters::reference("half n", [](std::uint64_t n) { return double(n) / 2; }));
+  options.ratio_to("Compare",
+                   counters::reference("half n", [](std::uint64_t n) { return double(n) / 2; }));
   std::ostringstream out;
   counters::write_wide_csv(out, fixture(), "Compare", options);
-  EXPECT_EQ(out.str(),
-            "shape,n,insertion sort,\"merge <\"\"sort\"\">, v2 & 'more' ü\",half n,insertion sort / half n,"
-            "\"merge <\"\"sort\"\">, v2 & 'more' ü / half n\"\n"
-            "random,1,1,2,0.5,2.000,4.000\n"
-            "random,2,2,4,1,2.000,4.000\n"
-            "random,4,4,8,2,2.000,4.000\n"
-            "random,law,Compare law of 0 on random (Total),Compare law of 1 on random (Total),,,\n"
-            "sorted,1,2,3,0.5,4.000,6.000\n"
-            "sorted,2,3,5,1,3.000,5.000\n"
-            "sorted,4,5,9,2,2.500,4.500\n"
-            "sorted,law,Compare law of 0 on sorted (Total),Compare law of 1 on sorted (Total),,,\n");
+  EXPECT_EQ(
+      out.str(),
+      "shape,n,insertion sort,\"merge <\"\"sort\"\">, v2 & 'more' ü\",half n,insertion sort / half n,"
+      "\"merge <\"\"sort\"\">, v2 & 'more' ü / half n\"\n"
+      "random,1,1,2,0.5,2.000,4.000\n"
+      "random,2,2,4,1,2.000,4.000\n"
+      "random,4,4,8,2,2.000,4.000\n"
+      "random,law,Compare law of 0 on random (Total),Compare law of 1 on random (Total),,,\n"
+      "sorted,1,2,3,0.5,4.000,6.000\n"
+      "sorted,2,3,5,1,3.000,5.000\n"
+      "sorted,4,5,9,2,2.500,4.500\n"
+      "sorted,law,Compare law of 0 on sorted (Total),Compare law of 1 on sorted (Total),,,\n");
 }
 
 TEST(StudyReport, RefusesAColumnARowOrAStudyThatDoesNotFit) {
@@ -142,7 +151,8 @@ TEST(StudyReport, RefusesAColumnARowOrAStudyThatDoesNotFit) {
        "study has 2"},
       {"a work twice", [](auto& d, auto&) { d.works[1] = d.works[0]; },
        "write_wide_table: two works are named \"insertion sort\""},
-      {"no shape", [](auto& d, auto&) { d.shapes.clear(); }, "write_wide_table: the study holds no shape"},
+      {"no shape", [](auto& d, auto&) { d.shapes.clear(); },
+       "write_wide_table: the study holds no shape"},
   };
   for (refusal const& c : cases) {
     counters::study_data data = fixture();
@@ -153,9 +163,11 @@ TEST(StudyReport, RefusesAColumnARowOrAStudyThatDoesNotFit) {
       counters::write_wide_table(out, data, c.message ? "Compare" : "Copy", options);
       ADD_FAILURE() << c.what << ": no exception";
     } catch (std::logic_error const& e) {
-      EXPECT_STREQ(e.what(), c.message ? c.message
-                                       : "write_wide_table: there is no column \"Copy\"; the columns are Compare "
-                                         "and Sum")
+      EXPECT_STREQ(e.what(),
+                   c.message
+                       ? c.message
+                       : "write_wide_table: there is no column \"Copy\"; the columns are Compare "
+                         "and Sum")
           << c.what;
     }
     EXPECT_EQ(out.str(), "") << c.what << ": wrote before refusing";
@@ -164,7 +176,8 @@ TEST(StudyReport, RefusesAColumnARowOrAStudyThatDoesNotFit) {
 
 std::size_t occurrences(std::string const& text, std::string const& what) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
   return count;
 }
 
@@ -173,15 +186,22 @@ std::string const escaped_name = "merge &lt;&quot;sort&quot;&gt;, v2 &amp; &#39;
 
 TEST(StudyReport, PlotDrawsALinePerWorkAndShapeAndEscapesEveryName) {
   counters::study_options options;
-  options.curve("Compare", counters::reference::minimum()).curve("Sum", counters::reference::binary_search());
+  options.curve("Compare", counters::reference::minimum())
+      .curve("Sum", counters::reference::binary_search());
   std::ostringstream out;
   counters::write_plot(out, fixture(), "Compare", options);
   std::string const svg = out.str();
-  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_EQ(
+      svg.rfind(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"",
+          0),
+      0u);
   EXPECT_EQ(occurrences(svg, "<polyline class=\"work\""), 4u);
   EXPECT_EQ(occurrences(svg, "<polyline class=\"reference\" data-reference=\"n - 1\""), 1u);
-  EXPECT_EQ(occurrences(svg, "<polyline class=\"reference\""), 1u) << "only the column's own curves";
-  EXPECT_NE(svg.find(">Compare: insertion sort and " + escaped_name + "</text>"), std::string::npos);
+  EXPECT_EQ(occurrences(svg, "<polyline class=\"reference\""), 1u)
+      << "only the column's own curves";
+  EXPECT_NE(svg.find(">Compare: insertion sort and " + escaped_name + "</text>"),
+            std::string::npos);
   EXPECT_EQ(occurrences(svg, "data-work=\"" + escaped_name + "\" data-shape=\"sorted\""), 1u);
   EXPECT_EQ(svg.find("<\"sort\">"), std::string::npos) << "a name reached the SVG unescaped";
   EXPECT_EQ(svg.find("'more'"), std::string::npos) << "a name reached the SVG unescaped";
@@ -213,7 +233,8 @@ TEST(StudyReport, PageHoldsEverythingItShowsAndEscapesEveryName) {
   std::string const html = out.str();
 
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
-  EXPECT_NE(html.find("<title>Study of insertion sort and " + escaped_name + "</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>Study of insertion sort and " + escaped_name + "</title>"),
+            std::string::npos);
   EXPECT_EQ(occurrences(html, "<script"), 1u) << "the page's own script only";
   EXPECT_EQ(occurrences(html, "http"), occurrences(html, "xmlns=\"http://www.w3.org/2000/svg\""))
       << "the page fetches nothing";
@@ -223,15 +244,20 @@ TEST(StudyReport, PageHoldsEverythingItShowsAndEscapesEveryName) {
   EXPECT_EQ(occurrences(html, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\""), 1u);
   EXPECT_EQ(occurrences(html, "<polyline class=\"work\""), 4u);
   EXPECT_EQ(occurrences(html, "<table class=\"wide sortable\""), 2u) << "one per shape of Compare";
-  EXPECT_NE(html.find("Every work counted 0 at every size and on every shape in Sum."), std::string::npos);
-  EXPECT_NE(html.find("<th data-type=\"number\">" + escaped_name + " / n - 1</th>"), std::string::npos);
+  EXPECT_NE(html.find("Every work counted 0 at every size and on every shape in Sum."),
+            std::string::npos);
+  EXPECT_NE(html.find("<th data-type=\"number\">" + escaped_name + " / n - 1</th>"),
+            std::string::npos);
   // Ratios to n - 1: none at n = 1, then the count divided by 1 and by 3.
   EXPECT_NE(html.find("<td class=\"number\" data-sort=\"\">-</td>"), std::string::npos);
   EXPECT_NE(html.find("<td class=\"number\" data-sort=\"2.667\">2.667</td>"), std::string::npos);
   // The spread is there to hover: from 3 to 5 for the median 4.
-  EXPECT_NE(html.find("data-sort=\"4\" title=\"from 3 to 5 over 3 repetitions\">4</td>"), std::string::npos);
-  EXPECT_NE(html.find("<td class=\"text\">Compare law of 1 on sorted (Total)</td>"), std::string::npos);
-  EXPECT_NE(html.find("<figcaption>random (changes with the seed)</figcaption>"), std::string::npos);
+  EXPECT_NE(html.find("data-sort=\"4\" title=\"from 3 to 5 over 3 repetitions\">4</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td class=\"text\">Compare law of 1 on sorted (Total)</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<figcaption>random (changes with the seed)</figcaption>"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -72,13 +72,19 @@ TEST(Study, EveryWorkGetsItsOwnCopyOfTheSameInput) {
       for (std::uint64_t r = 0; r < 2; ++r, ++i)
         EXPECT_EQ(seen_by_first[i], counters::make_input<int>(s, n, 7 + r))
             << counters::to_string(s) << ", n = " << n << ", repetition " << r;
-  EXPECT_NE(seen_by_first[0], seen_by_first[1]) << "two repetitions of a random shape saw the same input";
+  EXPECT_NE(seen_by_first[0], seen_by_first[1])
+      << "two repetitions of a random shape saw the same input";
   EXPECT_EQ(results.sweeps().size(), 4u);
 }
 
 TEST(Study, OneWorkCountsWhatTheRunnerCountsOnTheSameInputs) {
   for (shape const s : {shape::random, shape::sorted, shape::few_distinct, shape::organ_pipe}) {
-    auto const results = counters::study<value>().sizes(sizes).shapes({s}).repetitions(3).work("std::sort", sort).run();
+    auto const results = counters::study<value>()
+                             .sizes(sizes)
+                             .shapes({s})
+                             .repetitions(3)
+                             .work("std::sort", sort)
+                             .run();
     auto const expected = counters::run_sweep("std::sort", counters::columns::everyday(), sizes,
                                               counters::inputs<value>(s), sort, 3);
     auto const& got = results.at("std::sort", s);
@@ -95,7 +101,8 @@ TEST(Study, OneWorkCountsWhatTheRunnerCountsOnTheSameInputs) {
       for (std::size_t r = 0; r < got.rows().size(); ++r) {
         auto const& a = got.points()[p].rows[r];
         auto const& b = expected.points()[p].rows[r];
-        EXPECT_EQ(counted(a.kinds), counted(b.kinds)) << counters::to_string(s) << ", n = " << got.points()[p].size;
+        EXPECT_EQ(counted(a.kinds), counted(b.kinds))
+            << counters::to_string(s) << ", n = " << got.points()[p].size;
         EXPECT_EQ(counted(a.kinds_min), counted(b.kinds_min));
         EXPECT_EQ(counted(a.kinds_max), counted(b.kinds_max));
         EXPECT_EQ(a.columns, b.columns);
@@ -128,10 +135,12 @@ TEST(Study, EachWorkKeepsItsOwnCountsAndNoneOfThePreparation) {
                            .work("append again", append)
                            .run();
   for (shape const s : {shape::random, shape::sorted}) {
-    for (auto const& p : results.at("once", s).series("Total", "Compare")) EXPECT_EQ(p.count, std::int64_t(p.size));
+    for (auto const& p : results.at("once", s).series("Total", "Compare"))
+      EXPECT_EQ(p.count, std::int64_t(p.size));
     for (auto const& p : results.at("twice", s).series("Total", "Compare"))
       EXPECT_EQ(p.count, 2 * std::int64_t(p.size));
-    for (auto const& p : results.at("nothing", s).series("Total", counters::sum_column)) EXPECT_EQ(p.count, 0);
+    for (auto const& p : results.at("nothing", s).series("Total", counters::sum_column))
+      EXPECT_EQ(p.count, 0);
     // A full vector of n grows: n copies and the appended one's.
     for (auto const& p : results.at("append", s).series("Total", "Copy"))
       EXPECT_EQ(p.count, std::int64_t(p.size) + 1);
@@ -147,7 +156,9 @@ TEST(Study, MapsNumbersToTheUsersElementsAndKeepsShapeAndSeed) {
           .sizes(sizes)
           .shapes({shape::random})
           .seed(42)
-          .elements([&](std::uint64_t k) { return student{name_of(k), static_cast<int>(k)}; })
+          .elements([&](std::uint64_t k) {
+            return student{name_of(k), static_cast<int>(k)};
+          })
           .work("std::sort", [](std::vector<counted_student>& v) { std::sort(v.begin(), v.end()); })
           .work("names in order",
                 [&](std::vector<counted_student>& v) {
@@ -158,8 +169,12 @@ TEST(Study, MapsNumbersToTheUsersElementsAndKeepsShapeAndSeed) {
           .run();
   // The comparisons depend on the order of the keys alone: the same as for
   // counted ints of the same shape and seed.
-  auto const ints =
-      counters::study<value>().sizes(sizes).shapes({shape::random}).seed(42).work("std::sort", sort).run();
+  auto const ints = counters::study<value>()
+                        .sizes(sizes)
+                        .shapes({shape::random})
+                        .seed(42)
+                        .work("std::sort", sort)
+                        .run();
   EXPECT_EQ(counts(results.at("std::sort", shape::random).series("Total", "Compare")),
             counts(ints.at("std::sort", shape::random).series("Total", "Compare")));
 
@@ -168,7 +183,8 @@ TEST(Study, MapsNumbersToTheUsersElementsAndKeepsShapeAndSeed) {
   EXPECT_EQ(c.seed, 42u);
   std::ostringstream csv;
   counters::write_csv(csv, results.at("std::sort", shape::random));
-  EXPECT_NE(csv.str().find("\n,,context,work,,,,std::sort\n,,context,shape,,,,random\n,,context,seed,,,,42\n"),
+  EXPECT_NE(csv.str().find(
+                "\n,,context,work,,,,std::sort\n,,context,shape,,,,random\n,,context,seed,,,,42\n"),
             std::string::npos)
       << csv.str().substr(0, 400);
   std::stringstream json;
@@ -184,19 +200,30 @@ TEST(Study, RefusesWhatWouldMeasureNothingTwiceOrTheWrongThing) {
   test_support::expect_refusals({
       {"no work", [] { counters::study<value>().sizes(sizes).run(); },
        "study::run: no work to measure; add one with study::work"},
-      {"a work without a name", [&] { base().work("", sort).run(); }, "study::run: the work needs a name"},
+      {"a work without a name", [&] { base().work("", sort).run(); },
+       "study::run: the work needs a name"},
       {"two works of one name", [&] { base().work("std::sort", sort).run(); },
        "study::run: two works are named \"std::sort\""},
       {"no shape", [&] { base().shapes({}).run(); }, "study::run: no input shape to measure on"},
-      {"a shape twice", [&] { base().shapes({shape::sorted, shape::random, shape::sorted}).run(); },
+      {"a shape twice",
+       [&] {
+         base().shapes({shape::sorted, shape::random, shape::sorted}).run();
+       },
        "study::run: the shape sorted is listed twice"},
       {"no sizes", [&] { base().sizes({}).run(); }, "study::run: no sizes to measure"},
-      {"sizes out of order", [&] { base().sizes({1, 4, 2}).run(); }, "study::run: sizes must ascend; 2 follows 4"},
+      {"sizes out of order",
+       [&] {
+         base().sizes({1, 4, 2}).run();
+       },
+       "study::run: sizes must ascend; 2 follows 4"},
       {"no repetition", [&] { base().repetitions(0).run(); },
        "study::run: the work must run once at least per size"},
       {"elements that are not numbers, without a mapping",
        [] {
-         counters::study<counted_student>().sizes(sizes).work("nothing", [](std::vector<counted_student>&) {}).run();
+         counters::study<counted_student>()
+             .sizes(sizes)
+             .work("nothing", [](std::vector<counted_student>&) {})
+             .run();
        },
        "study::run: the elements are not numbers; give study::elements(map), which turns each number of a shape "
        "into an element"},
@@ -204,8 +231,12 @@ TEST(Study, RefusesWhatWouldMeasureNothingTwiceOrTheWrongThing) {
 }
 
 TEST(Study, FindsItsSweepsByWorkAndShape) {
-  auto const results =
-      counters::study<value>().sizes({1, 2}).shapes({shape::sorted}).work("a", sort).work("b", sort).run();
+  auto const results = counters::study<value>()
+                           .sizes({1, 2})
+                           .shapes({shape::sorted})
+                           .work("a", sort)
+                           .work("b", sort)
+                           .run();
   EXPECT_EQ(&results.at("b", shape::sorted), &results.sweeps()[1]);
   EXPECT_THROW(results.at("c", shape::sorted), std::out_of_range);
   EXPECT_THROW(results.at("a", shape::random), std::out_of_range);

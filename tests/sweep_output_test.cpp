@@ -108,8 +108,8 @@ TEST(SweepJson, HoldsTheContextEveryFigureWithItsSpreadAndTheExactLaws) {
   EXPECT_EQ(j["context"]["sizes"], (nlohmann::json{2, 4, 6, 8}));
   EXPECT_EQ(j["context"]["count_type"], "int");
   EXPECT_EQ(j["context"]["repetitions"], 1);
-  for (char const* field : {"work", "shape", "seed", "compiler", "standard_library", "cpp_standard", "build_type",
-                            "library_version"})
+  for (char const* field : {"work", "shape", "seed", "compiler", "standard_library", "cpp_standard",
+                            "build_type", "library_version"})
     EXPECT_TRUE(j["context"].contains(field)) << field;
   EXPECT_EQ(j["rows"], (nlohmann::json{"a,b", "c", "Total"}));
   EXPECT_EQ(j["columns"], (nlohmann::json{"x(y)", "Sum"}));
@@ -184,10 +184,11 @@ TEST(SweepFilesText, ANameThatIsNotUtf8IsRefusedAlikeByBothWritersNamingTheField
       {"the kind name", [&](counters::sweep_data& d) { d.kinds[3] = bad; }},
       {"the law's text", [&](counters::sweep_data& d) { d.laws[0].text = bad; }},
       // Well-formed lead bytes that cannot start what follows them.
-      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xe2\x82"; }},          // cut short
-      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xc0\xaf"; }},          // overlong
-      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xed\xa0\x80"; }},      // a surrogate
-      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xf4\x90\x80\x80"; }},  // beyond U+10FFFF
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xe2\x82"; }},      // cut short
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xc0\xaf"; }},      // overlong
+      {"the row name", [](counters::sweep_data& d) { d.rows[1] = "\xed\xa0\x80"; }},  // a surrogate
+      {"the row name",
+       [](counters::sweep_data& d) { d.rows[1] = "\xf4\x90\x80\x80"; }},  // beyond U+10FFFF
   };
   for (auto const& c : cases) {
     auto data = counters::to_data(copies_sweep(3));
@@ -203,7 +204,8 @@ TEST(SweepFilesText, ANameThatIsNotUtf8IsRefusedAlikeByBothWritersNamingTheField
       } catch (std::invalid_argument const& e) {
         std::string const lead = std::string(writer) + ": " + c.field + " \"";
         EXPECT_EQ(std::string(e.what()).substr(0, lead.size()), lead) << e.what();
-        EXPECT_NE(std::string(e.what()).find("\" is not UTF-8 (byte "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\" is not UTF-8 (byte "), std::string::npos)
+            << e.what();
       }
       EXPECT_EQ(out.str(), "") << writer;
     }
@@ -270,7 +272,8 @@ TEST_F(SweepFiles, TheProcesssStandardOutputIsWrittenThroughNotReplaced) {
         w.write(name);
         std::cout << "printed after\n";
       }
-      EXPECT_EQ(read(out), "printed first\n" + w.text + "printed after\n") << w.what << " to " << name;
+      EXPECT_EQ(read(out), "printed first\n" + w.text + "printed after\n")
+          << w.what << " to " << name;
       EXPECT_EQ(inode_of(out), inode) << w.what << " to " << name << ": the file was replaced";
       EXPECT_EQ(entries(), std::vector<std::string>{"stdout.txt"}) << w.what << " to " << name;
       fs::remove(out);

@@ -28,8 +28,8 @@
 
 namespace {
 
-using counters::operator_type;
 using counters::data_point;
+using counters::operator_type;
 using record = std::map<std::string, std::vector<int>>;
 using records = std::vector<record>;
 using visitor_type = counters::group_recorder_visitor<counters::default_recorder_visitor>;
@@ -50,7 +50,8 @@ std::vector<std::int64_t> distribute_figures(std::string const& row, std::int64_
   std::vector<std::int64_t> const value{s == 1 ? 3 : 7 * s / 2, 0, s};
   std::vector<std::int64_t> figures;
   for (std::size_t c = 0; c < 3; ++c)
-    figures.push_back((row != "value_counter" ? iterator[c] : 0) + (row != "iterator_counter" ? value[c] : 0));
+    figures.push_back((row != "value_counter" ? iterator[c] : 0) +
+                      (row != "iterator_counter" ? value[c] : 0));
   figures.push_back(figures[0] + figures[1] + figures[2]);
   return figures;
 }
@@ -104,7 +105,8 @@ TEST(DistributeSweep, EveryColumnOfEveryRowHasAnExactLinearLaw) {
     // The law gives the measured figure at every size of its range.
     for (data_point const& point : sweep.series(e.row, e.column)) {
       if (point.size >= l.from) {
-        EXPECT_EQ(test_support::exact_value(l, point.size), test_support::exact_number(point.count)) << where;
+        EXPECT_EQ(test_support::exact_value(l, point.size), test_support::exact_number(point.count))
+            << where;
       }
     }
   }
@@ -149,7 +151,9 @@ visitor_type copies_and_compares() {
 // record per size.
 counters::sweep<int> small_sweep() {
   counters::sweep<int> sweep(copies_and_compares());
-  for (int n = 1; n <= 8; n *= 2) sweep.add(static_cast<std::uint64_t>(n), records{{{"a", counts(3 * n, 0, n)}, {"b", counts(0, n + 1, 0)}}});
+  for (int n = 1; n <= 8; n *= 2)
+    sweep.add(static_cast<std::uint64_t>(n),
+              records{{{"a", counts(3 * n, 0, n)}, {"b", counts(0, n + 1, 0)}}});
   return sweep;
 }
 
@@ -173,14 +177,14 @@ TEST(Sweep, KeepsTheMediansOfTheRecordsByKindThroughTheVisitorAndTheirSum) {
     return [k](counters::sweep<int> const& s, char const* row) { return s.series(row, k); };
   };
   std::vector<cell> const cells{
-      {"a", kind(operator_type::copy_construct), 3},    // median of 5, 1, 3
-      {"a", column("Copies"), 5},                       // 3 + 2
+      {"a", kind(operator_type::copy_construct), 3},  // median of 5, 1, 3
+      {"a", column("Copies"), 5},                     // 3 + 2
       {"a", column("op<"), 1},
       {"a", column("Sum"), 6},
-      {"b", kind(operator_type::copy_construct), 10},   // median of 10, 10, 30
+      {"b", kind(operator_type::copy_construct), 10},      // median of 10, 10, 30
       {"Total", kind(operator_type::copy_construct), 15},  // median of 15, 11, 33
       {"Total", column("Copies"), 17},
-      {"Total", kind(operator_type::generation), 7},    // the highest, not the sum
+      {"Total", kind(operator_type::generation), 7},  // the highest, not the sum
       {"Total", column("Sum"), 18},
   };
   for (auto const& c : cells) {
@@ -210,7 +214,8 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
       {"a short count vector", 16, records{{{"a", std::vector<int>(3)}, {"b", counts(1, 0, 0)}}},
        "sweep::add: the count vector of \"a\" holds fewer counts than there are kinds"},
       {"records left from the last size", 16,
-       records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}, {{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}},
+       records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}},
+               {{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}}},
        "sweep::add: size 16 comes with 2 records where size 1 came with 1; clear the recorder's records after "
        "adding each size (recorder.clear_records())"},
   };
@@ -255,7 +260,8 @@ TEST(Sweep, CountsAndSumsAtTheEdgesOfTheCountType) {
     narrow.add(4, one_record<short>(20000, 20000));
     ADD_FAILURE() << "no exception";
   } catch (std::overflow_error const& e) {
-    EXPECT_STREQ(e.what(), "sweep::add: the \"Sum\" of \"a\" at size 4 does not fit the count type short");
+    EXPECT_STREQ(e.what(),
+                 "sweep::add: the \"Sum\" of \"a\" at size 4 does not fit the count type short");
   }
   EXPECT_EQ(narrow.points().size(), 2u);
 
@@ -303,13 +309,15 @@ TEST(SweepLaws, FittedOnceForEveryReaderAndAgainAfterEachAdd) {
   EXPECT_EQ(counters::to_string(kept[0]), "3 n, exact for n ≥ 1");  // "a" "Copies"
   EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3 n, exact for n ≥ 1");
   counters::sweep_data const data = counters::to_data(sweep);
-  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(data.laws[i].text, counters::to_string(kept[i]));
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(data.laws[i].text, counters::to_string(kept[i]));
 
   // One more size that no longer follows 3 n: the law changes with it, in
   // the sweep and not in a copy taken before.
   counters::sweep<int> const before = sweep;
   sweep.add(16, records{{{"a", counts(50, 0, 16)}, {"b", counts(0, 17, 0)}}});
-  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3.023 n (least squares, largest relative error 0.033)")
+  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")),
+            "3.023 n (least squares, largest relative error 0.033)")
       << "kept past the add";
   EXPECT_EQ(counters::to_data(sweep).laws[0].text, counters::to_string(sweep.laws()[0]));
   EXPECT_EQ(counters::to_string(before.laws()[0]), "3 n, exact for n ≥ 1");
@@ -318,7 +326,8 @@ TEST(SweepLaws, FittedOnceForEveryReaderAndAgainAfterEachAdd) {
   counters::sweep<int> const shared = small_sweep();
   std::vector<std::thread> readers;
   std::vector<std::vector<counters::law> const*> seen(4);
-  for (std::size_t t = 0; t < seen.size(); ++t) readers.emplace_back([&, t] { seen[t] = &shared.laws(); });
+  for (std::size_t t = 0; t < seen.size(); ++t)
+    readers.emplace_back([&, t] { seen[t] = &shared.laws(); });
   for (auto& reader : readers) reader.join();
   for (auto const* laws : seen) EXPECT_EQ(laws, seen.front());
   EXPECT_TRUE(counters::sweep<int>(copies_and_compares()).laws().empty());
@@ -344,17 +353,20 @@ TEST(Sweep, ReadingWhatIsNotThereNamesIt) {
       {"no such row", [&] { sweep.series("c", "Copies"); }, "sweep::series: there is no row \"c\""},
       {"no such row for a kind", [&] { sweep.series("c", operator_type::less); },
        "sweep::series: there is no row \"c\""},
-      {"no such column", [&] { sweep.fit("a", "Moves"); }, "sweep::series: there is no column \"Moves\""},
+      {"no such column", [&] { sweep.fit("a", "Moves"); },
+       "sweep::series: there is no column \"Moves\""},
       {"a hidden kind is no column", [&] { sweep.series("a", "x(?)"); },
        "sweep::series: there is no column \"x(?)\""},
-      {"laws of one size", [&] {
+      {"laws of one size",
+       [&] {
          counters::sweep<int> one(copies_and_compares());
          one.add(1, records{{{"a", counts(1, 0, 0)}}});
          std::ostringstream out;
          counters::write_laws(out, one);
        },
        "write_laws: the sweep holds 1 sizes, it needs 2 at least"},
-      {"a table of nothing", [&] {
+      {"a table of nothing",
+       [&] {
          std::ostringstream out;
          counters::write_sweep_table(out, empty);
        },
@@ -365,13 +377,15 @@ TEST(Sweep, ReadingWhatIsNotThereNamesIt) {
 
 TEST(SweepTable, PrintsCountsOrCellsDividedByABoundOfTheSize) {
   counters::sweep<int> const sweep = small_sweep();
-  auto block = [](char const* label, std::vector<std::string> const& a, std::vector<std::string> const& b,
-                  std::vector<std::string> const& total) {
+  auto block = [](char const* label, std::vector<std::string> const& a,
+                  std::vector<std::string> const& b, std::vector<std::string> const& total) {
     std::string const pad(20 - std::string(label).size(), ' ');
     auto line = [](std::string const& row, std::vector<std::string> const& cells) {
-      return std::string(20 - row.size(), ' ') + row + "\t" + cells[0] + "\t" + cells[1] + "\t" + cells[2] + "\n";
+      return std::string(20 - row.size(), ' ') + row + "\t" + cells[0] + "\t" + cells[1] + "\t" +
+             cells[2] + "\n";
     };
-    return pad + label + "\tCopies\top<\tSum\n" + line("a", a) + line("b", b) + line("Total", total);
+    return pad + label + "\tCopies\top<\tSum\n" + line("a", a) + line("b", b) +
+           line("Total", total);
   };
   struct scale_case {
     counters::cell_scale scale;
@@ -379,23 +393,25 @@ TEST(SweepTable, PrintsCountsOrCellsDividedByABoundOfTheSize) {
   };
   std::vector<scale_case> const cases{
       {counters::cell_scale(),
-       "1\n" + block("Type", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) +
-       "2\n" + block("Type", {"6", "2", "8"}, {"3", "0", "3"}, {"9", "2", "11"})},
+       "1\n" + block("Type", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) + "2\n" +
+           block("Type", {"6", "2", "8"}, {"3", "0", "3"}, {"9", "2", "11"})},
       {counters::cell_scale::per_n(),
-       "1\n" + block("per n", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) +
-       "2\n" + block("per n", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
+       "1\n" + block("per n", {"3", "1", "4"}, {"2", "0", "2"}, {"5", "1", "6"}) + "2\n" +
+           block("per n", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
       {counters::cell_scale::per_n_log2_n(),
-       "1\n" + block("per n log2(n)", {"-", "-", "-"}, {"-", "-", "-"}, {"-", "-", "-"}) +
-       "2\n" + block("per n log2(n)", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
+       "1\n" + block("per n log2(n)", {"-", "-", "-"}, {"-", "-", "-"}, {"-", "-", "-"}) + "2\n" +
+           block("per n log2(n)", {"3", "1", "4"}, {"1.5", "0", "1.5"}, {"4.5", "1", "5.5"})},
       {counters::cell_scale::per("n+1", [](std::uint64_t n) { return static_cast<double>(n + 1); }),
-       "1\n" + block("per n+1", {"1.5", "0.5", "2"}, {"1", "0", "1"}, {"2.5", "0.5", "3"}) +
-       "2\n" + block("per n+1", {"2", "0.666667", "2.66667"}, {"1", "0", "1"}, {"3", "0.666667", "3.66667"})},
+       "1\n" + block("per n+1", {"1.5", "0.5", "2"}, {"1", "0", "1"}, {"2.5", "0.5", "3"}) + "2\n" +
+           block("per n+1", {"2", "0.666667", "2.66667"}, {"1", "0", "1"},
+                 {"3", "0.666667", "3.66667"})},
   };
   for (auto const& c : cases) {
     std::ostringstream out;
     counters::write_sweep_table(out, sweep, c.scale);
     std::string const text = out.str();
-    EXPECT_EQ(text.substr(0, c.expected_first_two_sizes.size()), c.expected_first_two_sizes) << c.scale.name();
+    EXPECT_EQ(text.substr(0, c.expected_first_two_sizes.size()), c.expected_first_two_sizes)
+        << c.scale.name();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * 5) << c.scale.name();
   }
 }
@@ -405,7 +421,8 @@ TEST(SweepTable, ABoundUndefinedAtSomeSizeWritesNothing) {
   sweep.add(0, records{{{"a", counts(1, 0, 0)}}});
   sweep.add(1, records{{{"a", counts(2, 0, 0)}}});
   std::ostringstream out;
-  EXPECT_THROW(counters::write_sweep_table(out, sweep, counters::cell_scale::per_n_log2_n()), std::domain_error);
+  EXPECT_THROW(counters::write_sweep_table(out, sweep, counters::cell_scale::per_n_log2_n()),
+               std::domain_error);
   EXPECT_EQ(out.str(), "");
   EXPECT_THROW(counters::cell_scale::per("nothing", nullptr), std::invalid_argument);
 }

@@ -91,7 +91,8 @@ struct watched {
 template <class ValueRow, class IteratorRow, class CallRow>
 watched watch_rows() {
   using function = counters::counted_function<less_type, long long, shared_counts<CallRow>>;
-  return {watch<counted_int<ValueRow>>(), watch<iterator<ValueRow, IteratorRow>>(), watch<function>()};
+  return {watch<counted_int<ValueRow>>(), watch<iterator<ValueRow, IteratorRow>>(),
+          watch<function>()};
 }
 
 kind_counts times(kind_counts counts, long long n) {
@@ -117,19 +118,21 @@ TEST(SharedCounts, ThreadsSortingAtOnceCountAsTheSameSortsOneAfterAnother) {
     {
       std::vector<std::thread> running;
       for (auto& v : at_once)
-        running.emplace_back([&v] { sort_one<together_values, together_iterators, together_calls>(v); });
+        running.emplace_back(
+            [&v] { sort_one<together_values, together_iterators, together_calls>(v); });
       for (auto& thread : running) thread.join();
     }
     for (auto const& v : at_once)
-      EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), [](auto const& a, auto const& b) {
-        return a.value < b.value;
-      }));
+      EXPECT_TRUE(std::is_sorted(v.begin(), v.end(),
+                                 [](auto const& a, auto const& b) { return a.value < b.value; }));
 
     EXPECT_EQ(together.values.changes(), alone.values.changes()) << threads << " threads";
     EXPECT_EQ(together.iterators.changes(), alone.iterators.changes()) << threads << " threads";
     EXPECT_EQ(together.calls.changes(), alone.calls.changes()) << threads << " threads";
-    EXPECT_GT(alone.calls.changes().at(operator_type::call), static_cast<long long>(size) * threads);
-    EXPECT_EQ(together.values.gen(), alone.values.gen()) << "the longest chain of copies is one sort's";
+    EXPECT_GT(alone.calls.changes().at(operator_type::call),
+              static_cast<long long>(size) * threads);
+    EXPECT_EQ(together.values.gen(), alone.values.gen())
+        << "the longest chain of copies is one sort's";
     EXPECT_EQ(together.iterators.gen(), alone.iterators.gen());
   }
 }
@@ -170,8 +173,8 @@ TEST(SharedCounts, ACountedComparatorSharedByThreadsCountsEveryCall) {
 // the oracle for a parallel algorithm, whose operations vary from run to
 // run.
 struct seen {
-  static inline std::atomic<long long> copies{0}, moves{0}, copy_assignments{0}, move_assignments{0},
-      destructions{0}, comparisons{0};
+  static inline std::atomic<long long> copies{0}, moves{0}, copy_assignments{0},
+      move_assignments{0}, destructions{0}, comparisons{0};
 };
 
 struct tallied {
@@ -205,21 +208,25 @@ TEST(ParallelAlgorithms, AParallelSortCountsWhatItsElementsAndComparatorSaw) {
     ++seen::comparisons;
     return a.value < b.value;
   };
-  using comparator = counters::counted_function<std::decay_t<decltype(by_value)>, long long, shared_counts<parallel_calls>>;
+  using comparator = counters::counted_function<std::decay_t<decltype(by_value)>, long long,
+                                                shared_counts<parallel_calls>>;
   std::vector<element> v;
   v.reserve(200000);
   unsigned x = 3;
-  for (int i = 0; i < 200000; ++i) v.emplace_back(tallied(static_cast<int>((x = x * 1103515245u + 12345u) >> 8)));
+  for (int i = 0; i < 200000; ++i)
+    v.emplace_back(tallied(static_cast<int>((x = x * 1103515245u + 12345u) >> 8)));
 
   auto const elements = watch<element>();
   auto const calls = watch<comparator>();
-  long long const copies = seen::copies, moves = seen::moves, copy_assignments = seen::copy_assignments,
+  long long const copies = seen::copies, moves = seen::moves,
+                  copy_assignments = seen::copy_assignments,
                   move_assignments = seen::move_assignments, destructions = seen::destructions,
                   comparisons = seen::comparisons;
   std::sort(std::execution::par, v.begin(), v.end(),
             counters::count_calls<shared_counts<parallel_calls>>(by_value));
-  ASSERT_TRUE(std::is_sorted(v.begin(), v.end(),
-                             [](element const& a, element const& b) { return a.value.value < b.value.value; }));
+  ASSERT_TRUE(std::is_sorted(v.begin(), v.end(), [](element const& a, element const& b) {
+    return a.value.value < b.value.value;
+  }));
 
   auto const e = elements.changes();
   auto const at = [&e](operator_type k) { return e.count(k) ? e.at(k) : 0; };

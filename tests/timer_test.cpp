@@ -267,9 +267,9 @@ TEST(Baseline, RunWritesOnlyItsTimeAndLeavesTheResultsAlone) {
   s.measure(4, {100});
   s.take_lines();
   s.measure_baseline({400}, true);
-  EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"400 ", "Sorted counts:", "400 ",
-                                                      "Selected count: 400",
-                                                      "Baseline time: 2.5000"}));
+  EXPECT_EQ(s.take_lines(),
+            (std::vector<std::string>{"400 ", "Sorted counts:", "400 ", "Selected count: 400",
+                                      "Baseline time: 2.5000"}));
   EXPECT_EQ(s.bench.results(), (results_type{{4, 10.0}}));
 }
 
@@ -310,9 +310,9 @@ TEST(Stream, GeneralNotationUntilASizeLineThenFixedWithFourDigits) {
   s.measure_baseline({3});
   s.measure(1, {2});
   s.measure_baseline({3});
-  EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"Baseline time: 333.333",
-                                                      size_line("1", "166.6667"),
-                                                      "Baseline time: 333.3333"}));
+  EXPECT_EQ(s.take_lines(),
+            (std::vector<std::string>{"Baseline time: 333.333", size_line("1", "166.6667"),
+                                      "Baseline time: 333.3333"}));
   s.out << 0.5;
   EXPECT_EQ(s.buffer.str(), "0.5000");
 }

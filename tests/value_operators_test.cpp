@@ -41,7 +41,8 @@ struct has_post_decrement<T, std::void_t<decltype(std::declval<T&>()--)>> : std:
 template <class T, class = void>
 struct has_shift_left : std::false_type {};
 template <class T>
-struct has_shift_left<T, std::void_t<decltype(std::declval<T const&>() << std::declval<T const&>())>>
+struct has_shift_left<T,
+                      std::void_t<decltype(std::declval<T const&>() << std::declval<T const&>())>>
     : std::true_type {};
 
 template <class T>
@@ -103,13 +104,18 @@ constexpr auto postfix = [](operator_type kind) {
 };
 
 std::vector<operation_case> const int_cases = {
-    {"x()", [](value&, value const&) { return value().value; }, 0, 13,
+    {"x()",
+     [](value&, value const&) { return value().value; },
+     0,
+     13,
      {{operator_type::default_construct, 1}, {operator_type::destroy, 1}}},
     {"base", [](value& a, value const&) { return a.base(); }, 13, 13, only(operator_type::base)},
     {"cast()", [](value& a, value const&) { return static_cast<int>(a); }, 13, 13,
      only(operator_type::cast)},
-    {"a < b", [](value& a, value const& b) { return int{a < b}; }, 0, 13, only(operator_type::less)},
-    {"a > b", [](value& a, value const& b) { return int{a > b}; }, 1, 13, only(operator_type::less)},
+    {"a < b", [](value& a, value const& b) { return int{a < b}; }, 0, 13,
+     only(operator_type::less)},
+    {"a > b", [](value& a, value const& b) { return int{a > b}; }, 1, 13,
+     only(operator_type::less)},
     {"a <= b", [](value& a, value const& b) { return int{a <= b}; }, 0, 13,
      only(operator_type::less)},
     {"a >= b", [](value& a, value const& b) { return int{a >= b}; }, 1, 13,
@@ -225,7 +231,9 @@ TEST(ValueOperators, StringsOfferWhatAStringOffers) {
     kind_counts counts;
   };
   std::vector<text_case> const cases = {
-      {"x()", [](text&, text const&) { return text().value; }, "",
+      {"x()",
+       [](text&, text const&) { return text().value; },
+       "",
        {{operator_type::default_construct, 1}, {operator_type::destroy, 1}}},
       {"a + b", [](text& a, text const& b) { return (a + b).value; }, "ab",
        computed(operator_type::plus)},

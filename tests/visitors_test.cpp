@@ -140,18 +140,31 @@ std::vector<int> values_with(std::vector<std::pair<int, int>> const& changed,
 
 TEST(GroupVisitor, Cases) {
   std::vector<group_case> const cases{
-      {"single member renames only", {{12}}, {}, {},
-       names_with({{12, "G0"}}, {}), value_row()},
-      {"kind in two groups adds into both leads", {{1, 3}, {2, 3}}, {}, {},
+      {"single member renames only", {{12}}, {}, {}, names_with({{12, "G0"}}, {}), value_row()},
+      {"kind in two groups adds into both leads",
+       {{1, 3}, {2, 3}},
+       {},
+       {},
        names_with({{1, "G0"}, {2, "G1"}}, {3}),
        values_with({{1, 101 + 103}, {2, 102 + 103}}, {3})},
-      {"later group takes in an earlier group's sum", {{1, 2}, {0, 1}}, {}, {},
+      {"later group takes in an earlier group's sum",
+       {{1, 2}, {0, 1}},
+       {},
+       {},
        names_with({{1, "G0"}, {0, "G1"}}, {1, 2}),
        values_with({{0, 100 + 101 + 102}}, {1, 2})},
-      {"hidden leading member drops the group", {{1, 2}}, {1}, {},
-       names_with({}, {1, 2}), values_with({}, {1, 2})},
-      {"member shown again keeps its own count", {{1, 2}}, {}, {2},
-       names_with({{1, "G0"}}, {}), values_with({{1, 101 + 102}}, {})},
+      {"hidden leading member drops the group",
+       {{1, 2}},
+       {1},
+       {},
+       names_with({}, {1, 2}),
+       values_with({}, {1, 2})},
+      {"member shown again keeps its own count",
+       {{1, 2}},
+       {},
+       {2},
+       names_with({{1, "G0"}}, {}),
+       values_with({{1, 101 + 102}}, {})},
   };
   for (auto const& c : cases) {
     group_visitor visitor;
@@ -309,7 +322,9 @@ TEST(GroupVisitor, ASumBeyondTheCountTypeIsRefusedNamingTheGroup) {
 
 TEST(Columns, ShowExactlyWhatWasAddedInThatOrder) {
   counters::columns view;
-  view.add(counters::column::comparisons).add(counters::column::copies).add("Moved", {kind(41), kind(42)});
+  view.add(counters::column::comparisons)
+      .add(counters::column::copies)
+      .add("Moved", {kind(41), kind(42)});
   view.add(operator_type::generation);
   EXPECT_EQ(kept(view, name_row(counters::kind_count)),
             (std::vector<std::string>{"Compare", "Copy", "Moved", "gen"}));
@@ -347,7 +362,9 @@ TEST(Columns, EachReadyMadeColumnAddsUpExactlyItsKinds) {
       {counters::column::assignments, "Assign", {"op=", "op=(&&)"}},
       {counters::column::comparisons, "Compare", {"op<", "op=="}},
       {counters::column::calls, "Call", {"op()"}},
-      {counters::column::steps, "Step", {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
+      {counters::column::steps,
+       "Step",
+       {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
       {counters::column::accesses, "Access", {"*op", "op->", "op[]", "base", "cast()"}},
       {counters::column::destructions, "Destroy", {"~x"}},
   };
@@ -391,9 +408,15 @@ TEST(Columns, RefuseMistakesAndStayUnchanged) {
        "columns::add: the column \"Copy\" is there already"},
       {"no kinds", [&] { view.add("None", std::vector<operator_type>{}); },
        "columns::add: the column \"None\" has no kinds"},
-      {"kind twice", [&] { view.add("Twice", {kind(8), kind(8)}); },
+      {"kind twice",
+       [&] {
+         view.add("Twice", {kind(8), kind(8)});
+       },
        "columns::add: the column \"Twice\" lists \"op<\" twice"},
-      {"gen in a sum", [&] { view.add("Mixed", {kind(1), kind(5)}); },
+      {"gen in a sum",
+       [&] {
+         view.add("Mixed", {kind(1), kind(5)});
+       },
        "columns::add: the column \"Mixed\" adds \"gen\" to counts; \"gen\" is the highest copy "
        "generation, not a count: give it a column of its own"},
       {"no such kind", [&] { view.add("Far", {kind(43)}); },

@@ -51,8 +51,8 @@ class private_directory {
   private_directory() {
     std::string pattern = (fs::temp_directory_path() / "counters-plot-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
-      throw failure{"cannot create a directory for gnuplot's output in " + fs::temp_directory_path().string() +
-                    ": " + std::strerror(errno)};
+      throw failure{"cannot create a directory for gnuplot's output in " +
+                    fs::temp_directory_path().string() + ": " + std::strerror(errno)};
     path_ = pattern;
   }
   private_directory(private_directory const&) = delete;
@@ -74,10 +74,11 @@ fs::path script_path(char const* argv0) {
   fs::path program = fs::read_symlink("/proc/self/exe", code);
   if (code) program = fs::absolute(argv0 != nullptr ? argv0 : "counters-plot");
   fs::path const here = program.parent_path();
-  for (fs::path const& candidate : {here / ".." / "share" / "counters" / "plot_sweep.gp", here / "plot_sweep.gp"})
+  for (fs::path const& candidate :
+       {here / ".." / "share" / "counters" / "plot_sweep.gp", here / "plot_sweep.gp"})
     if (fs::is_regular_file(candidate, code)) return candidate;
-  throw failure{"plot_sweep.gp is neither in " + (here / ".." / "share" / "counters").string() + " nor beside " +
-                program.string()};
+  throw failure{"plot_sweep.gp is neither in " + (here / ".." / "share" / "counters").string() +
+                " nor beside " + program.string()};
 }
 
 std::string read_whole(fs::path const& path) {
@@ -109,14 +110,17 @@ void run_gnuplot(std::vector<std::string> const& files) {
   if (spawned != 0) throw failure{std::string("cannot run gnuplot: ") + std::strerror(spawned)};
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) throw failure{std::string("cannot wait for gnuplot: ") + std::strerror(errno)};
+    if (errno != EINTR)
+      throw failure{std::string("cannot wait for gnuplot: ") + std::strerror(errno)};
   if (WIFSIGNALED(status))
     throw failure{"gnuplot was ended by signal " + std::to_string(WTERMSIG(status))};
-  if (WEXITSTATUS(status) != 0) throw failure{"gnuplot failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"};
+  if (WEXITSTATUS(status) != 0)
+    throw failure{"gnuplot failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"};
 }
 
 int plot(std::vector<std::string> const& arguments, char const* argv0) {
-  if (arguments.empty() || arguments.size() > 2 || arguments[0] == "-h" || arguments[0] == "--help") {
+  if (arguments.empty() || arguments.size() > 2 || arguments[0] == "-h" ||
+      arguments[0] == "--help") {
     bool const asked = !arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help");
     (asked ? std::cout : std::cerr) << usage;
     return asked ? 0 : 2;
@@ -125,7 +129,8 @@ int plot(std::vector<std::string> const& arguments, char const* argv0) {
   std::string out = arguments.size() == 2 ? arguments[1] : csv;
   if (arguments.size() == 1 && out.size() > 4 && out.compare(out.size() - 4, 4, ".csv") == 0)
     out.erase(out.size() - 4);
-  if (out.empty() || out == "-") throw failure{"OUT must name the pictures' path without .png and .svg"};
+  if (out.empty() || out == "-")
+    throw failure{"OUT must name the pictures' path without .png and .svg"};
 
   std::ifstream in(csv, std::ios::binary);
   if (!in) throw failure{csv + ": cannot be opened: " + std::strerror(errno)};
@@ -145,9 +150,11 @@ int plot(std::vector<std::string> const& arguments, char const* argv0) {
   }
   run_gnuplot({definitions.string(), script.string()});
 
-  for (auto const& [made, wanted] : {std::pair{outputs.png, out + ".png"}, std::pair{outputs.svg, out + ".svg"}}) {
+  for (auto const& [made, wanted] :
+       {std::pair{outputs.png, out + ".png"}, std::pair{outputs.svg, out + ".svg"}}) {
     std::string const picture = read_whole(made);
-    if (picture.empty()) throw failure{"gnuplot wrote no " + fs::path(wanted).extension().string() + " picture"};
+    if (picture.empty())
+      throw failure{"gnuplot wrote no " + fs::path(wanted).extension().string() + " picture"};
     counters::detail::put_file(wanted, "counters-plot", picture);
   }
   std::cout << "Wrote " << out << ".png and " << out << ".svg\n";

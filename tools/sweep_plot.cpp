@@ -43,9 +43,9 @@ class csv_records {
     using traits = std::char_traits<char>;
     std::size_t length = 0;
     std::string field;
-    bool quoted = false;       // inside a quoted field
-    bool was_quoted = false;   // the field was quoted and has ended
-    bool any = false;          // something of this record was read
+    bool quoted = false;      // inside a quoted field
+    bool was_quoted = false;  // the field was quoted and has ended
+    bool any = false;         // something of this record was read
     for (;;) {
       int const c = buffer->sbumpc();
       if (traits::eq_int_type(c, traits::eof())) {
@@ -117,7 +117,9 @@ std::string number_text(double value) {
 }  // namespace
 
 std::string legend_law(std::string const& text) {
-  auto const starts = [&text](std::string_view lead) { return text.compare(0, lead.size(), lead) == 0; };
+  auto const starts = [&text](std::string_view lead) {
+    return text.compare(0, lead.size(), lead) == 0;
+  };
   if (starts("too few points")) return "";
   if (starts("no law fits")) return "no law fits";
   return text.substr(0, std::min(text.find(", "), text.find(" (")));
@@ -126,13 +128,16 @@ std::string legend_law(std::string const& text) {
 sweep_plot read_sweep_csv(std::istream& in, std::string const& name) {
   csv_records records(in, name);
   std::vector<std::string> fields;
-  std::vector<std::string> const header{"n", "row", "source", "column", "count", "min", "max", "text"};
+  std::vector<std::string> const header{"n",     "row", "source", "column",
+                                        "count", "min", "max",    "text"};
   if (!records.next(fields)) throw csv_error(name + ": empty: not a sweep's CSV");
-  if (fields != header) records.fail("not a sweep's CSV: the header is not n,row,source,column,count,min,max,text");
+  if (fields != header)
+    records.fail("not a sweep's CSV: the header is not n,row,source,column,count,min,max,text");
 
   sweep_plot plot;
   std::vector<series> all;
-  std::map<std::pair<std::string, std::string>, std::size_t> index;  // (row, column) to its place in all
+  std::map<std::pair<std::string, std::string>, std::size_t>
+      index;  // (row, column) to its place in all
   std::vector<std::string> rows;
   std::vector<std::string> columns;
   std::vector<std::pair<std::pair<std::string, std::string>, std::string>> laws;
@@ -156,7 +161,8 @@ sweep_plot read_sweep_csv(std::istream& in, std::string const& name) {
     } else if (source == "group") {
       std::uint64_t n = 0;
       std::int64_t count = 0;
-      if (!parse_whole(fields[0], n)) records.fail("the size " + detail::quoted_bytes(fields[0]) + " is not a whole number");
+      if (!parse_whole(fields[0], n))
+        records.fail("the size " + detail::quoted_bytes(fields[0]) + " is not a whole number");
       if (!parse_whole(fields[4], count))
         records.fail("the count " + detail::quoted_bytes(fields[4]) + " is not a whole number");
       require_utf8(fields[1], "row name");
@@ -175,7 +181,8 @@ sweep_plot read_sweep_csv(std::istream& in, std::string const& name) {
         all.push_back(std::move(line));
       }
       if (n > 0 && count > 0)
-        all[found->second].per_element.emplace_back(n, static_cast<double>(count) / static_cast<double>(n));
+        all[found->second].per_element.emplace_back(
+            n, static_cast<double>(count) / static_cast<double>(n));
     } else if (source == "law") {
       require_utf8(fields[1], "row name");
       require_utf8(fields[3], "column name");
@@ -220,7 +227,8 @@ std::string gnuplot_string(std::string_view text) {
   };
   for (char const c : text) {
     auto const byte = static_cast<unsigned char>(c);
-    if (byte == 0) throw std::invalid_argument("gnuplot_string: a NUL byte cannot be handed to gnuplot");
+    if (byte == 0)
+      throw std::invalid_argument("gnuplot_string: a NUL byte cannot be handed to gnuplot");
     if (byte < 0x20 || byte == 0x7F || c == '\'') {
       close_run();
       char escape[8];
@@ -255,7 +263,8 @@ void write_definitions(std::ostream& os, sweep_plot const& plot, plot_outputs co
   out.imbue(std::locale::classic());
   out << "counters_png = " << gnuplot_string(outputs.png) << '\n'
       << "counters_svg = " << gnuplot_string(outputs.svg) << '\n'
-      << "counters_title = " << gnuplot_string(title) << '\n'
+      << "counters_title = " << gnuplot_string(title)
+      << '\n'
       // Room below, so that a flat line does not run along the border, and
       // above for the key.
       << "counters_ymin = " << number_text(lowest / 1.5) << '\n'
@@ -276,15 +285,16 @@ void write_definitions(std::ostream& os, sweep_plot const& plot, plot_outputs co
       << "array counters_styles[" << plot.lines.size() << "]\n";
   for (std::size_t k = 0; k < plot.lines.size(); ++k) {
     auto const& l = plot.lines[k];
-    out << "counters_titles[" << k + 1 << "] = " << gnuplot_string(l.law.empty() ? l.column : l.column + ": " + l.law)
-        << '\n'
+    out << "counters_titles[" << k + 1
+        << "] = " << gnuplot_string(l.law.empty() ? l.column : l.column + ": " + l.law) << '\n'
         << "counters_styles[" << k + 1 << "] = " << l.style << '\n';
   }
   // The points of line k are block k - 1 (blocks part at two empty lines).
   out << "$counters_points << EOD\n";
   for (std::size_t k = 0; k < plot.lines.size(); ++k) {
     if (k > 0) out << "\n\n";
-    for (auto const& [n, value] : plot.lines[k].per_element) out << n << ' ' << number_text(value) << '\n';
+    for (auto const& [n, value] : plot.lines[k].per_element)
+      out << n << ' ' << number_text(value) << '\n';
   }
   out << "EOD\n";
   os << out.str();

@@ -23,16 +23,17 @@ namespace counters::plot {
 struct series {
   std::string row;
   std::string column;
-  std::string law;  // the law's formula, "no law fits", or empty
+  std::string law;        // the law's formula, "no law fits", or empty
   std::size_t style = 0;  // the column's place among all columns, from 1: its colour in every panel
   std::vector<std::pair<std::uint64_t, double>> per_element;
 };
 
 struct sweep_plot {
-  std::string work;   // the context's work and shape, for the title
+  std::string work;  // the context's work and shape, for the title
   std::string shape;
-  std::vector<std::string> rows;  // the panels: rows with something to draw, in the order of the file
-  std::vector<series> lines;      // grouped by row, in the order of rows
+  std::vector<std::string>
+      rows;                   // the panels: rows with something to draw, in the order of the file
+  std::vector<series> lines;  // grouped by row, in the order of rows
 };
 
 // A file that is not a sweep's CSV as write_csv writes it; the message opens

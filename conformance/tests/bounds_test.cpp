@@ -35,7 +35,8 @@ TEST(Table, EveryEntryNamesItsSectionWordingBoundsAndHowToRunIt) {
     EXPECT_FALSE(a.bounds.empty());
     EXPECT_TRUE(a.classic || *a.missing_classic != '\0') << "no classic form and no reason why";
     auto const has = [&](memory_case m) {
-      return std::any_of(a.bounds.begin(), a.bounds.end(), [&](auto const& b) { return b.memory == m; });
+      return std::any_of(a.bounds.begin(), a.bounds.end(),
+                         [&](auto const& b) { return b.memory == m; });
     };
     EXPECT_EQ(a.uses_buffer, has(memory_case::with_buffer) && has(memory_case::without_buffer))
         << "a buffer-dependent algorithm states a bound for each case, and only it does";
@@ -256,17 +257,17 @@ struct fewest_pin {
 
 TEST(Table, TheFewestAnyImplementationNeedsMatchesWhatIsKnown) {
   fewest_pin const fewest_pins[] = {
-      {"sort", 0, {16}, 45},               // ceil(log2 16!)
+      {"sort", 0, {16}, 45},  // ceil(log2 16!)
       {"stable_sort", 0, {16}, 45},
       {"stable_sort", 1, {5}, 7},          // ceil(log2 120)
       {"partial_sort", 0, {3, 0, 1}, 2},   // the smallest of 3: 2 comparisons
       {"partial_sort", 0, {3, 0, 0}, 0},   // nothing to sort
       {"partial_sort", 0, {8, 0, 8}, 16},  // all of them in order: ceil(log2 8!)
       {"partial_sort_copy", 0, {2, 1}, 1},
-      {"next_permutation", 0, {3}, 2},     // 0 2 1 to 1 0 2: a cycle of three
+      {"next_permutation", 0, {3}, 2},  // 0 2 1 to 1 0 2: a cycle of three
       {"next_permutation", 0, {4}, 2},
       {"prev_permutation", 0, {5}, 3},
-      {"next_permutation", 0, {9}, 5},     // beyond the exhaustive sizes
+      {"next_permutation", 0, {9}, 5},  // beyond the exhaustive sizes
   };
   for (auto const& p : fewest_pins) {
     SCOPED_TRACE(std::string(p.algorithm) + " bound " + std::to_string(p.bound));
@@ -281,7 +282,7 @@ TEST(Table, TheFewestAnyImplementationNeedsMatchesWhatIsKnown) {
 TEST(Fewest, TheWorstPermutationStepNeedsHalfTheElementsRoundedUp) {
   EXPECT_EQ(conformance::step_swaps({0, 2, 1}), 2u);
   EXPECT_EQ(conformance::step_swaps({0, 2, 1}, false), 1u);  // back to 0 1 2: one swap
-  EXPECT_EQ(conformance::step_swaps({2, 1, 0}), 1u);          // round to 0 1 2
+  EXPECT_EQ(conformance::step_swaps({2, 1, 0}), 1u);         // round to 0 1 2
   EXPECT_EQ(conformance::step_swaps({}), 0u);
   EXPECT_THROW(conformance::step_swaps({1, 1, 0}), std::invalid_argument);
   for (std::size_t n = 0; n <= 8; ++n) {
@@ -295,12 +296,15 @@ TEST(Fewest, TheWorstPermutationStepNeedsHalfTheElementsRoundedUp) {
 }
 
 TEST(Table, ASwapIsThreeMovesAndProjectionsScaleTheirCalls) {
-  auto const checks = conformance::checks_for(find_algorithm("min_element"), conformance::form::ranges);
+  auto const checks =
+      conformance::checks_for(find_algorithm("min_element"), conformance::form::ranges);
   ASSERT_EQ(checks.size(), 2u);
   EXPECT_EQ(checks[1].label, "projections");
   EXPECT_EQ(checks[1].formula(), "2 max(N - 1, 0)");
   EXPECT_DOUBLE_EQ(checks[1].limit(extent{9, 0, 0, 0}), 16);
-  EXPECT_TRUE(conformance::checks_for(find_algorithm("min_element"), conformance::form::classic).size() == 1);
+  EXPECT_TRUE(
+      conformance::checks_for(find_algorithm("min_element"), conformance::form::classic).size() ==
+      1);
   auto const swaps = conformance::checks_for(find_algorithm("reverse"), conformance::form::classic);
   EXPECT_DOUBLE_EQ(swaps.at(0).limit(extent{9, 0, 0, 0}), 12);
   auto const clamp = conformance::checks_for(find_algorithm("clamp"), conformance::form::ranges);

@@ -16,7 +16,7 @@ TEST(Library, LibcxxVersionsInBothLayouts) {
     long encoded;
     char const* version;
     int major;
-  } const cases[] = {{13000, "13.0.0", 13}, {14000, "14.0.0", 14}, {15007, "15.0.7", 15},
+  } const cases[] = {{13000, "13.0.0", 13},  {14000, "14.0.0", 14},  {15007, "15.0.7", 15},
                      {160006, "16.0.6", 16}, {170000, "17.0.0", 17}, {180106, "18.1.6", 18}};
   for (auto const& c : cases) {
     EXPECT_EQ(conformance::libcxx_version(c.encoded), c.version) << c.encoded;

@@ -21,11 +21,13 @@ using conformance::observation;
 using conformance::observer;
 using conformance::quantity;
 
-long long counted(observation const& o, quantity q) { return o.counts[static_cast<std::size_t>(q)]; }
+long long counted(observation const& o, quantity q) {
+  return o.counts[static_cast<std::size_t>(q)];
+}
 
 // Both element kinds of one call, counted element first.
-std::vector<observation> call(char const* name, char const* shape, std::uint64_t n, bool buffer = true,
-                              form f = form::classic) {
+std::vector<observation> call(char const* name, char const* shape, std::uint64_t n,
+                              bool buffer = true, form f = form::classic) {
   observer watch(find_algorithm(name), f);
   return watch.observe(buffer, shape, {n});
 }
@@ -48,8 +50,9 @@ TEST_P(SameInput, CountedElementsAndACountedComparatorAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, SameInput,
-                         testing::Values("partial_sort", "nth_element", "merge", "lower_bound", "unique",
-                                         "partition", "min_element", "set_union", "push_heap", "find_if"));
+                         testing::Values("partial_sort", "nth_element", "merge", "lower_bound",
+                                         "unique", "partition", "min_element", "set_union",
+                                         "push_heap", "find_if"));
 
 TEST(Quantities, APredicateOnCountedElementsCountsOnceAndTouchesNoElementOperator) {
   auto const seen = call("count_if", "random", 50);
@@ -129,7 +132,8 @@ TEST(Observer, RefusesShapesAndFormsItDoesNotHave) {
   observer watch(find_algorithm("copy"), form::classic);
   EXPECT_THROW(watch.observe(true, "quicksort_killer", {8}), std::invalid_argument);
   EXPECT_THROW(observer(find_algorithm("accumulate"), form::ranges), std::invalid_argument);
-  for (char const* name : {"random+0", "random+4", "random+01", "random+", "random+x", "sorted+1", "random+1 "})
+  for (char const* name :
+       {"random+0", "random+4", "random+01", "random+", "random+x", "sorted+1", "random+1 "})
     EXPECT_THROW(watch.observe(true, name, {8}), std::invalid_argument) << name;
 }
 
@@ -137,7 +141,8 @@ TEST(Observer, RefusesShapesAndFormsItDoesNotHave) {
 // shapes that do not depend on the seed have none.
 TEST(Observer, RandomShapesComeWithFurtherSeeds) {
   auto const shapes = conformance::shapes_for(find_algorithm("copy"));
-  for (char const* name : {"random", "random+1", "random+3", "few_distinct+2", "sorted_few_swaps+3"})
+  for (char const* name :
+       {"random", "random+1", "random+3", "few_distinct+2", "sorted_few_swaps+3"})
     EXPECT_NE(std::find(shapes.begin(), shapes.end(), name), shapes.end()) << name;
   EXPECT_EQ(std::find(shapes.begin(), shapes.end(), "sorted+1"), shapes.end());
   auto const first = call("copy", "random", 32).front().first;

@@ -22,7 +22,8 @@ using conformance::judgement;
 using conformance::library_run;
 using conformance::point;
 
-point at(std::uint64_t n, char const* shape, char const* elements, bool buffer, double count, double bound) {
+point at(std::uint64_t n, char const* shape, char const* elements, bool buffer, double count,
+         double bound) {
   point p;
   p.n = n;
   p.shape = shape;
@@ -82,13 +83,16 @@ TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs
   finding growth = make("nth_element", "within");
   growth.kind = "on average";
   growth.result->fastest = conformance::growth{"random", "plain", true, "3 n", {1, 0}, true};
-  growth.result->beyond_average = conformance::growth{"quicksort_killer", "plain", true, "0.25 n^2", {2, 0}, true};
+  growth.result->beyond_average =
+      conformance::growth{"quicksort_killer", "plain", true, "0.25 n^2", {2, 0}, true};
   growth.result->stated = {1, 0};
   finding read = make("stable_sort", "exceeds");
   read.other_reading = "approximately";
   read.reading_note = "no \"at most\"";
-  library_run const run = run_of("libA", {read, make("copy", "within"), make("min", "not measured"), growth});
-  library_run const back = conformance::run_from_json(nlohmann::json::parse(conformance::to_json(run).dump()));
+  library_run const run =
+      run_of("libA", {read, make("copy", "within"), make("min", "not measured"), growth});
+  library_run const back =
+      conformance::run_from_json(nlohmann::json::parse(conformance::to_json(run).dump()));
   ASSERT_EQ(back.findings.size(), 4u);
   EXPECT_EQ(back.context.library, "libA");
   EXPECT_TRUE(std::isinf(back.findings[0].result->worst_ratio));
@@ -117,8 +121,9 @@ TEST(RunJson, RefusesAnotherSchemaOrAMissingField) {
 TEST(Verdicts, ExceedsOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
   finding wording = make("w", "exceeds");
   wording.fault = conformance::wording_fault;
-  library_run const run = run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
-                                          make("b", "within"), make("c", "not measured"), wording});
+  library_run const run =
+      run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+                      make("b", "within"), make("c", "not measured"), wording});
   EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "exceeds");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
   EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");
@@ -134,21 +139,24 @@ TEST(Verdicts, ExceedsOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
 TEST(Reproduction, NamesEverythingThatSelectsTheCallAndQuotesWhatAShellWouldSplit) {
   library_run const run = run_of("libA", {make("sort", "exceeds")});
   finding const& f = run.findings[0];
-  EXPECT_EQ(conformance::reproduction(run.context, f, *f.result->first_exceeding),
-            "build/conformance --algorithm sort --library libA --form classic --elements plain --n 5 --shape "
-            "reversed --buffer off");
+  EXPECT_EQ(
+      conformance::reproduction(run.context, f, *f.result->first_exceeding),
+      "build/conformance --algorithm sort --library libA --form classic --elements plain --n 5 --shape "
+      "reversed --buffer off");
   library_run const odd = run_of("lib A's", {make("min(a, b)", "exceeds")});
-  std::string const command =
-      conformance::reproduction(odd.context, odd.findings[0], *odd.findings[0].result->first_exceeding);
-  EXPECT_NE(command.find("build/conformance --algorithm 'min(a, b)' --library 'lib A'\\''s' --form"),
-            std::string::npos)
+  std::string const command = conformance::reproduction(odd.context, odd.findings[0],
+                                                        *odd.findings[0].result->first_exceeding);
+  EXPECT_NE(
+      command.find("build/conformance --algorithm 'min(a, b)' --library 'lib A'\\''s' --form"),
+      std::string::npos)
       << command;
 }
 
 TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
   std::vector<library_run> const runs{
       run_of("libA", {make("sort", "exceeds"), make("copy", "within")}),
-      run_of("libB", {make("sort", "within"), make("copy", "within"), make("copy", "within", "with buffer")})};
+      run_of("libB", {make("sort", "within"), make("copy", "within"),
+                      make("copy", "within", "with buffer")})};
   std::string const md = conformance::markdown(runs);
   auto const count = [](std::string const& text, std::string const& what) {
     std::size_t n = 0;
@@ -157,7 +165,8 @@ TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
   };
   EXPECT_EQ(count(md, "| `sort` |"), 1u);
   EXPECT_EQ(count(md, "| `copy` |"), 2u);
-  EXPECT_EQ(count(md, "--algorithm sort --library libA"), 2u) << "in the list of findings and in the table";
+  EXPECT_EQ(count(md, "--algorithm sort --library libA"), 2u)
+      << "in the list of findings and in the table";
   EXPECT_EQ(count(md, "the library's: an implementation can stay within it"), 2u);
   std::string const page = conformance::html(runs);
   EXPECT_EQ(count(page, "<script"), 1u);
@@ -179,7 +188,9 @@ TEST(Reproducer, RunsTheCallOnTheInputAndJudgesByTheBound) {
   EXPECT_EQ(r->file, "libcxx-16-sort-classic-comparisons.cpp");
   EXPECT_EQ(r->count, 7);
   EXPECT_NE(r->build.find("clang++ -std=c++20 -stdlib=libc++"), std::string::npos);
-  auto const has = [&](std::string const& what) { return r->source.find(what) != std::string::npos; };
+  auto const has = [&](std::string const& what) {
+    return r->source.find(what) != std::string::npos;
+  };
   EXPECT_TRUE(has("std::vector<int> a = {4, 3, 2, 1, 0};")) << r->source;
   EXPECT_TRUE(has("  std::sort(c.a.begin(), c.a.end(), c.less);\n"));
   EXPECT_TRUE(has("counted_less less;")) << "plain elements count through the comparator";
@@ -220,7 +231,8 @@ TEST(Reproducer, NoneWhereTheRunsCallIsNotTheTables) {
 }
 
 TEST(Reproducer, NoneWithoutACountOverTheBoundOrWithoutItsInput) {
-  library_run run = run_of("libA", {make("sort", "within"), make("sort", "exceeds"), make("sort", "exceeds")});
+  library_run run =
+      run_of("libA", {make("sort", "within"), make("sort", "exceeds"), make("sort", "exceeds")});
   run.findings[1].result->first_library->input.reset();
   run.findings[2].kind = "order";
   EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[0]));

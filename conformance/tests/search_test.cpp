@@ -24,28 +24,32 @@ using conformance::observation;
 using conformance::observer;
 using conformance::quantity;
 
-long long calls(observation const& o) { return o.counts[static_cast<std::size_t>(quantity::calls)]; }
+long long calls(observation const& o) {
+  return o.counts[static_cast<std::size_t>(quantity::calls)];
+}
 
 TEST(Inputs, EveryInputOnceInAFixedOrder) {
   struct {
     input_family family;
     std::size_t n;
     std::uint64_t count;
-  } const cases[] = {{input_family::permutations, 0, 1}, {input_family::permutations, 1, 1},
+  } const cases[] = {{input_family::permutations, 0, 1},  {input_family::permutations, 1, 1},
                      {input_family::permutations, 4, 24}, {input_family::permutations, 6, 720},
-                     {input_family::binary, 0, 1},       {input_family::binary, 3, 8},
+                     {input_family::binary, 0, 1},        {input_family::binary, 3, 8},
                      {input_family::binary, 10, 1024}};
   for (auto const& c : cases) {
     SCOPED_TRACE(std::string(to_string(c.family)) + " n = " + std::to_string(c.n));
     std::vector<std::vector<int>> seen;
-    conformance::for_each_input(c.family, c.n, [&](std::vector<int> const& v) { seen.push_back(v); });
+    conformance::for_each_input(c.family, c.n,
+                                [&](std::vector<int> const& v) { seen.push_back(v); });
     EXPECT_EQ(seen.size(), c.count);
     EXPECT_EQ(conformance::input_count(c.family, c.n), c.count);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(std::set<std::vector<int>>(seen.begin(), seen.end()).size(), seen.size());
     for (auto const& v : seen) EXPECT_EQ(v.size(), c.n);
   }
-  EXPECT_EQ(conformance::input_count(input_family::permutations, 30), ~std::uint64_t{0}) << "saturates";
+  EXPECT_EQ(conformance::input_count(input_family::permutations, 30), ~std::uint64_t{0})
+      << "saturates";
   EXPECT_EQ(conformance::input_count(input_family::binary, 64), ~std::uint64_t{0});
 }
 
@@ -79,14 +83,16 @@ TEST(Exhaustive, FindsKnownWorstAndBestCases) {
                      {"min_element", input_family::permutations, 5, 4, 4}};
   for (auto const& c : cases) {
     SCOPED_TRACE(c.algorithm);
-    auto const e = conformance::exhaustive_extremes(find_algorithm(c.algorithm), form::classic, elements::counted,
-                                                    true, quantity::calls, c.family, c.n);
+    auto const e =
+        conformance::exhaustive_extremes(find_algorithm(c.algorithm), form::classic,
+                                         elements::counted, true, quantity::calls, c.family, c.n);
     EXPECT_EQ(e.inputs, conformance::input_count(c.family, c.n));
     EXPECT_EQ(e.least, c.least);
     EXPECT_EQ(e.most, c.most);
   }
-  auto const merge = conformance::exhaustive_extremes(find_algorithm("merge"), form::classic, elements::counted, true,
-                                                      quantity::calls, input_family::permutations, 6);
+  auto const merge =
+      conformance::exhaustive_extremes(find_algorithm("merge"), form::classic, elements::counted,
+                                       true, quantity::calls, input_family::permutations, 6);
   // The worst input is laid out as the first of the two sorted ranges.
   EXPECT_EQ(merge.most_input.size(), 3u);
   EXPECT_TRUE(std::is_sorted(merge.most_input.begin(), merge.most_input.end()));
@@ -124,7 +130,8 @@ TEST_P(Adversary, ItsInputReplaysItsComparisons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Algorithms, Adversary,
-    testing::Values(adversary_case{"sort", elements::counted, true, 200}, adversary_case{"sort", elements::plain, true, 200},
+    testing::Values(adversary_case{"sort", elements::counted, true, 200},
+                    adversary_case{"sort", elements::plain, true, 200},
                     adversary_case{"stable_sort", elements::counted, true, 100},
                     adversary_case{"stable_sort", elements::plain, false, 100},
                     adversary_case{"partial_sort", elements::counted, true, 90},
@@ -144,7 +151,8 @@ TEST(Adversary, ForcesEveryComparisonOfAMergeAndOfMinElement) {
   // min_element always compares n - 1 times.
   for (char const* name : {"merge", "min_element"}) {
     observer watch(find_algorithm(name), form::classic);
-    EXPECT_EQ(conformance::run_adversary(watch, elements::counted, true, 40).comparisons, 39) << name;
+    EXPECT_EQ(conformance::run_adversary(watch, elements::counted, true, 40).comparisons, 39)
+        << name;
   }
 }
 

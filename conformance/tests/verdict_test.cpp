@@ -23,7 +23,8 @@ using conformance::judge;
 using conformance::order;
 using conformance::point;
 
-point at(std::uint64_t n, double count, double bound, char const* shape = "random", double fewest = 0) {
+point at(std::uint64_t n, double count, double bound, char const* shape = "random",
+         double fewest = 0) {
   point p;
   p.n = n;
   p.shape = shape;
@@ -43,8 +44,8 @@ TEST(Judge, CountsAtOrBelowTheirBoundsAreWithinWithTheLargestRatio) {
 }
 
 TEST(Judge, ReportsTheSmallestSizeOverItsBoundAndItsLargestRatio) {
-  auto const j = judge(bound_kind::at_most, {at(9, 20, 10), at(5, 6, 5, "sorted"), at(5, 8, 5, "reversed"),
-                                             at(3, 2, 3), at(17, 1, 10)});
+  auto const j = judge(bound_kind::at_most, {at(9, 20, 10), at(5, 6, 5, "sorted"),
+                                             at(5, 8, 5, "reversed"), at(3, 2, 3), at(17, 1, 10)});
   EXPECT_EQ(j.status, conformance::exceeds);
   ASSERT_TRUE(j.first_exceeding);
   EXPECT_EQ(j.first_exceeding->n, 5u);
@@ -94,8 +95,9 @@ TEST(Judge, ApproximatelyAllowsItsStatedToleranceOnly) {
 // The per-size and overall largest ratios are the largest, wherever the
 // input that makes them stands: here it comes first.
 TEST(Judge, TheLargestRatioIsTheLargestWhicheverInputComesFirst) {
-  auto const j = judge(bound_kind::at_most, {at(0, 0, 0), at(4, 3, 4, "reversed"), at(4, 1, 4, "sorted"),
-                                             at(8, 2, 8, "random"), at(8, 1, 8, "sorted")});
+  auto const j =
+      judge(bound_kind::at_most, {at(0, 0, 0), at(4, 3, 4, "reversed"), at(4, 1, 4, "sorted"),
+                                  at(8, 2, 8, "random"), at(8, 1, 8, "sorted")});
   std::vector<std::pair<std::uint64_t, double>> const expected{{4, 0.75}, {8, 0.25}};
   EXPECT_EQ(j.ratios, expected);
   EXPECT_DOUBLE_EQ(j.worst_ratio, 0.75);
@@ -103,7 +105,8 @@ TEST(Judge, TheLargestRatioIsTheLargestWhicheverInputComesFirst) {
 }
 
 TEST(Judge, AmongEqualRatiosTheLargestSizeIsTheWorst) {
-  auto const j = judge(bound_kind::exactly, {at(1, 1, 1, "sorted"), at(64, 64, 64, "random"), at(2, 2, 2)});
+  auto const j =
+      judge(bound_kind::exactly, {at(1, 1, 1, "sorted"), at(64, 64, 64, "random"), at(2, 2, 2)});
   EXPECT_EQ(j.worst.n, 64u);
   EXPECT_EQ(j.worst.shape, "random");
 }
@@ -112,13 +115,15 @@ TEST(Judge, AmongEqualRatiosTheLargestSizeIsTheWorst) {
 // (its fewest is over the bound) is the wording's; one where an
 // implementation could stay within is the library's.
 TEST(Judge, ACountOverWhatNoImplementationCanMeetIsTheWordings) {
-  auto const wording = judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(5, 9, 6, "random", 9)});
+  auto const wording =
+      judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(5, 9, 6, "random", 9)});
   EXPECT_EQ(wording.status, conformance::exceeds);
   EXPECT_EQ(wording.exceeding, 2u);
   EXPECT_EQ(wording.library_exceeding, 0u);
   EXPECT_FALSE(wording.first_library);
 
-  auto const library = judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(16, 69, 64, "random", 45)});
+  auto const library =
+      judge(bound_kind::at_most, {at(3, 6, 3, "random", 6), at(16, 69, 64, "random", 45)});
   EXPECT_EQ(library.library_exceeding, 1u);
   ASSERT_TRUE(library.first_library);
   EXPECT_EQ(library.first_library->n, 16u);
@@ -167,37 +172,50 @@ struct growth_case {
 TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
   order const n{1, 0}, n_log{1, 1}, n2{2, 0};
   growth_case const cases[] = {
-      {"linear against O(N)", bound_kind::order, n, series("random", [](double x) { return 3 * x + 7; }, linear),
+      {"linear against O(N)", bound_kind::order, n,
+       series(
+           "random", [](double x) { return 3 * x + 7; }, linear),
        conformance::within, n},
       {"quadratic against O(N)", bound_kind::order, n,
-       joined(series("random", [](double x) { return 2 * x; }, linear),
-              series("quicksort_killer", [](double x) { return x * x / 4; }, linear)),
+       joined(series(
+                  "random", [](double x) { return 2 * x; }, linear),
+              series(
+                  "quicksort_killer", [](double x) { return x * x / 4; }, linear)),
        conformance::exceeds, n2},
       {"n log n against O(N)", bound_kind::order, n,
-       series("sorted", [](double x) { return x * std::log2(x); }, linear), conformance::exceeds, n_log},
+       series(
+           "sorted", [](double x) { return x * std::log2(x); }, linear),
+       conformance::exceeds, n_log},
       {"n log n against O(N log N)", bound_kind::order, n_log,
-       series("random", [](double x) { return 1.3 * x * std::log2(x) - 2 * x; }, n_log_n), conformance::within,
-       n_log},
+       series(
+           "random", [](double x) { return 1.3 * x * std::log2(x) - 2 * x; }, n_log_n),
+       conformance::within, n_log},
       // A random input's counts scatter by 15% around c n: still linear.
       {"scattered linear against O(N)", bound_kind::order, n,
-       series("random+2",
-              [](double x) { return (std::fmod(std::log2(x), 2) < 1 ? 2.3 : 2.9) * x; }, linear),
+       series(
+           "random+2", [](double x) { return (std::fmod(std::log2(x), 2) < 1 ? 2.3 : 2.9) * x; },
+           linear),
        conformance::within, n},
       // On average: the random inputs are judged; the killer's quadratic
       // worst case is a note.
       {"on average, quadratic beyond random inputs", bound_kind::on_average, n,
-       joined(series("random", [](double x) { return 3 * x; }, linear),
-              series("quicksort_killer", [](double x) { return x * x / 4; }, linear)),
+       joined(series(
+                  "random", [](double x) { return 3 * x; }, linear),
+              series(
+                  "quicksort_killer", [](double x) { return x * x / 4; }, linear)),
        conformance::within, n},
       {"on average, quadratic on random inputs", bound_kind::on_average, n,
-       series("random+1", [](double x) { return x * x / 4; }, linear), conformance::exceeds, n2},
+       series(
+           "random+1", [](double x) { return x * x / 4; }, linear),
+       conformance::exceeds, n2},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
     auto const j = judge(c.kind, c.points, c.stated);
     EXPECT_EQ(j.status, c.status);
     ASSERT_TRUE(j.fastest);
-    EXPECT_EQ(j.fastest->grows, c.grows) << conformance::to_string(j.fastest->grows) << ": " << j.fastest->law;
+    EXPECT_EQ(j.fastest->grows, c.grows)
+        << conformance::to_string(j.fastest->grows) << ": " << j.fastest->law;
   }
   auto const average = judge(bound_kind::on_average, cases[5].points, n);
   ASSERT_TRUE(average.beyond_average);

@@ -38,9 +38,13 @@ library_run run(char const* library, int major, std::vector<finding> findings) {
 TEST(Versions, ConsecutiveVersionsOfEachLibraryOnly) {
   // Given out of order, with another library in between.
   std::vector<library_run> const runs{
-      run("libc++", 16, {made("sort", "within", 0.9), made("merge", "within", 0.5), made("stable_sort", "within", 1.0)}),
+      run("libc++", 16,
+          {made("sort", "within", 0.9), made("merge", "within", 0.5),
+           made("stable_sort", "within", 1.0)}),
       run("libstdc++", 12, {made("sort", "exceeds", 2.0)}),
-      run("libc++", 15, {made("sort", "within", 0.9), made("merge", "within", 0.75), made("stable_sort", "exceeds", 1.1)}),
+      run("libc++", 15,
+          {made("sort", "within", 0.9), made("merge", "within", 0.75),
+           made("stable_sort", "exceeds", 1.1)}),
   };
   auto const changes = conformance::version_changes(runs);
   ASSERT_EQ(changes.size(), 2u);
@@ -52,14 +56,16 @@ TEST(Versions, ConsecutiveVersionsOfEachLibraryOnly) {
   EXPECT_EQ(changes[1].algorithm, "stable_sort");
   EXPECT_EQ(changes[1].status_before, "exceeds");
   EXPECT_EQ(changes[1].status_after, "within");
-  EXPECT_EQ(conformance::changes_markdown(changes),
-            "- libc++ 15 → libc++ 16: `merge` (classic), comparisons: within, largest ratio 0.75 → 0.5\n"
-            "- libc++ 15 → libc++ 16: `stable_sort` (classic), comparisons: exceeds → within, largest ratio 1.1 → 1\n");
+  EXPECT_EQ(
+      conformance::changes_markdown(changes),
+      "- libc++ 15 → libc++ 16: `merge` (classic), comparisons: within, largest ratio 0.75 → 0.5\n"
+      "- libc++ 15 → libc++ 16: `stable_sort` (classic), comparisons: exceeds → within, largest ratio 1.1 → 1\n");
   EXPECT_EQ(conformance::to_json(changes).size(), 2u);
 }
 
 TEST(Versions, OneVersionOrNoChangeSaysNothing) {
-  EXPECT_TRUE(conformance::version_changes({run("libc++", 16, {made("sort", "within", 0.9)})}).empty());
+  EXPECT_TRUE(
+      conformance::version_changes({run("libc++", 16, {made("sort", "within", 0.9)})}).empty());
   EXPECT_TRUE(conformance::version_changes({run("libc++", 15, {made("sort", "within", 0.9)}),
                                             run("libc++", 16, {made("sort", "within", 0.9)})})
                   .empty());

@@ -20,7 +20,8 @@ std::string number_text(double value) {
 
 }  // namespace
 
-bound::bound(std::string name, std::function<double(std::uint64_t)> f) : name_(std::move(name)), f_(std::move(f)) {
+bound::bound(std::string name, std::function<double(std::uint64_t)> f)
+    : name_(std::move(name)), f_(std::move(f)) {
   if (name_.empty()) throw std::invalid_argument("bound: a bound needs a name");
   if (!f_) throw std::invalid_argument("bound: the bound \"" + name_ + "\" has no function");
 }
@@ -29,8 +30,8 @@ bound::bound(term const& t) : bound(t.name(), [t](std::uint64_t n) { return t.ro
 
 bound bound::times(double c) const {
   if (!(std::isfinite(c) && c > 0))
-    throw std::invalid_argument("bound::times: the factor of \"" + name_ + "\" must be a number above 0, not " +
-                                number_text(c));
+    throw std::invalid_argument("bound::times: the factor of \"" + name_ +
+                                "\" must be a number above 0, not " + number_text(c));
   bound result = *this;
   result.factor_ *= c;
   return result;
@@ -74,27 +75,32 @@ bound_check check(std::string series_name, std::vector<data_point> const& series
     if (point.size < b.first_size()) continue;
     double const limit = b(point.size);
     if (std::isnan(limit))
-      throw std::domain_error("check: the bound " + result.bound + " has no value at n = " + std::to_string(point.size));
+      throw std::domain_error("check: the bound " + result.bound +
+                              " has no value at n = " + std::to_string(point.size));
     ++result.sizes;
     if (exceeds(point.count, limit))
       result.violations.push_back(
-          {point.size, point.count, limit, static_cast<double>(static_cast<long double>(point.count) / limit)});
+          {point.size, point.count, limit,
+           static_cast<double>(static_cast<long double>(point.count) / limit)});
   }
   if (result.sizes == 0)
-    throw std::invalid_argument("check: no size of " + result.series + " is checked against " + result.bound +
-                                " (" + std::to_string(series.size()) + " sizes, none from n = " +
-                                std::to_string(b.first_size()) + " on)");
+    throw std::invalid_argument("check: no size of " + result.series + " is checked against " +
+                                result.bound + " (" + std::to_string(series.size()) +
+                                " sizes, none from n = " + std::to_string(b.first_size()) + " on)");
   return result;
 }
 
 std::string to_string(bound_check const& c) {
   std::string text = c.series + " ≤ " + c.bound + ": ";
-  if (c.holds()) return text + "holds at " + std::to_string(c.sizes) + (c.sizes == 1 ? " size" : " sizes");
-  text += "exceeded at " + std::to_string(c.violations.size()) + " of " + std::to_string(c.sizes) + " sizes";
+  if (c.holds())
+    return text + "holds at " + std::to_string(c.sizes) + (c.sizes == 1 ? " size" : " sizes");
+  text += "exceeded at " + std::to_string(c.violations.size()) + " of " + std::to_string(c.sizes) +
+          " sizes";
   for (std::size_t i = 0; i < c.violations.size(); ++i) {
     bound_violation const& v = c.violations[i];
-    text += (i == 0 ? ": " : "; ") + std::string("n = ") + std::to_string(v.size) + ": " + std::to_string(v.count) +
-            " > " + number_text(v.bound) + " (" + number_text(v.ratio) + "x)";
+    text += (i == 0 ? ": " : "; ") + std::string("n = ") + std::to_string(v.size) + ": " +
+            std::to_string(v.count) + " > " + number_text(v.bound) + " (" + number_text(v.ratio) +
+            "x)";
   }
   return text;
 }

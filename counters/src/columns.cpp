@@ -13,8 +13,9 @@ namespace counters {
 
 columns columns::everyday() {
   columns view;
-  for (column_kinds const* c : {&column::constructions, &column::copies, &column::moves, &column::assignments, &column::comparisons,
-                                &column::calls, &column::steps, &column::accesses, &column::destructions})
+  for (column_kinds const* c : {&column::constructions, &column::copies, &column::moves,
+                                &column::assignments, &column::comparisons, &column::calls,
+                                &column::steps, &column::accesses, &column::destructions})
     view.add(*c);
   return view;
 }
@@ -85,7 +86,8 @@ columns& columns::add_list(std::string name, std::vector<operator_type> kinds) {
   return *this;
 }
 
-void columns::require_column(std::string const& name, std::vector<operator_type> const& list) const {
+void columns::require_column(std::string const& name,
+                             std::vector<operator_type> const& list) const {
   std::string const where = "columns::add: the column \"" + name + "\"";
   if (name.empty()) throw std::invalid_argument("columns::add: a column needs a name");
   if (std::find(names_.begin(), names_.end(), name) != names_.end())

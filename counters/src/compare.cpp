@@ -19,7 +19,8 @@ std::size_t index_of(std::vector<std::string> const& names, std::string const& n
   return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
-std::string const* law_text(sweep_data const& data, std::string const& row, std::string const& column) {
+std::string const* law_text(sweep_data const& data, std::string const& row,
+                            std::string const& column) {
   for (auto const& l : data.laws)
     if (l.row == row && l.column == column) return &l.text;
   return nullptr;
@@ -36,18 +37,21 @@ std::string percent_text(double percent) {
 
 std::vector<comparison::rise> comparison::rises_above(threshold const& t) const {
   auto const judged = [&t](std::string const& column) {
-    return t.columns.empty() || std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
+    return t.columns.empty() ||
+           std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
   };
   std::vector<rise> all;
   for (auto const& s : series)
     if (judged(s.column))
       for (auto const& c : s.changes)
-        if (c.size >= t.from && c.after > c.before && c.percent > t.percent) all.push_back({s.row, s.column, c});
+        if (c.size >= t.from && c.after > c.before && c.percent > t.percent)
+          all.push_back({s.row, s.column, c});
   // A rise of a total or a sum that a rise of one of its parts (at the same
   // size) accounts for is the same finding.
   auto const accounted = [&all](rise const& r) {
     for (auto const& other : all) {
-      if (other.change.size != r.change.size || (other.row == r.row && other.column == r.column)) continue;
+      if (other.change.size != r.change.size || (other.row == r.row && other.column == r.column))
+        continue;
       if (r.row == "Total" && other.column == r.column && other.row != "Total") return true;
       if (r.column == "Sum" && other.row == r.row && other.column != "Sum") return true;
     }
@@ -69,11 +73,12 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
   run_context const& b = before.context;
   run_context const& a = after.context;
   if (b.work != a.work && !options.different_works)
-    throw std::invalid_argument("compare: " + before_name + " measured \"" + b.work + "\", " + after_name +
-                                " measured \"" + a.work + "\": not the same work");
+    throw std::invalid_argument("compare: " + before_name + " measured \"" + b.work + "\", " +
+                                after_name + " measured \"" + a.work + "\": not the same work");
   if (b.shape != a.shape)
-    throw std::invalid_argument("compare: " + before_name + " measured on the shape \"" + b.shape + "\", " +
-                                after_name + " on \"" + a.shape + "\": not the same inputs");
+    throw std::invalid_argument("compare: " + before_name + " measured on the shape \"" + b.shape +
+                                "\", " + after_name + " on \"" + a.shape +
+                                "\": not the same inputs");
 
   comparison result;
   result.before = std::move(before_name);
@@ -92,7 +97,8 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
   };
   for (auto const& [field, values] : fields)
     if (values.first != values.second)
-      result.notes.push_back(std::string(field) + " differs: " + values.first + " against " + values.second);
+      result.notes.push_back(std::string(field) + " differs: " + values.first + " against " +
+                             values.second);
 
   for (std::size_t r = 0; r < before.rows.size(); ++r) {
     std::size_t const ar = index_of(after.rows, before.rows[r]);
@@ -144,11 +150,11 @@ std::ostream& operator<<(std::ostream& os, comparison const& c) {
     os << out.str();
     out.str("");
     out << '\n' << s.row << '\t' << s.column << '\n';
-    out << std::setw(12) << "n" << std::setw(16) << "old" << std::setw(16) << "new" << std::setw(10) << "change"
-        << '\n';
+    out << std::setw(12) << "n" << std::setw(16) << "old" << std::setw(16) << "new" << std::setw(10)
+        << "change" << '\n';
     for (auto const& change : s.changes)
-      out << std::setw(12) << change.size << std::setw(16) << change.before << std::setw(16) << change.after
-          << std::setw(10) << percent_text(change.percent) << '\n';
+      out << std::setw(12) << change.size << std::setw(16) << change.before << std::setw(16)
+          << change.after << std::setw(10) << percent_text(change.percent) << '\n';
     out << "  laws: old " << (s.law_before.empty() ? "-" : s.law_before) << "  |  new "
         << (s.law_after.empty() ? "-" : s.law_after) << '\n';
   }

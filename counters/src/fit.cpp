@@ -41,8 +41,9 @@ void require_samples(std::vector<data_point> const& samples, double tolerance) {
   if (samples.empty()) throw std::invalid_argument("fit: no sizes to fit");
   for (std::size_t i = 1; i < samples.size(); ++i)
     if (samples[i].size <= samples[i - 1].size)
-      throw std::invalid_argument("fit: sizes must be strictly ascending (" + std::to_string(samples[i].size) +
-                                  " follows " + std::to_string(samples[i - 1].size) + ")");
+      throw std::invalid_argument("fit: sizes must be strictly ascending (" +
+                                  std::to_string(samples[i].size) + " follows " +
+                                  std::to_string(samples[i - 1].size) + ")");
   if (!(tolerance >= 0))
     throw std::invalid_argument("fit: the tolerance must be a number of 0 or more, not " +
                                 number_text(tolerance, 6));
@@ -51,9 +52,9 @@ void require_samples(std::vector<data_point> const& samples, double tolerance) {
 void require_distinct_names(std::vector<term> const& terms) {
   for (auto t = terms.begin(); t != terms.end(); ++t)
     for (auto u = std::next(t); u != terms.end(); ++u)
-      if (t->name() == u->name()) throw std::invalid_argument("fit: two terms are named \"" + t->name() + "\"");
+      if (t->name() == u->name())
+        throw std::invalid_argument("fit: two terms are named \"" + t->name() + "\"");
 }
-
 
 // Every form of the built-in terms (at most one of the three log terms) and
 // of each caller's term with any of them, the simplest first: fewest terms,
@@ -128,9 +129,11 @@ std::vector<form> automatic_forms(std::vector<column> const& columns, std::size_
 bool least_squares_testable(std::size_t terms, std::size_t sizes) { return sizes >= 2 * terms; }
 
 // The sizes of a series from the caller's first size a law must explain.
-std::vector<data_point> from_size(std::vector<data_point> const& samples, std::optional<std::uint64_t> from) {
+std::vector<data_point> from_size(std::vector<data_point> const& samples,
+                                  std::optional<std::uint64_t> from) {
   if (!from) return samples;
-  auto const first = std::find_if(samples.begin(), samples.end(), [&](data_point const& p) { return p.size >= *from; });
+  auto const first = std::find_if(samples.begin(), samples.end(),
+                                  [&](data_point const& p) { return p.size >= *from; });
   return std::vector<data_point>(first, samples.end());
 }
 
@@ -150,15 +153,18 @@ class form_fitters {
 
   fitted_on of(form const& f) {
     auto const& columns = all_.columns();
-    if (std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns[c].defined; })) return {&all_, &none_};
+    if (std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns[c].defined; }))
+      return {&all_, &none_};
     std::vector<std::size_t> undefined;
     auto const& samples = all_.samples();
     for (std::size_t i = 0; i < samples.size(); ++i)
-      if (std::any_of(f.begin(), f.end(), [&](std::size_t c) { return !std::isfinite(all_.columns()[c].rounded[i]); }))
+      if (std::any_of(f.begin(), f.end(),
+                      [&](std::size_t c) { return !std::isfinite(all_.columns()[c].rounded[i]); }))
         undefined.push_back(i);
     if (undefined.empty()) return {&all_, &none_};
     if (samples.size() - undefined.size() < 2) return {nullptr, &none_};
-    auto found = std::find_if(parts_.begin(), parts_.end(), [&](part const& p) { return p.undefined == undefined; });
+    auto found = std::find_if(parts_.begin(), parts_.end(),
+                              [&](part const& p) { return p.undefined == undefined; });
     if (found == parts_.end()) {
       std::vector<data_point> kept;
       std::vector<std::uint64_t> left_out;
@@ -170,8 +176,8 @@ class form_fitters {
           kept.push_back(samples[i]);
         }
       }
-      parts_.push_back(
-          {undefined, std::move(left_out), std::make_unique<fitter>(std::move(kept), terms_, samples.size())});
+      parts_.push_back({undefined, std::move(left_out),
+                        std::make_unique<fitter>(std::move(kept), terms_, samples.size())});
       found = std::prev(parts_.end());
     }
     return {found->points.get(), &found->left_out};
@@ -212,8 +218,8 @@ law with_range(law found, std::vector<std::uint64_t> const& undefined_at, std::u
 // form is first asked about, and the fits of all the columns on one set of
 // points together bound every form there from below (more terms never fit
 // worse), which rules most of them out at once.
-law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance, bool search_from,
-             std::uint64_t first_size) {
+law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance,
+             bool search_from, std::uint64_t first_size) {
   std::vector<data_point> const& series = fitters.all().samples();
   std::vector<form_fitters::fitted_on> on;
   on.reserve(forms.size());
@@ -239,7 +245,8 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   auto const first_of = [](fitter const& points, std::uint64_t from) {
     auto const& samples = points.samples();
     return static_cast<std::size_t>(
-        std::find_if(samples.begin(), samples.end(), [&](data_point const& p) { return p.size >= from; }) -
+        std::find_if(samples.begin(), samples.end(),
+                     [&](data_point const& p) { return p.size >= from; }) -
         samples.begin());
   };
 
@@ -255,8 +262,8 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
     if (on[i].points == nullptr) continue;
     fitter const& points = *on[i].points;
     if (!points.may_hold_exact(bound_of(points).residuals)) continue;
-    auto found =
-        points.exact_fit(forms[i], fits_of(i).residuals, exact ? exact->from : std::numeric_limits<std::uint64_t>::max());
+    auto found = points.exact_fit(forms[i], fits_of(i).residuals,
+                                  exact ? exact->from : std::numeric_limits<std::uint64_t>::max());
     if (found && (!exact || found->from < exact->from)) {
       exact = std::move(found);
       exact_undefined = on[i].undefined_at;
@@ -280,10 +287,11 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
     fitter::suffix const& form_fits = fits_of(i);
     if (least_error(form_fits, first, sizes) > tolerance) return std::nullopt;
     least_squares_fit const fitted = points.least_squares(forms[i], form_fits, first);
-    if (fitted.coefficients.front() * static_cast<real>(points.samples().back().count) < 0) return std::nullopt;
+    if (fitted.coefficients.front() * static_cast<real>(points.samples().back().count) < 0)
+      return std::nullopt;
     if (fitted.error > tolerance) return std::nullopt;
-    return with_range(points.least_squares_law(forms[i], fitted, tolerance, first), *on[i].undefined_at, first_size,
-                      tolerance);
+    return with_range(points.least_squares_law(forms[i], fitted, tolerance, first),
+                      *on[i].undefined_at, first_size, tolerance);
   };
   for (std::size_t i = 0; i < forms.size(); ++i)
     if (auto found = within(i, series.front().size)) return std::move(*found);
@@ -295,8 +303,9 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   // "1.198 n log2 n, within 5% for n ≥ 64".
   if (search_from) {
     std::size_t const most_terms =
-        std::max_element(forms.begin(), forms.end(), [](form const& a, form const& b) { return a.size() < b.size(); })
-            ->size();
+        std::max_element(forms.begin(), forms.end(), [](form const& a, form const& b) {
+          return a.size() < b.size();
+        })->size();
     for (std::size_t terms = 1; terms <= most_terms; ++terms)
       for (std::size_t start = 1; 2 * (series.size() - start) >= series.size(); ++start)
         for (std::size_t i = 0; i < forms.size(); ++i)
@@ -316,14 +325,16 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   };
   std::vector<std::optional<candidate>> closest;
   std::vector<std::optional<candidate>> closest_of_all;
-  auto const keep = [&](std::vector<std::optional<candidate>>& slots, std::size_t i, least_squares_fit const& fitted) {
+  auto const keep = [&](std::vector<std::optional<candidate>>& slots, std::size_t i,
+                        least_squares_fit const& fitted) {
     if (slots.size() < forms[i].size()) slots.resize(forms[i].size());
     auto& slot = slots[forms[i].size() - 1];
     if (!slot || fitted.error < slot->fitted.error) slot = candidate{i, fitted};
   };
   // Whether a form whose largest error is at least `least` could be closer
   // than the closest kept of its number of terms: the others are not solved.
-  auto const closer = [&](std::vector<std::optional<candidate>> const& slots, std::size_t i, real least) {
+  auto const closer = [&](std::vector<std::optional<candidate>> const& slots, std::size_t i,
+                          real least) {
     std::size_t const k = forms[i].size();
     return slots.size() < k || !slots[k - 1] || least < slots[k - 1]->fitted.error;
   };
@@ -344,19 +355,22 @@ law best_law(form_fitters& fitters, std::vector<form> const& forms, double toler
   auto const& slots = closest.empty() ? closest_of_all : closest;
   std::size_t chosen = slots.size();
   for (std::size_t k = 0; k < slots.size(); ++k)
-    if (slots[k] && (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2)) chosen = k;
+    if (slots[k] &&
+        (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2))
+      chosen = k;
   if (chosen == slots.size()) {
     // No form could be fitted by least squares at all: too few points.
-    return with_range(fitters.all().empty_law({}, law_verdict::too_few_points), {}, first_size, tolerance);
+    return with_range(fitters.all().empty_law({}, law_verdict::too_few_points), {}, first_size,
+                      tolerance);
   }
   candidate const& best = *slots[chosen];
   std::size_t const i = best.form;
-  return with_range(on[i].points->least_squares_law(forms[i], best.fitted, tolerance), *on[i].undefined_at,
-                    first_size, tolerance);
+  return with_range(on[i].points->least_squares_law(forms[i], best.fitted, tolerance),
+                    *on[i].undefined_at, first_size, tolerance);
 }
 
-law too_few_points_law(std::vector<term> terms, std::uint64_t from, std::size_t sizes, std::uint64_t first_size,
-                       double tolerance) {
+law too_few_points_law(std::vector<term> terms, std::uint64_t from, std::size_t sizes,
+                       std::uint64_t first_size, double tolerance) {
   law result;
   result.terms = std::move(terms);
   result.from = from;
@@ -377,8 +391,8 @@ law fit(std::vector<data_point> const& samples, fit_options const& options) {
   std::vector<data_point> const series = from_size(samples, options.from);
   std::uint64_t const first_size = samples.front().size;
   if (series.size() < 2)
-    return too_few_points_law({}, series.empty() ? *options.from : series.front().size, series.size(), first_size,
-                              options.tolerance);
+    return too_few_points_law({}, series.empty() ? *options.from : series.front().size,
+                              series.size(), first_size, options.tolerance);
 
   std::vector<term> terms;
   for (term_id id : builtin_ids) terms.push_back(detail::term_access::make(id, builtin_name(id)));
@@ -387,15 +401,16 @@ law fit(std::vector<data_point> const& samples, fit_options const& options) {
   if (options.terms.empty()) {
     // Without a caller's term the forms and their order depend on the
     // built-in terms alone: the same for every series.
-    static std::vector<form> const builtin_forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
+    static std::vector<form> const builtin_forms =
+        automatic_forms(fitters.all().columns(), std::size(builtin_ids));
     return best_law(fitters, builtin_forms, options.tolerance, !options.from, first_size);
   }
   std::vector<form> const forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
   return best_law(fitters, forms, options.tolerance, !options.from, first_size);
 }
 
-law fit(std::vector<data_point> const& samples, std::vector<term> const& form_terms, double tolerance,
-        std::optional<std::uint64_t> from) {
+law fit(std::vector<data_point> const& samples, std::vector<term> const& form_terms,
+        double tolerance, std::optional<std::uint64_t> from) {
   require_samples(samples, tolerance);
   if (form_terms.empty()) throw std::invalid_argument("fit: a form needs one term at least");
   require_distinct_names(form_terms);
@@ -408,25 +423,30 @@ law fit(std::vector<data_point> const& samples, std::vector<term> const& form_te
   form_fitters fitters(series, form_terms);
   form_fitters::fitted_on const on = fitters.of(all);
   if (on.points == nullptr)
-    return too_few_points_law(form_terms, series.front().size, series.size(), first_size, tolerance);
+    return too_few_points_law(form_terms, series.front().size, series.size(), first_size,
+                              tolerance);
   fitter::suffix const fits = on.points->suffix_fits(all);
   if (auto exact = on.points->exact_fit(all, fits.residuals))
     return with_range(std::move(*exact), *on.undefined_at, first_size, tolerance);
   auto const& points = on.points->samples();
   if (!least_squares_testable(all.size(), points.size()))
-    return with_range(on.points->empty_law(all, law_verdict::too_few_points), *on.undefined_at, first_size, tolerance);
+    return with_range(on.points->empty_law(all, law_verdict::too_few_points), *on.undefined_at,
+                      first_size, tolerance);
   least_squares_fit const fitted = on.points->least_squares(all, fits, 0);
   if (fitted.error > tolerance && !from)
     for (std::size_t start = 1; 2 * (points.size() - start) >= series.size(); ++start) {
       std::size_t const sizes = points.size() - start;
       if (!least_squares_testable(all.size(), sizes)) break;
-      if (std::sqrt(fits.residuals[start] / static_cast<real>(sizes)) * (1 - real(1e-9)) > tolerance) continue;
+      if (std::sqrt(fits.residuals[start] / static_cast<real>(sizes)) * (1 - real(1e-9)) >
+          tolerance)
+        continue;
       least_squares_fit const later = on.points->least_squares(all, fits, start);
       if (later.error <= tolerance)
-        return with_range(on.points->least_squares_law(all, later, tolerance, start), *on.undefined_at, first_size,
-                          tolerance);
+        return with_range(on.points->least_squares_law(all, later, tolerance, start),
+                          *on.undefined_at, first_size, tolerance);
     }
-  return with_range(on.points->least_squares_law(all, fitted, tolerance), *on.undefined_at, first_size, tolerance);
+  return with_range(on.points->least_squares_law(all, fitted, tolerance), *on.undefined_at,
+                    first_size, tolerance);
 }
 
 }  // namespace counters

@@ -27,12 +27,16 @@ long double relative_to(std::int64_t count) {
 
 }  // namespace
 
-fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms, std::size_t series_size)
+fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms,
+               std::size_t series_size)
     : samples_(std::move(samples)), series_size_(series_size) {
   for (std::size_t t = 0; t < terms.size(); ++t) {
     term const& source = terms[t];
     term_id const id = term_access::id(source);
-    column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id), {}, {}, {}, {}, true};
+    column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id),
+             {},      {},
+             {},      {},
+             true};
     for (data_point const& point : samples_) {
       long double const rounded = rounded_value(source, point.size);
       std::optional<big> exact = exact_value(source, point.size);
@@ -55,7 +59,8 @@ fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms, 
   for (column& c : columns_) {
     real largest = 0;
     for (std::size_t i = 0; i < samples_.size(); ++i)
-      if (std::isfinite(c.rounded[i])) largest = std::max(largest, std::fabs(static_cast<real>(c.rounded[i]) * weights_[i]));
+      if (std::isfinite(c.rounded[i]))
+        largest = std::max(largest, std::fabs(static_cast<real>(c.rounded[i]) * weights_[i]));
     column_scales_.push_back(largest > 0 ? largest : 1);
     for (std::size_t i = 0; i < samples_.size(); ++i)
       c.scaled.push_back(static_cast<real>(c.rounded[i]) * weights_[i] / column_scales_.back());
@@ -97,7 +102,8 @@ void fitter::rotate(form const& f, std::size_t first, triangle& t, suffix* fits)
     sum += y * y;
     if (fits != nullptr) {
       fits->residuals[i] = sum;
-      if (i < fits->spanned.size()) fits->spanned[i] = !solve_triangle(f, t, &fits->coefficients[i * k]);
+      if (i < fits->spanned.size())
+        fits->spanned[i] = !solve_triangle(f, t, &fits->coefficients[i * k]);
     }
   }
 }
@@ -169,9 +175,10 @@ std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& res
   // point below the size `before`, from which on it must hold to beat a law
   // found already.
   std::size_t const least = std::max(2 * k, (series_size_ + 1) / 2);
-  auto const below = static_cast<std::size_t>(
-      std::find_if(samples_.begin(), samples_.end(), [&](data_point const& p) { return p.size >= before; }) -
-      samples_.begin());
+  auto const below =
+      static_cast<std::size_t>(std::find_if(samples_.begin(), samples_.end(),
+                                            [&](data_point const& p) { return p.size >= before; }) -
+                               samples_.begin());
   if (m < least || below == 0) return std::nullopt;
   std::size_t const held = std::min(m - least, below - 1);
   for (std::size_t i = held; i < m; ++i)
@@ -215,7 +222,8 @@ std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& res
   return result;
 }
 
-least_squares_fit fitter::least_squares(form const& f, suffix const& fits, std::size_t first) const {
+least_squares_fit fitter::least_squares(form const& f, suffix const& fits,
+                                        std::size_t first) const {
   std::size_t const k = f.size();
   if (first >= fits.spanned.size() || fits.spanned[first]) return least_squares(f, first);
   auto const x = fits.coefficients.begin() + static_cast<std::ptrdiff_t>(first * k);
@@ -236,8 +244,10 @@ least_squares_fit fitter::least_squares(form const& f, std::size_t first) const 
       if (pivot > 0 && pivot >= real(1e-12) * work_.largest[j]) continue;
       form without = f;
       without.erase(without.begin() + static_cast<std::ptrdiff_t>(j));
-      least_squares_fit fitted = without.empty() ? least_squares_fit{{}, 0} : least_squares(without, first);
-      fitted.coefficients.insert(fitted.coefficients.begin() + static_cast<std::ptrdiff_t>(j), real(0));
+      least_squares_fit fitted =
+          without.empty() ? least_squares_fit{{}, 0} : least_squares(without, first);
+      fitted.coefficients.insert(fitted.coefficients.begin() + static_cast<std::ptrdiff_t>(j),
+                                 real(0));
       if (without.empty()) fitted.error = largest_error(f, fitted.coefficients, first);
       return fitted;
     }
@@ -250,7 +260,8 @@ real fitter::largest_error(form const& f, std::vector<real> const& x, std::size_
   long double largest = 0;
   for (std::size_t i = first; i < samples_.size(); ++i) {
     long double value = 0;
-    for (std::size_t j = 0; j < f.size(); ++j) value += static_cast<long double>(x[j]) * columns_[f[j]].rounded[i];
+    for (std::size_t j = 0; j < f.size(); ++j)
+      value += static_cast<long double>(x[j]) * columns_[f[j]].rounded[i];
     auto const count = static_cast<long double>(samples_[i].count);
     largest = std::max(largest, std::fabs(value - count) / relative_to(samples_[i].count));
   }
@@ -259,9 +270,10 @@ real fitter::largest_error(form const& f, std::vector<real> const& x, std::size_
 
 law fitter::least_squares_law(form const& f, least_squares_fit const& fitted, double tolerance,
                               std::size_t first) const {
-  law result =
-      empty_law(f, fitted.error <= tolerance ? law_verdict::least_squares : law_verdict::no_law_fits, first);
-  for (real coefficient : fitted.coefficients) result.coefficients.push_back(static_cast<double>(coefficient));
+  law result = empty_law(
+      f, fitted.error <= tolerance ? law_verdict::least_squares : law_verdict::no_law_fits, first);
+  for (real coefficient : fitted.coefficients)
+    result.coefficients.push_back(static_cast<double>(coefficient));
   result.largest_relative_error = static_cast<double>(fitted.error);
   return result;
 }
@@ -275,13 +287,14 @@ law fitter::empty_law(form const& f, law_verdict verdict, std::size_t first) con
   return result;
 }
 
-void fitter::check_agreement(term const& t, std::uint64_t n, big const& exact, long double rounded) {
+void fitter::check_agreement(term const& t, std::uint64_t n, big const& exact,
+                             long double rounded) {
   long double const value = static_cast<long double>(exact);
   long double const magnitude = std::max(1.0L, std::fabs(value));
   if (!(std::fabs(value - rounded) <= 1e-9L * magnitude))
-    throw std::invalid_argument("fit: the term \"" + t.name() + "\" has the exact value " + exact.str() +
-                                " at size " + std::to_string(n) + " but the rounded value " +
-                                number_text(rounded, 17));
+    throw std::invalid_argument("fit: the term \"" + t.name() + "\" has the exact value " +
+                                exact.str() + " at size " + std::to_string(n) +
+                                " but the rounded value " + number_text(rounded, 17));
 }
 
 bool fitter::may_be_exact(form const& f, std::size_t first) const {

@@ -92,8 +92,9 @@ class fitter {
   // more than rounding over the points every run holds is not solved at
   // all. Only a law that holds from below the size `before` on is looked for
   // (a law found already holds from there).
-  std::optional<law> exact_fit(form const& f, std::vector<real> const& residuals,
-                               std::uint64_t before = std::numeric_limits<std::uint64_t>::max()) const;
+  std::optional<law> exact_fit(
+      form const& f, std::vector<real> const& residuals,
+      std::uint64_t before = std::numeric_limits<std::uint64_t>::max()) const;
 
   // Least squares over the points from first on, of the errors relative to
   // the counts (a sweep spans decades; plain least squares would fit the
@@ -141,10 +142,12 @@ class fitter {
 
   // A caller's exact and rounded values must agree, or the laws would be
   // checked against one function and fitted to another.
-  static void check_agreement(term const& t, std::uint64_t n, big const& exact, long double rounded);
+  static void check_agreement(term const& t, std::uint64_t n, big const& exact,
+                              long double rounded);
 
   bool has_exact(form const& f, std::size_t i) const {
-    return std::all_of(f.begin(), f.end(), [&](std::size_t c) { return columns_[c].exact[i].has_value(); });
+    return std::all_of(f.begin(), f.end(),
+                       [&](std::size_t c) { return columns_[c].exact[i].has_value(); });
   }
 
   // The exact values of the form's terms at point i, and its count when

@@ -23,7 +23,8 @@ using real = double;
 
 // Within 64 bits and not the smallest value, which has no negation there.
 inline bool fits_64_bits(big const& value) {
-  return value > std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
+  return value > std::numeric_limits<std::int64_t>::min() &&
+         value <= std::numeric_limits<std::int64_t>::max();
 }
 
 // Exact laws are screened modulo this prime before they are solved in

@@ -40,22 +40,32 @@ unsigned ceil_log2(std::uint64_t n) { return n == 1 ? 0 : floor_log2(n - 1) + 1;
 long double builtin_rounded(term_id id, std::uint64_t n) {
   auto const size = static_cast<long double>(n);
   switch (id) {
-    case term_id::one: return 1;
-    case term_id::log2_n: return n == 0 ? undefined : std::log2(size);
-    case term_id::floor_log2_n: return n == 0 ? undefined : floor_log2(n);
-    case term_id::ceil_log2_n: return n == 0 ? undefined : ceil_log2(n);
-    case term_id::n: return size;
-    case term_id::n_log2_n: return n == 0 ? undefined : size * std::log2(size);
-    case term_id::n_squared: return size * size;
-    case term_id::n_cubed: return size * size * size;
-    case term_id::named: break;
+    case term_id::one:
+      return 1;
+    case term_id::log2_n:
+      return n == 0 ? undefined : std::log2(size);
+    case term_id::floor_log2_n:
+      return n == 0 ? undefined : floor_log2(n);
+    case term_id::ceil_log2_n:
+      return n == 0 ? undefined : ceil_log2(n);
+    case term_id::n:
+      return size;
+    case term_id::n_log2_n:
+      return n == 0 ? undefined : size * std::log2(size);
+    case term_id::n_squared:
+      return size * size;
+    case term_id::n_cubed:
+      return size * size * size;
+    case term_id::named:
+      break;
   }
   return undefined;
 }
 
 std::optional<big> builtin_exact(term_id id, std::uint64_t n) {
   switch (id) {
-    case term_id::one: return big(1);
+    case term_id::one:
+      return big(1);
     case term_id::log2_n:
       if (auto const power = exact_log2(n)) return big(*power);
       return std::nullopt;
@@ -65,13 +75,17 @@ std::optional<big> builtin_exact(term_id id, std::uint64_t n) {
     case term_id::ceil_log2_n:
       if (n == 0) return std::nullopt;
       return big(ceil_log2(n));
-    case term_id::n: return big(n);
+    case term_id::n:
+      return big(n);
     case term_id::n_log2_n:
       if (auto const power = exact_log2(n)) return big(n) * *power;
       return std::nullopt;
-    case term_id::n_squared: return big(n) * n;
-    case term_id::n_cubed: return big(n) * n * n;
-    case term_id::named: break;
+    case term_id::n_squared:
+      return big(n) * n;
+    case term_id::n_cubed:
+      return big(n) * n * n;
+    case term_id::named:
+      break;
   }
   return std::nullopt;
 }
@@ -80,15 +94,24 @@ std::optional<big> builtin_exact(term_id id, std::uint64_t n) {
 
 char const* builtin_name(term_id id) {
   switch (id) {
-    case term_id::one: return "1";
-    case term_id::log2_n: return "log2 n";
-    case term_id::floor_log2_n: return "floor(log2 n)";
-    case term_id::ceil_log2_n: return "ceil(log2 n)";
-    case term_id::n: return "n";
-    case term_id::n_log2_n: return "n log2 n";
-    case term_id::n_squared: return "n^2";
-    case term_id::n_cubed: return "n^3";
-    case term_id::named: break;
+    case term_id::one:
+      return "1";
+    case term_id::log2_n:
+      return "log2 n";
+    case term_id::floor_log2_n:
+      return "floor(log2 n)";
+    case term_id::ceil_log2_n:
+      return "ceil(log2 n)";
+    case term_id::n:
+      return "n";
+    case term_id::n_log2_n:
+      return "n log2 n";
+    case term_id::n_squared:
+      return "n^2";
+    case term_id::n_cubed:
+      return "n^3";
+    case term_id::named:
+      break;
   }
   return "";
 }
@@ -121,14 +144,17 @@ term::term(std::string name, rounded_function rounded, exact_function exact)
   for (term_id id : builtin_ids)
     if (name_ == builtin_name(id))
       throw std::invalid_argument("term: \"" + name_ + "\" is the name of a built-in term");
-  if (!rounded_) throw std::invalid_argument("term: the term \"" + name_ + "\" has no rounded values");
+  if (!rounded_)
+    throw std::invalid_argument("term: the term \"" + name_ + "\" has no rounded values");
 }
 
 term::term(detail::term_id id, char const* name) : id_(id), name_(name) {}
 
 term term::one() { return term(term_id::one, builtin_name(term_id::one)); }
 term term::log2_n() { return term(term_id::log2_n, builtin_name(term_id::log2_n)); }
-term term::floor_log2_n() { return term(term_id::floor_log2_n, builtin_name(term_id::floor_log2_n)); }
+term term::floor_log2_n() {
+  return term(term_id::floor_log2_n, builtin_name(term_id::floor_log2_n));
+}
 term term::ceil_log2_n() { return term(term_id::ceil_log2_n, builtin_name(term_id::ceil_log2_n)); }
 term term::n() { return term(term_id::n, builtin_name(term_id::n)); }
 term term::n_log2_n() { return term(term_id::n_log2_n, builtin_name(term_id::n_log2_n)); }

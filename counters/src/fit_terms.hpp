@@ -22,9 +22,9 @@ struct term_access {
 namespace fitting {
 
 // Every built-in term, slowest growth first.
-inline constexpr term_id builtin_ids[] = {term_id::one,        term_id::log2_n, term_id::floor_log2_n,
-                                          term_id::ceil_log2_n, term_id::n,      term_id::n_log2_n,
-                                          term_id::n_squared,  term_id::n_cubed};
+inline constexpr term_id builtin_ids[] = {
+    term_id::one, term_id::log2_n,   term_id::floor_log2_n, term_id::ceil_log2_n,
+    term_id::n,   term_id::n_log2_n, term_id::n_squared,    term_id::n_cubed};
 
 // "1", "log2 n", ...; "" for a caller's term.
 char const* builtin_name(term_id id);

@@ -70,7 +70,8 @@ std::string magnitude_text(double d) { return number_text(d, 4); }
 // Joins the terms with their coefficients, leaving out zeros and writing a
 // coefficient of 1 as nothing: "8.5 n + 3", "n - 1", "floor(log2 n) + 1".
 template <class Coefficient>
-std::string polynomial(std::vector<term> const& terms, std::vector<Coefficient> const& coefficients) {
+std::string polynomial(std::vector<term> const& terms,
+                       std::vector<Coefficient> const& coefficients) {
   std::string text;
   for (std::size_t i = 0; i < terms.size() && i < coefficients.size(); ++i) {
     Coefficient const& coefficient = coefficients[i];
@@ -98,26 +99,34 @@ fraction::fraction(std::int64_t numerator, std::int64_t denominator) {
   if (denominator == 0) throw std::invalid_argument("fraction: the denominator is 0");
   constexpr std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
   if (numerator == smallest || denominator == smallest)
-    throw std::out_of_range("fraction: " + std::to_string(smallest) + " has no negation in 64 bits");
+    throw std::out_of_range("fraction: " + std::to_string(smallest) +
+                            " has no negation in 64 bits");
   std::int64_t const divisor = std::gcd(numerator, denominator);
   numerator_ = (denominator < 0 ? -numerator : numerator) / divisor;
   denominator_ = (denominator < 0 ? -denominator : denominator) / divisor;
 }
 
 double fraction::value() const noexcept {
-  return static_cast<double>(static_cast<long double>(numerator_) / static_cast<long double>(denominator_));
+  return static_cast<double>(static_cast<long double>(numerator_) /
+                             static_cast<long double>(denominator_));
 }
 
-std::string to_string(fraction const& f) { return decimal(big(f.numerator()), big(f.denominator())); }
+std::string to_string(fraction const& f) {
+  return decimal(big(f.numerator()), big(f.denominator()));
+}
 
 std::ostream& operator<<(std::ostream& os, fraction const& f) { return os << to_string(f); }
 
 char const* to_string(law_verdict verdict) {
   switch (verdict) {
-    case law_verdict::exact: return "exact";
-    case law_verdict::least_squares: return "least_squares";
-    case law_verdict::no_law_fits: return "no_law_fits";
-    case law_verdict::too_few_points: return "too_few_points";
+    case law_verdict::exact:
+      return "exact";
+    case law_verdict::least_squares:
+      return "least_squares";
+    case law_verdict::no_law_fits:
+      return "no_law_fits";
+    case law_verdict::too_few_points:
+      return "too_few_points";
   }
   return "unknown";
 }
@@ -155,19 +164,21 @@ std::string to_string(law const& l) {
   std::string const note = undefined_note(l);
   switch (l.verdict) {
     case law_verdict::exact:
-      return polynomial(l.terms, l.exact_coefficients) + ", exact for n ≥ " + std::to_string(l.from) +
-             (note.empty() ? "" : " (" + note + ")");
+      return polynomial(l.terms, l.exact_coefficients) + ", exact for n ≥ " +
+             std::to_string(l.from) + (note.empty() ? "" : " (" + note + ")");
     case law_verdict::least_squares:
       if (l.from > l.first_size)
-        return polynomial(l.terms, l.coefficients) + ", within " + number_text(l.tolerance * 100, 3) + "%" +
-               range_text(l) + (note.empty() ? "" : " (" + note + ")");
+        return polynomial(l.terms, l.coefficients) + ", within " +
+               number_text(l.tolerance * 100, 3) + "%" + range_text(l) +
+               (note.empty() ? "" : " (" + note + ")");
       return polynomial(l.terms, l.coefficients) + " (least squares, largest relative error " +
              number_text(l.largest_relative_error, 2) + (note.empty() ? "" : "; " + note) + ")";
     case law_verdict::no_law_fits:
       return "no law fits" + range_text(l) + " (best: " + polynomial(l.terms, l.coefficients) +
              ", largest relative error " + number_text(l.largest_relative_error, 2) +
              (note.empty() ? "" : "; " + note) + ")";
-    case law_verdict::too_few_points: break;
+    case law_verdict::too_few_points:
+      break;
   }
   std::string text = "too few points";
   if (!l.terms.empty()) text += " for " + form_name(l.terms);

@@ -91,8 +91,7 @@ record_of<U> record_ops<U>::narrow(raw_record const& raw) {
 namespace counters {
 
 template <class U>
-recorder<U>::recorder()
-    : tags_(holder::registry != nullptr ? *holder::registry : registry_type()) {
+recorder<U>::recorder() : tags_(holder::registry != nullptr ? *holder::registry : registry_type()) {
   pause();
 }
 template <class U>
@@ -144,10 +143,10 @@ std::size_t recorder<U>::width() const noexcept {
 template <class U>
 void recorder<U>::require_tags(char const* operation) const {
   if (tags_.empty())
-    throw std::logic_error(std::string(operation) + ": " +
-                           detail::no_tags_reason(detail::count_type_name<U>(),
-                                                  holder::registry != nullptr &&
-                                                      !holder::registry->empty()));
+    throw std::logic_error(
+        std::string(operation) + ": " +
+        detail::no_tags_reason(detail::count_type_name<U>(),
+                               holder::registry != nullptr && !holder::registry->empty()));
 }
 
 #define COUNTERS_INSTANTIATE(U) template class recorder<U>;

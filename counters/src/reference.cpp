@@ -93,14 +93,16 @@ std::optional<std::int64_t> ceil_log2_factorial(std::uint64_t n) {
   // only a value this close to a whole number is settled by the products.
   long double const margin = 1e-9L + value * 64 * LDBL_EPSILON;
   long double const whole = std::floor(value);
-  if (value - whole > margin && whole + 1 - value > margin) return static_cast<std::int64_t>(whole) + 1;
+  if (value - whole > margin && whole + 1 - value > margin)
+    return static_cast<std::int64_t>(whole) + 1;
   return ceil_log2_by_products(n);
 }
 
 reference::reference(std::string name, values_function values, exact_function exact)
     : name_(std::move(name)), values_(std::move(values)), exact_(std::move(exact)) {
   if (name_.empty()) throw std::invalid_argument("reference: a reference curve needs a name");
-  if (!values_) throw std::invalid_argument("reference: the curve \"" + name_ + "\" has no function");
+  if (!values_)
+    throw std::invalid_argument("reference: the curve \"" + name_ + "\" has no function");
 }
 
 reference::reference(bound const& b) : reference(b.name(), [b](std::uint64_t n) { return b(n); }) {}
@@ -113,7 +115,9 @@ reference::reference(term const& t)
 reference reference::comparison_sort() {
   return reference(
       "ceil(log2 n!)",
-      [](std::uint64_t n) { return n < 2 ? 0.0 : std::ceil(static_cast<double>(stirling_log2_factorial(n))); },
+      [](std::uint64_t n) {
+        return n < 2 ? 0.0 : std::ceil(static_cast<double>(stirling_log2_factorial(n)));
+      },
       ceil_log2_factorial);
 }
 

@@ -136,15 +136,19 @@ inline int own_descriptor(std::filesystem::path path) {
 // A name beside target for the temporary file, within the directory's
 // limit on the length of a name (a name the system accepts must leave room
 // for the suffix): target's name, shortened if need be, then the suffix.
-inline std::filesystem::path temporary_beside(std::filesystem::path const& target, std::string const& suffix) {
+inline std::filesystem::path temporary_beside(std::filesystem::path const& target,
+                                              std::string const& suffix) {
   std::filesystem::path const directory = target.has_parent_path() ? target.parent_path() : ".";
   long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = 255;  // the usual limit, where the system does not say
   std::string const tail = ".partial-" + suffix;
   std::string name = target.filename().string();
-  std::size_t const room = static_cast<std::size_t>(limit) > tail.size() ? static_cast<std::size_t>(limit) - tail.size() : 0;
+  std::size_t const room = static_cast<std::size_t>(limit) > tail.size()
+                               ? static_cast<std::size_t>(limit) - tail.size()
+                               : 0;
   if (name.size() > room) name.resize(room);
-  return target.has_parent_path() ? target.parent_path() / (name + tail) : std::filesystem::path(name + tail);
+  return target.has_parent_path() ? target.parent_path() / (name + tail)
+                                  : std::filesystem::path(name + tail);
 }
 
 // Puts text under target whole or not at all: it fills a temporary file
@@ -226,7 +230,8 @@ inline void put_file(std::filesystem::path const& path, char const* operation,
     int const flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
       throw_file_error(operation, "write the file", path, EBADF);
-    if (int const code = write_all(descriptor, text)) throw_file_error(operation, "write the file", path, code);
+    if (int const code = write_all(descriptor, text))
+      throw_file_error(operation, "write the file", path, code);
     return;
   }
 

@@ -56,7 +56,7 @@ std::ostream& write_header(std::ostream& os, name_view visitor, std::size_t widt
 
 template <class U>
 std::vector<median_row<U>> report_ops<U>::tag_medians(records_of<U> const& records,
-                                                       char const* operation) {
+                                                      char const* operation) {
   using counts_type = std::vector<U>;
   require_records(records, operation);
 
@@ -76,8 +76,9 @@ std::vector<median_row<U>> report_ops<U>::tag_medians(records_of<U> const& recor
         throw std::invalid_argument(std::string(operation) + ": a record lacks the tag \"" + tag +
                                     "\" of the first record");
       if (found->second.size() < first_counts.size())
-        throw std::invalid_argument(std::string(operation) + ": a record holds fewer counts for \"" +
-                                    tag + "\" than the first record");
+        throw std::invalid_argument(std::string(operation) +
+                                    ": a record holds fewer counts for \"" + tag +
+                                    "\" than the first record");
       vectors[r] = &found->second;
     }
     std::vector<U> row;
@@ -141,7 +142,8 @@ median_row<U> report_ops<U>::total_medians(records_of<U> const& records, char co
       row.push_back(median(std::move(per_record)));
     }
   } catch (std::overflow_error const& e) {
-    throw std::overflow_error(std::string(operation) + ": row \"" + total_label + "\": " + e.what());
+    throw std::overflow_error(std::string(operation) + ": row \"" + total_label +
+                              "\": " + e.what());
   }
   return {total_label, std::move(row)};
 }
@@ -165,7 +167,8 @@ std::ostream& report_ops<U>::write_rows(std::ostream& os, std::vector<median_row
       U const total = visitor.total(visitor.visitor, row.counts, printed, row.label);
       lines.push_back({std::move(row.label), std::move(row.counts), printed, total});
     } catch (std::overflow_error const& e) {
-      throw std::overflow_error(std::string(operation) + ": row \"" + row.label + "\": " + e.what());
+      throw std::overflow_error(std::string(operation) + ": row \"" + row.label +
+                                "\": " + e.what());
     }
   }
   // Counts narrower than int are written as numbers, not as characters.

@@ -24,13 +24,15 @@ std::string const* repeated(std::vector<std::string> const& names) {
 namespace detail {
 
 void require_study(std::vector<std::string> const& works, std::vector<shape> const& shapes) {
-  if (works.empty()) throw std::invalid_argument("study::run: no work to measure; add one with study::work");
+  if (works.empty())
+    throw std::invalid_argument("study::run: no work to measure; add one with study::work");
   if (std::string const* name = repeated(works))
     throw std::invalid_argument("study::run: two works are named \"" + *name + "\"");
   if (shapes.empty()) throw std::invalid_argument("study::run: no input shape to measure on");
   for (auto s = shapes.begin(); s != shapes.end(); ++s)
     if (std::find(std::next(s), shapes.end(), *s) != shapes.end())
-      throw std::invalid_argument(std::string("study::run: the shape ") + to_string(*s) + " is listed twice");
+      throw std::invalid_argument(std::string("study::run: the shape ") + to_string(*s) +
+                                  " is listed twice");
 }
 
 }  // namespace detail
@@ -44,34 +46,40 @@ void study_data::require_whole(char const* operation) const {
   if (std::string const* name = repeated(shapes))
     throw std::invalid_argument(opening + "the shape \"" + *name + "\" is listed twice");
   if (sweeps.size() != works.size() * shapes.size())
-    throw std::invalid_argument(opening + "the study holds " + std::to_string(sweeps.size()) + " sweeps for " +
-                                std::to_string(works.size()) + " works on " + std::to_string(shapes.size()) +
-                                " shapes");
+    throw std::invalid_argument(opening + "the study holds " + std::to_string(sweeps.size()) +
+                                " sweeps for " + std::to_string(works.size()) + " works on " +
+                                std::to_string(shapes.size()) + " shapes");
   sweep_data const& first = sweeps.front();
   for (std::size_t i = 0; i < sweeps.size(); ++i) {
     sweep_data const& s = sweeps[i];
-    std::string const which = "the sweep of \"" + works[i / shapes.size()] + "\" on " + shapes[i % shapes.size()];
+    std::string const which =
+        "the sweep of \"" + works[i / shapes.size()] + "\" on " + shapes[i % shapes.size()];
     if (s.points.size() != sizes.size())
-      throw std::invalid_argument(opening + which + " holds " + std::to_string(s.points.size()) + " sizes, not " +
-                                  std::to_string(sizes.size()));
+      throw std::invalid_argument(opening + which + " holds " + std::to_string(s.points.size()) +
+                                  " sizes, not " + std::to_string(sizes.size()));
     for (std::size_t p = 0; p < sizes.size(); ++p)
       if (s.points[p].size != sizes[p])
-        throw std::invalid_argument(opening + which + " measured size " + std::to_string(s.points[p].size) +
-                                    " where the study has " + std::to_string(sizes[p]));
+        throw std::invalid_argument(opening + which + " measured size " +
+                                    std::to_string(s.points[p].size) + " where the study has " +
+                                    std::to_string(sizes[p]));
     if (s.rows != first.rows || s.columns != first.columns)
-      throw std::invalid_argument(opening + which + " has other rows or columns than the first sweep");
+      throw std::invalid_argument(opening + which +
+                                  " has other rows or columns than the first sweep");
     for (auto const& point : s.points)
       if (point.rows.size() != s.rows.size())
-        throw std::invalid_argument(opening + which + " lacks rows at size " + std::to_string(point.size));
+        throw std::invalid_argument(opening + which + " lacks rows at size " +
+                                    std::to_string(point.size));
   }
 }
 
 sweep_data const& study_data::at(std::string const& work, std::string const& shape) const {
   require_whole("study_data::at");
   auto const w = std::find(works.begin(), works.end(), work);
-  if (w == works.end()) throw std::out_of_range("study_data::at: there is no work \"" + work + "\"");
+  if (w == works.end())
+    throw std::out_of_range("study_data::at: there is no work \"" + work + "\"");
   auto const s = std::find(shapes.begin(), shapes.end(), shape);
-  if (s == shapes.end()) throw std::out_of_range("study_data::at: the study measured no \"" + shape + "\" inputs");
+  if (s == shapes.end())
+    throw std::out_of_range("study_data::at: the study measured no \"" + shape + "\" inputs");
   return sweeps[static_cast<std::size_t>(w - works.begin()) * shapes.size() +
                 static_cast<std::size_t>(s - shapes.begin())];
 }

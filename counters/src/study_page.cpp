@@ -36,30 +36,34 @@ bool all_zero(detail::column_view const& view) {
   return true;
 }
 
-std::string number_cell(std::int64_t median, std::int64_t least, std::int64_t greatest, std::size_t repetitions,
-                        bool least_of_row = false) {
+std::string number_cell(std::int64_t median, std::int64_t least, std::int64_t greatest,
+                        std::size_t repetitions, bool least_of_row = false) {
   std::string cell = "<td class=\"number";
   if (least_of_row) cell += " least";
   cell += "\" data-sort=\"" + std::to_string(median) + "\"";
   if (least != greatest)
-    cell += " title=\"from " + std::to_string(least) + " to " + std::to_string(greatest) + " over " +
-            std::to_string(repetitions) + " repetitions\"";
+    cell += " title=\"from " + std::to_string(least) + " to " + std::to_string(greatest) +
+            " over " + std::to_string(repetitions) + " repetitions\"";
   return cell + ">" + std::to_string(median) + "</td>";
 }
 
 // The wide table of one column on one shape: sizes down, works across, then
 // the curves and the ratios; the laws in the foot.
-void write_wide(std::ostream& out, study_data const& data, detail::column_view const& view, std::size_t s) {
+void write_wide(std::ostream& out, study_data const& data, detail::column_view const& view,
+                std::size_t s) {
   std::size_t const works = data.works.size();
-  out << "<div class=\"scroll\"><table class=\"wide sortable\" data-shape=\"" << escape_markup(data.shapes[s])
-      << "\">\n<caption>" << escape_markup(view.column) << ", " << escape_markup(data.shapes[s])
+  out << "<div class=\"scroll\"><table class=\"wide sortable\" data-shape=\""
+      << escape_markup(data.shapes[s]) << "\">\n<caption>" << escape_markup(view.column) << ", "
+      << escape_markup(data.shapes[s])
       << " inputs</caption>\n<thead><tr><th data-type=\"number\">n</th>";
-  for (auto const& work : data.works) out << "<th data-type=\"number\">" << escape_markup(work) << "</th>";
+  for (auto const& work : data.works)
+    out << "<th data-type=\"number\">" << escape_markup(work) << "</th>";
   for (reference const& curve : view.curves)
     out << "<th data-type=\"number\" class=\"curve\">" << escape_markup(curve.name()) << "</th>";
   if (view.ratio)
     for (auto const& work : data.works)
-      out << "<th data-type=\"number\">" << escape_markup(work + " / " + view.ratio->name()) << "</th>";
+      out << "<th data-type=\"number\">" << escape_markup(work + " / " + view.ratio->name())
+          << "</th>";
   out << "</tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < data.sizes.size(); ++i) {
     std::uint64_t const n = data.sizes[i];
@@ -73,7 +77,8 @@ void write_wide(std::ostream& out, study_data const& data, detail::column_view c
     if (view.ratio)
       for (auto const& series : view.series[s]) {
         std::string const ratio = detail::ratio_text(series.medians[i], (*view.ratio)(n));
-        out << "<td class=\"number\" data-sort=\"" << (ratio == "-" ? "" : ratio) << "\">" << ratio << "</td>";
+        out << "<td class=\"number\" data-sort=\"" << (ratio == "-" ? "" : ratio) << "\">" << ratio
+            << "</td>";
       }
     out << "</tr>\n";
   }
@@ -86,7 +91,8 @@ void write_wide(std::ostream& out, study_data const& data, detail::column_view c
 
 // The answer first: each column's medians at the largest size, the least
 // of each shape marked.
-void write_findings(std::ostream& out, study_data const& data, std::vector<detail::column_view> const& views,
+void write_findings(std::ostream& out, study_data const& data,
+                    std::vector<detail::column_view> const& views,
                     std::vector<std::string> const& empty) {
   std::size_t const last = data.sizes.size() - 1;
   out << "<section id=\"findings\">\n<h2>At n = " << data.sizes[last] << "</h2>\n";
@@ -102,7 +108,8 @@ void write_findings(std::ostream& out, study_data const& data, std::vector<detai
       << "<th class=\"text\">column</th>";
   for (auto const& shape : data.shapes)
     for (auto const& work : data.works)
-      out << "<th data-type=\"number\">" << escape_markup(work) << "<br>" << escape_markup(shape) << "</th>";
+      out << "<th data-type=\"number\">" << escape_markup(work) << "<br>" << escape_markup(shape)
+          << "</th>";
   out << "</tr></thead>\n<tbody>\n";
   for (auto const& view : views) {
     out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td>";
@@ -112,7 +119,8 @@ void write_findings(std::ostream& out, study_data const& data, std::vector<detai
           [last](auto const& a, auto const& b) { return a.medians[last] < b.medians[last]; });
       bool const differ = least->medians[last] != greatest->medians[last];
       for (auto const& series : view.series[s])
-        out << number_cell(series.medians[last], series.least[last], series.greatest[last], view.repetitions,
+        out << number_cell(series.medians[last], series.least[last], series.greatest[last],
+                           view.repetitions,
                            differ && series.medians[last] == least->medians[last]);
     }
     out << "</tr>\n";
@@ -142,12 +150,12 @@ void write_inputs(std::ostream& out, study_data const& data) {
             << "\" height=\"81\" fill=\"#ffffff\" stroke=\"#d9d9e0\"/>";
         for (std::size_t i = 0; i < values.size(); ++i) {
           std::uint64_t const height = 4 + 76 * values[i] / (n - 1);
-          out << "<rect x=\"" << 1 + 5 * i << "\" y=\"" << 81 - height << "\" width=\"4\" height=\"" << height
-              << "\" fill=\"#1f77b4\"/>";
+          out << "<rect x=\"" << 1 + 5 * i << "\" y=\"" << 81 - height << "\" width=\"4\" height=\""
+              << height << "\" fill=\"#1f77b4\"/>";
         }
         out << "</svg>";
-        out << "<figcaption>" << escape_markup(name) << (info.random ? " (changes with the seed)" : "")
-            << "</figcaption>";
+        out << "<figcaption>" << escape_markup(name)
+            << (info.random ? " (changes with the seed)" : "") << "</figcaption>";
       }
     if (!known) out << "<figcaption>" << escape_markup(name) << "</figcaption>";
     out << "</figure>\n";
@@ -179,11 +187,13 @@ void write_context(std::ostream& out, study_data const& data) {
   };
   out << "<section id=\"context\">\n<h2>How it was measured</h2>\n<table class=\"context\">\n<tbody>\n";
   for (auto const& [name, value] : fields)
-    out << "<tr><th class=\"text\">" << name << "</th><td class=\"text\">" << escape_markup(value) << "</td></tr>\n";
+    out << "<tr><th class=\"text\">" << name << "</th><td class=\"text\">" << escape_markup(value)
+        << "</td></tr>\n";
   out << "</tbody>\n</table>\n</section>\n";
 }
 
-void write_laws_table(std::ostream& out, study_data const& data, std::vector<detail::column_view> const& views) {
+void write_laws_table(std::ostream& out, study_data const& data,
+                      std::vector<detail::column_view> const& views) {
   out << "<section id=\"laws\">\n<h2>Laws</h2>\n<p class=\"note\">The law of every work's medians on every shape, "
          "row "
       << escape_markup(views.front().row)
@@ -194,8 +204,9 @@ void write_laws_table(std::ostream& out, study_data const& data, std::vector<det
     for (std::size_t w = 0; w < data.works.size(); ++w)
       for (std::size_t s = 0; s < data.shapes.size(); ++s)
         out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td><td class=\"text\">"
-            << escape_markup(data.works[w]) << "</td><td class=\"text\">" << escape_markup(data.shapes[s])
-            << "</td><td class=\"text\">" << escape_markup(view.series[s][w].law) << "</td></tr>\n";
+            << escape_markup(data.works[w]) << "</td><td class=\"text\">"
+            << escape_markup(data.shapes[s]) << "</td><td class=\"text\">"
+            << escape_markup(view.series[s][w].law) << "</td></tr>\n";
   out << "</tbody>\n</table></div>\n</section>\n";
 }
 
@@ -212,29 +223,35 @@ std::string page(study_data const& data, study_options const& options) {
       views.push_back(std::move(view));
   }
 
-  std::string const title = data.title.empty() ? "Study of " + detail::listed(data.works) : data.title;
+  std::string const title =
+      data.title.empty() ? "Study of " + detail::listed(data.works) : data.title;
   std::size_t const repetitions = data.sweeps.front().context.repetitions;
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" << escape_markup(title)
-      << "</title>\n<style>\n"
-      << detail::study_page_css << "</style>\n</head>\n<body>\n<header>\n<h1>" << escape_markup(title)
-      << "</h1>\n<p class=\"lede\">" << escape_markup(detail::listed(data.works)) << ", each on its own copy of the "
+      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+      << escape_markup(title) << "</title>\n<style>\n"
+      << detail::study_page_css << "</style>\n</head>\n<body>\n<header>\n<h1>"
+      << escape_markup(title) << "</h1>\n<p class=\"lede\">"
+      << escape_markup(detail::listed(data.works)) << ", each on its own copy of the "
       << "same " << escape_markup(detail::listed(data.shapes)) << " inputs of " << data.sizes.size()
       << (data.sizes.size() == 1 ? " size" : " sizes") << " from " << data.sizes.front() << " to "
-      << data.sizes.back() << ", " << repetitions << (repetitions == 1 ? " repetition" : " repetitions")
-      << " each. Every figure is the median over the repetitions of the row " << escape_markup(options.row())
+      << data.sizes.back() << ", " << repetitions
+      << (repetitions == 1 ? " repetition" : " repetitions")
+      << " each. Every figure is the median over the repetitions of the row "
+      << escape_markup(options.row())
       << "; hover a cell for its spread.</p>\n</header>\n<nav><ul>\n<li><a href=\"#findings\">At n = "
       << data.sizes.back() << "</a></li>\n";
   for (std::size_t c = 0; c < views.size(); ++c)
-    out << "<li><a href=\"#column-" << c << "\">" << escape_markup(views[c].column) << "</a></li>\n";
+    out << "<li><a href=\"#column-" << c << "\">" << escape_markup(views[c].column)
+        << "</a></li>\n";
   if (!views.empty()) out << "<li><a href=\"#laws\">Laws</a></li>\n";
   out << "<li><a href=\"#inputs\">Inputs</a></li>\n"
       << "<li><a href=\"#context\">How it was measured</a></li>\n</ul></nav>\n";
   write_findings(out, data, views, empty);
   for (std::size_t c = 0; c < views.size(); ++c) {
     detail::column_view const& view = views[c];
-    out << "<section class=\"column\" id=\"column-" << c << "\">\n<h2>" << escape_markup(view.column) << "</h2>\n"
+    out << "<section class=\"column\" id=\"column-" << c << "\">\n<h2>"
+        << escape_markup(view.column) << "</h2>\n"
         << detail::plot_svg(data, view, options.log_log(), false) << "<div class=\"tables\">\n";
     for (std::size_t s = 0; s < data.shapes.size(); ++s) write_wide(out, data, view, s);
     out << "</div>\n</section>\n";

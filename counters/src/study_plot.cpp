@@ -126,16 +126,19 @@ std::string marker(std::size_t shape, double x, double y, char const* colour) {
   double const r = 3.5;
   std::string const fill = std::string(" fill=\"") + colour + "\"";
   switch (shape % 5) {
-    case 0: return "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" + number(r) + "\"" + fill + "/>";
+    case 0:
+      return "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" + number(r) + "\"" +
+             fill + "/>";
     case 1:
-      return "<rect x=\"" + number(x - r) + "\" y=\"" + number(y - r) + "\" width=\"" + number(2 * r) +
-             "\" height=\"" + number(2 * r) + "\"" + fill + "/>";
+      return "<rect x=\"" + number(x - r) + "\" y=\"" + number(y - r) + "\" width=\"" +
+             number(2 * r) + "\" height=\"" + number(2 * r) + "\"" + fill + "/>";
     case 2:
       return "<path d=\"M" + number(x) + " " + number(y - r - 1) + "L" + number(x + r + 0.5) + " " +
              number(y + r) + "L" + number(x - r - 0.5) + " " + number(y + r) + "Z\"" + fill + "/>";
     case 3:
-      return "<path d=\"M" + number(x) + " " + number(y - r - 1) + "L" + number(x + r + 1) + " " + number(y) + "L" +
-             number(x) + " " + number(y + r + 1) + "L" + number(x - r - 1) + " " + number(y) + "Z\"" + fill + "/>";
+      return "<path d=\"M" + number(x) + " " + number(y - r - 1) + "L" + number(x + r + 1) + " " +
+             number(y) + "L" + number(x) + " " + number(y + r + 1) + "L" + number(x - r - 1) + " " +
+             number(y) + "Z\"" + fill + "/>";
     default:
       return "<path d=\"M" + number(x) + " " + number(y + r + 1) + "L" + number(x + r + 0.5) + " " +
              number(y - r) + "L" + number(x - r - 0.5) + " " + number(y - r) + "Z\"" + fill + "/>";
@@ -161,12 +164,14 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
     for (std::size_t s = 0; s < shapes; ++s) {
       line l;
       for (std::size_t i = 0; i < data.sizes.size(); ++i)
-        l.points.emplace_back(static_cast<double>(data.sizes[i]), static_cast<double>(view.series[s][w].medians[i]));
+        l.points.emplace_back(static_cast<double>(data.sizes[i]),
+                              static_cast<double>(view.series[s][w].medians[i]));
       lines.push_back(std::move(l));
     }
   for (reference const& curve : view.curves) {
     line l;
-    for (std::uint64_t const n : data.sizes) l.points.emplace_back(static_cast<double>(n), curve(n));
+    for (std::uint64_t const n : data.sizes)
+      l.points.emplace_back(static_cast<double>(n), curve(n));
     lines.push_back(std::move(l));
   }
 
@@ -190,10 +195,11 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
   axis const y_axis(least_v, greatest_v, log_log);
 
   // The title names the column and the works, on as many lines as it takes.
-  std::vector<std::string> const title_lines = wrapped(view.column + ": " + listed(data.works), title_characters);
+  std::vector<std::string> const title_lines =
+      wrapped(view.column + ": " + listed(data.works), title_characters);
   std::string subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
-                         (view.repetitions == 1 ? " repetition; " : " repetitions; ") + listed(data.shapes) +
-                         " inputs";
+                         (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
+                         listed(data.shapes) + " inputs";
   if (log_log) subtitle += "; logarithmic axes";
 
   double const top = 28 + line_height * static_cast<double>(title_lines.size()) + 22;
@@ -203,19 +209,21 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
   auto const x_of = [&](double n) { return left + plot_width * x_axis.place(n); };
   auto const y_of = [&](double v) { return bottom - plot_height * y_axis.place(v); };
 
-  std::string const label = escape_markup(view.column + ": " + listed(data.works) + "; " + subtitle);
+  std::string const label =
+      escape_markup(view.column + ": " + listed(data.works) + "; " + subtitle);
   std::string svg;
   if (document) svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" + number(width) + "\" height=\"" +
-         number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
-         "\" role=\"img\" aria-label=\"" + label + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" + number(width) +
+         "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
+         number(height) + "\" role=\"img\" aria-label=\"" + label +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<title>" + label + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   for (std::size_t i = 0; i < title_lines.size(); ++i)
     svg += "<text class=\"title\" x=\"" + number(width / 2) + "\" y=\"" +
            number(24 + line_height * static_cast<double>(i)) +
-           "\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" + escape_markup(title_lines[i]) +
-           "</text>\n";
+           "\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
+           escape_markup(title_lines[i]) + "</text>\n";
   svg += "<text class=\"subtitle\" x=\"" + number(width / 2) + "\" y=\"" + number(top - 14) +
          "\" text-anchor=\"middle\" fill=\"#444444\">" + escape_markup(subtitle) + "</text>\n";
 
@@ -224,24 +232,27 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
   for (double const t : x_axis.ticks()) {
     if (!x_axis.shows(t)) continue;
     std::string const x = number(x_of(t));
-    svg += "<line x1=\"" + x + "\" y1=\"" + number(top) + "\" x2=\"" + x + "\" y2=\"" + number(bottom) + "\"/>\n";
-    svg += "<text x=\"" + x + "\" y=\"" + number(bottom + 16) + "\" text-anchor=\"middle\" stroke=\"none\">" +
-           tick_label(t) + "</text>\n";
+    svg += "<line x1=\"" + x + "\" y1=\"" + number(top) + "\" x2=\"" + x + "\" y2=\"" +
+           number(bottom) + "\"/>\n";
+    svg += "<text x=\"" + x + "\" y=\"" + number(bottom + 16) +
+           "\" text-anchor=\"middle\" stroke=\"none\">" + tick_label(t) + "</text>\n";
   }
   for (double const t : y_axis.ticks()) {
     if (!y_axis.shows(t)) continue;
     std::string const y = number(y_of(t));
-    svg += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + plot_width) + "\" y2=\"" + y +
-           "\"/>\n";
+    svg += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + plot_width) +
+           "\" y2=\"" + y + "\"/>\n";
     svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y_of(t) + 4) +
            "\" text-anchor=\"end\" stroke=\"none\">" + tick_label(t) + "</text>\n";
   }
-  svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" + number(plot_width) +
-         "\" height=\"" + number(plot_height) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
+  svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
+         number(plot_width) + "\" height=\"" + number(plot_height) +
+         "\" fill=\"none\" stroke=\"#888888\"/>\n";
   svg += "<text x=\"" + number(left + plot_width / 2) + "\" y=\"" + number(bottom + 36) +
          "\" text-anchor=\"middle\" stroke=\"none\">n</text>\n";
   svg += "<text transform=\"translate(" + number(18) + " " + number(top + plot_height / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\" stroke=\"none\">" + escape_markup(view.column) + "</text>\n";
+         ") rotate(-90)\" text-anchor=\"middle\" stroke=\"none\">" + escape_markup(view.column) +
+         "</text>\n";
   svg += "</g>\n";
 
   // The lines, then the legend.
@@ -263,27 +274,31 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
       char const* colour = palette[w % std::size(palette)];
       std::string const name = escape_markup(data.works[w] + ", " + data.shapes[s]);
       svg += "<g><title>" + name + "</title>\n";
-      svg += "<polyline class=\"work\" data-work=\"" + escape_markup(data.works[w]) + "\" data-shape=\"" +
-             escape_markup(data.shapes[s]) + "\" stroke=\"" + colour + "\"" + dash_of(s) + " points=\"" + points_of(l) +
-             "\"/>\n";
+      svg += "<polyline class=\"work\" data-work=\"" + escape_markup(data.works[w]) +
+             "\" data-shape=\"" + escape_markup(data.shapes[s]) + "\" stroke=\"" + colour + "\"" +
+             dash_of(s) + " points=\"" + points_of(l) + "\"/>\n";
       for (auto const& [n, v] : l.points)
-        if (std::isfinite(v) && x_axis.shows(n) && y_axis.shows(v)) svg += marker(s, x_of(n), y_of(v), colour);
+        if (std::isfinite(v) && x_axis.shows(n) && y_axis.shows(v))
+          svg += marker(s, x_of(n), y_of(v), colour);
       svg += "</g>\n";
       std::string const y = number(legend_y);
-      legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) + "\" y2=\"" + y +
-                "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" + dash_of(s) + "/>" + marker(s, left + 14, legend_y, colour) +
-                "<text x=\"" + number(left + 36) + "\" y=\"" + number(legend_y + 4) + "\">" + name + "</text>\n";
+      legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
+                "\" y2=\"" + y + "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" + dash_of(s) +
+                "/>" + marker(s, left + 14, legend_y, colour) + "<text x=\"" + number(left + 36) +
+                "\" y=\"" + number(legend_y + 4) + "\">" + name + "</text>\n";
       legend_y += legend_line;
     }
   for (std::size_t c = 0; c < view.curves.size(); ++c) {
     std::string const name = escape_markup(view.curves[c].name());
-    svg += "<g><title>" + name + "</title>\n<polyline class=\"reference\" data-reference=\"" + name + "\" stroke=\"" +
-           curve_colour + "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" +
+    svg += "<g><title>" + name + "</title>\n<polyline class=\"reference\" data-reference=\"" +
+           name + "\" stroke=\"" + curve_colour +
+           "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" +
            points_of(lines[works * shapes + c]) + "\"/>\n</g>\n";
     std::string const y = number(legend_y);
-    legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) + "\" y2=\"" + y +
-              "\" stroke=\"" + curve_colour + "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\"/><text x=\"" +
-              number(left + 36) + "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>\n";
+    legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
+              "\" y2=\"" + y + "\" stroke=\"" + curve_colour +
+              "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\"/><text x=\"" + number(left + 36) +
+              "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>\n";
     legend_y += legend_line;
   }
   svg += "</g>\n<g class=\"legend\">\n" + legend + "</g>\n</svg>\n";

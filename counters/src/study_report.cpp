@@ -60,21 +60,21 @@ void require_row(study_data const& data, std::string const& row, char const* ope
   data.require_whole(operation);
   auto const& rows = data.sweeps.front().rows;
   if (std::find(rows.begin(), rows.end(), row) == rows.end())
-    throw std::out_of_range(std::string(operation) + ": there is no row \"" + row + "\"; the rows are " +
-                            listed(rows));
+    throw std::out_of_range(std::string(operation) + ": there is no row \"" + row +
+                            "\"; the rows are " + listed(rows));
 }
 
-column_view view_column(study_data const& data, std::string const& column, study_options const& options,
-                        char const* operation) {
+column_view view_column(study_data const& data, std::string const& column,
+                        study_options const& options, char const* operation) {
   require_row(data, options.row(), operation);
   sweep_data const& first = data.sweeps.front();
   auto const c = std::find(first.columns.begin(), first.columns.end(), column);
   if (c == first.columns.end())
-    throw std::out_of_range(std::string(operation) + ": there is no column \"" + column + "\"; the columns are " +
-                            listed(first.columns));
+    throw std::out_of_range(std::string(operation) + ": there is no column \"" + column +
+                            "\"; the columns are " + listed(first.columns));
   auto const ci = static_cast<std::size_t>(c - first.columns.begin());
-  auto const ri = static_cast<std::size_t>(std::find(first.rows.begin(), first.rows.end(), options.row()) -
-                                           first.rows.begin());
+  auto const ri = static_cast<std::size_t>(
+      std::find(first.rows.begin(), first.rows.end(), options.row()) - first.rows.begin());
 
   column_view view;
   view.column = column;
@@ -119,12 +119,23 @@ std::string escape_markup(std::string const& text) {
   escaped.reserve(text.size());
   for (char const c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -178,12 +189,14 @@ constexpr std::size_t law_width = 28;
 std::string heading(detail::column_view const& view, std::string const& shape) {
   std::string text = view.column;
   if (view.ratio) text += " / " + view.ratio->name();
-  text += ", row " + view.row + ", " + shape + " inputs (median of " + std::to_string(view.repetitions) +
+  text += ", row " + view.row + ", " + shape + " inputs (median of " +
+          std::to_string(view.repetitions) +
           (view.repetitions == 1 ? " repetition)" : " repetitions)");
   return text;
 }
 
-void write_block(std::ostream& out, study_data const& data, detail::column_view const& view, std::size_t s) {
+void write_block(std::ostream& out, study_data const& data, detail::column_view const& view,
+                 std::size_t s) {
   std::size_t const sizes = data.sizes.size();
   // cells[c][i]: column c (n, the works, the curves) at size i.
   std::vector<std::string> header{"n"};
@@ -195,8 +208,9 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
     header.push_back(data.works[w]);
     std::vector<std::string> column;
     for (std::size_t i = 0; i < sizes; ++i)
-      column.push_back(view.ratio ? detail::ratio_text(series.medians[i], (*view.ratio)(data.sizes[i]))
-                                  : std::to_string(series.medians[i]));
+      column.push_back(view.ratio
+                           ? detail::ratio_text(series.medians[i], (*view.ratio)(data.sizes[i]))
+                           : std::to_string(series.medians[i]));
     cells.push_back(std::move(column));
     laws.push_back(series.law.empty() ? "-" : series.law);
   }
@@ -215,10 +229,13 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
     using detail::display_width;
     std::size_t width = display_width(header[c]);
     for (auto const& cell : cells[c]) width = std::max(width, display_width(cell));
-    if (c > 0) width = std::max(width, std::min(display_width(laws[c]), law_width));
-    else width = std::max(width, display_width(laws[c]));
+    if (c > 0)
+      width = std::max(width, std::min(display_width(laws[c]), law_width));
+    else
+      width = std::max(width, display_width(laws[c]));
     widths.push_back(width);
-    law_lines.push_back(c == 0 ? std::vector<std::string>{laws[c]} : detail::wrapped(laws[c], width));
+    law_lines.push_back(c == 0 ? std::vector<std::string>{laws[c]}
+                               : detail::wrapped(laws[c], width));
     law_height = std::max(law_height, law_lines.back().size());
   }
 
@@ -234,7 +251,8 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
   };
   out << heading(view, data.shapes[s]) << '\n';
   line([&](std::size_t c) { return std::pair(header[c], true); });
-  for (std::size_t i = 0; i < sizes; ++i) line([&](std::size_t c) { return std::pair(cells[c][i], true); });
+  for (std::size_t i = 0; i < sizes; ++i)
+    line([&](std::size_t c) { return std::pair(cells[c][i], true); });
   for (std::size_t k = 0; k < law_height; ++k)
     line([&](std::size_t c) {
       std::string const cell = k < law_lines[c].size() ? law_lines[c][k] : std::string();

@@ -35,8 +35,8 @@ struct column_view {
 };
 
 // REQUIRES: as write_wide_table (operation opens the messages).
-column_view view_column(study_data const& data, std::string const& column, study_options const& options,
-                        char const* operation);
+column_view view_column(study_data const& data, std::string const& column,
+                        study_options const& options, char const* operation);
 
 // REQUIRES: the study is whole and the row one of its rows (else
 // std::invalid_argument or std::out_of_range).

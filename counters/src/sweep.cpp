@@ -22,8 +22,9 @@ std::string library_version() { return COUNTERS_VERSION; }
 
 std::vector<std::uint64_t> powers_of_two(std::uint64_t first, std::uint64_t last) {
   if (first == 0 || first > last)
-    throw std::invalid_argument("powers_of_two: the range must run from 1 or more up to no less, not from " +
-                                std::to_string(first) + " to " + std::to_string(last));
+    throw std::invalid_argument(
+        "powers_of_two: the range must run from 1 or more up to no less, not from " +
+        std::to_string(first) + " to " + std::to_string(last));
   std::vector<std::uint64_t> sizes;
   std::uint64_t n = 1;
   while (n < first) {
@@ -62,7 +63,8 @@ law_cache::state& law_cache::made() const {
   // The first of several readers to get here makes it; the others use
   // that one.
   auto fresh = std::make_unique<state>();
-  if (state_.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+  if (state_.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel))
+    return *fresh.release();
   return *current;
 }
 
@@ -84,18 +86,20 @@ bool default_options(fit_options const& options) noexcept {
   return options.tolerance == default_tolerance && options.terms.empty() && !options.from;
 }
 
-void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions,
-                 char const* operation) {
+void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes,
+                 std::size_t repetitions, char const* operation) {
   std::string const opening = std::string(operation) + ": ";
   if (work.empty()) throw std::invalid_argument(opening + "the work needs a name");
   if (sizes.empty()) throw std::invalid_argument(opening + "no sizes to measure");
-  if (repetitions == 0) throw std::invalid_argument(opening + "the work must run once at least per size");
+  if (repetitions == 0)
+    throw std::invalid_argument(opening + "the work must run once at least per size");
   for (std::size_t i = 1; i < sizes.size(); ++i) {
     if (sizes[i] == sizes[i - 1])
-      throw std::invalid_argument(opening + "size " + std::to_string(sizes[i]) + " is listed twice");
+      throw std::invalid_argument(opening + "size " + std::to_string(sizes[i]) +
+                                  " is listed twice");
     if (sizes[i] < sizes[i - 1])
-      throw std::invalid_argument(opening + "sizes must ascend; " + std::to_string(sizes[i]) + " follows " +
-                                  std::to_string(sizes[i - 1]));
+      throw std::invalid_argument(opening + "sizes must ascend; " + std::to_string(sizes[i]) +
+                                  " follows " + std::to_string(sizes[i - 1]));
   }
 }
 
@@ -127,8 +131,9 @@ void require_series_range(std::vector<Row> const& rows, std::vector<std::string>
   if constexpr (std::is_unsigned_v<U> && sizeof(U) >= sizeof(std::int64_t)) {
     auto const largest = static_cast<U>(std::numeric_limits<std::int64_t>::max());
     auto const refuse = [&](std::string const& what, std::string const& row, U count) {
-      throw std::overflow_error("sweep::add: the \"" + what + "\" of \"" + row + "\" at size " + std::to_string(size) +
-                                " is " + std::to_string(count) + ", beyond the largest count a series holds (" +
+      throw std::overflow_error("sweep::add: the \"" + what + "\" of \"" + row + "\" at size " +
+                                std::to_string(size) + " is " + std::to_string(count) +
+                                ", beyond the largest count a series holds (" +
                                 std::to_string(largest) + ")");
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -152,8 +157,8 @@ void sweep<U>::set_columns(std::vector<std::string> labels) {
   labels.emplace_back(sum_column);
   for (auto name = labels.begin(); name != labels.end(); ++name)
     if (std::find(std::next(name), labels.end(), *name) != labels.end())
-      throw std::invalid_argument("sweep: the visitor's columns must have distinct labels; \"" + *name +
-                                  "\" repeats or is the label of the sum");
+      throw std::invalid_argument("sweep: the visitor's columns must have distinct labels; \"" +
+                                  *name + "\" repeats or is the label of the sum");
   columns_ = std::move(labels);
 }
 
@@ -170,8 +175,9 @@ void sweep<U>::add(std::uint64_t size, records_type const& records) {
         "registered when it was constructed");
   if (!points_.empty() && !records.empty() && records.size() != points_.front().repetitions)
     throw std::invalid_argument(
-        "sweep::add: size " + std::to_string(size) + " comes with " + std::to_string(records.size()) +
-        " records where size " + std::to_string(points_.front().size) + " came with " +
+        "sweep::add: size " + std::to_string(size) + " comes with " +
+        std::to_string(records.size()) + " records where size " +
+        std::to_string(points_.front().size) + " came with " +
         std::to_string(points_.front().repetitions) +
         "; clear the recorder's records after adding each size (recorder.clear_records())");
   auto medians = detail::tag_medians(records, operation);
@@ -256,9 +262,11 @@ void sweep<U>::add(std::uint64_t size, records_type const& records) {
 
 template <class U>
 std::size_t sweep<U>::row_index(std::string const& row, char const* operation) const {
-  if (points_.empty()) throw std::logic_error(std::string(operation) + ": the sweep holds no sizes yet");
+  if (points_.empty())
+    throw std::logic_error(std::string(operation) + ": the sweep holds no sizes yet");
   auto const r = std::find(rows_.begin(), rows_.end(), row);
-  if (r == rows_.end()) throw std::out_of_range(std::string(operation) + ": there is no row \"" + row + "\"");
+  if (r == rows_.end())
+    throw std::out_of_range(std::string(operation) + ": there is no row \"" + row + "\"");
   return static_cast<std::size_t>(r - rows_.begin());
 }
 
@@ -268,36 +276,46 @@ template <class Point, class Pick>
 std::vector<data_point> collect(std::vector<Point> const& points, std::size_t row, Pick pick) {
   std::vector<data_point> samples;
   samples.reserve(points.size());
-  for (Point const& p : points) samples.push_back({p.size, static_cast<std::int64_t>(pick(p.rows[row]))});
+  for (Point const& p : points)
+    samples.push_back({p.size, static_cast<std::int64_t>(pick(p.rows[row]))});
   return samples;
 }
 
 template <class Row>
 auto const& columns_of(Row const& row, statistic which) {
-  return which == statistic::min ? row.columns_min : which == statistic::max ? row.columns_max : row.columns;
+  return which == statistic::min   ? row.columns_min
+         : which == statistic::max ? row.columns_max
+                                   : row.columns;
 }
 
 template <class Row>
 auto const& kinds_of(Row const& row, statistic which) {
-  return which == statistic::min ? row.kinds_min : which == statistic::max ? row.kinds_max : row.kinds;
+  return which == statistic::min   ? row.kinds_min
+         : which == statistic::max ? row.kinds_max
+                                   : row.kinds;
 }
 
 }  // namespace
 
 template <class U>
-std::vector<data_point> sweep<U>::series(std::string const& row, std::string const& column, statistic which) const {
+std::vector<data_point> sweep<U>::series(std::string const& row, std::string const& column,
+                                         statistic which) const {
   std::size_t const r = row_index(row, "sweep::series");
   auto const c = std::find(columns_.begin(), columns_.end(), column);
-  if (c == columns_.end()) throw std::out_of_range("sweep::series: there is no column \"" + column + "\"");
+  if (c == columns_.end())
+    throw std::out_of_range("sweep::series: there is no column \"" + column + "\"");
   auto const i = static_cast<std::size_t>(c - columns_.begin());
-  return collect(points_, r, [i, which](row_counts const& counts) { return columns_of(counts, which)[i]; });
+  return collect(points_, r,
+                 [i, which](row_counts const& counts) { return columns_of(counts, which)[i]; });
 }
 
 template <class U>
-std::vector<data_point> sweep<U>::series(std::string const& row, operator_type kind, statistic which) const {
+std::vector<data_point> sweep<U>::series(std::string const& row, operator_type kind,
+                                         statistic which) const {
   std::size_t const r = row_index(row, "sweep::series");
   std::size_t const k = slot(kind);
-  if (static_cast<int>(kind) < 0 || k >= kind_count) throw std::out_of_range("sweep::series: no such kind");
+  if (static_cast<int>(kind) < 0 || k >= kind_count)
+    throw std::out_of_range("sweep::series: no such kind");
   return collect(points_, r, [k, which](row_counts const& counts) {
     auto const& kinds = kinds_of(counts, which);
     return k < kinds.size() ? kinds[k] : U(0);
@@ -305,10 +323,12 @@ std::vector<data_point> sweep<U>::series(std::string const& row, operator_type k
 }
 
 template <class U>
-law sweep<U>::fit(std::string const& row, std::string const& column, fit_options const& options) const {
+law sweep<U>::fit(std::string const& row, std::string const& column,
+                  fit_options const& options) const {
   std::vector<data_point> const points = series(row, column);
   if (points_.size() >= 2 && detail::default_options(options)) {
-    auto const c = static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), column) - columns_.begin());
+    auto const c = static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), column) -
+                                            columns_.begin());
     return laws()[row_index(row, "sweep::fit") * columns_.size() + c];
   }
   return counters::fit(points, options);

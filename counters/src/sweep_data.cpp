@@ -22,7 +22,8 @@ std::vector<std::int64_t> widened(std::vector<U> const& counts) {
   for (U const count : counts) {
     if constexpr (std::is_unsigned_v<U> && sizeof(U) >= sizeof(std::int64_t))
       if (count > static_cast<U>(std::numeric_limits<std::int64_t>::max()))
-        throw std::overflow_error("to_data: the count " + std::to_string(count) + " does not fit 64 signed bits");
+        throw std::overflow_error("to_data: the count " + std::to_string(count) +
+                                  " does not fit 64 signed bits");
     result.push_back(static_cast<std::int64_t>(count));
   }
   return result;

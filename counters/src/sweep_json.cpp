@@ -80,8 +80,9 @@ json to_json(sweep_data const& data) {
   }
   json laws = json::array();
   for (auto const& l : data.laws) laws.push_back(law_json(l));
-  return json{{"schema", data.schema}, {"context", std::move(context)}, {"kinds", data.kinds},
-              {"columns", data.columns}, {"rows", data.rows},       {"points", std::move(points)},
+  return json{{"schema", data.schema},  {"context", std::move(context)},
+              {"kinds", data.kinds},    {"columns", data.columns},
+              {"rows", data.rows},      {"points", std::move(points)},
               {"laws", std::move(laws)}};
 }
 
@@ -105,14 +106,17 @@ class reader {
     throw sweep_file_error(name_ + ": " + where + ": " + what);
   }
 
-  nlohmann::json const& field(nlohmann::json const& object, char const* key, std::string const& where) const {
-    if (!object.is_object()) fail(where, std::string("expected an object, found ") + object.type_name());
+  nlohmann::json const& field(nlohmann::json const& object, char const* key,
+                              std::string const& where) const {
+    if (!object.is_object())
+      fail(where, std::string("expected an object, found ") + object.type_name());
     auto const found = object.find(key);
     if (found == object.end()) fail(where, std::string("the field \"") + key + "\" is missing");
     return *found;
   }
 
-  nlohmann::json const& array(nlohmann::json const& object, char const* key, std::string const& where) const {
+  nlohmann::json const& array(nlohmann::json const& object, char const* key,
+                              std::string const& where) const {
     nlohmann::json const& value = field(object, key, where);
     if (!value.is_array())
       fail(where + "." + key, std::string("expected an array, found ") + value.type_name());
@@ -120,7 +124,8 @@ class reader {
   }
 
   std::string text(nlohmann::json const& value, std::string const& where) const {
-    if (!value.is_string()) fail(where, std::string("expected a string, found ") + value.type_name());
+    if (!value.is_string())
+      fail(where, std::string("expected a string, found ") + value.type_name());
     return value.get<std::string>();
   }
   std::string text(nlohmann::json const& object, char const* key, std::string const& where) const {
@@ -131,22 +136,27 @@ class reader {
     if (value.is_number_unsigned()) return value.get<std::uint64_t>();
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
       return static_cast<std::uint64_t>(value.get<std::int64_t>());
-    fail(where, std::string("expected a whole number of 0 or more within 64 bits, found ") + describe(value));
+    fail(where, std::string("expected a whole number of 0 or more within 64 bits, found ") +
+                    describe(value));
   }
-  std::uint64_t whole(nlohmann::json const& object, char const* key, std::string const& where) const {
+  std::uint64_t whole(nlohmann::json const& object, char const* key,
+                      std::string const& where) const {
     return whole(field(object, key, where), where + "." + key);
   }
 
   // A count is never below 0: it is a number of operations.
   // Element i of the array key at where (named only when it is refused).
-  std::int64_t count(nlohmann::json const& value, std::string const& where, char const* key, std::size_t i) const {
+  std::int64_t count(nlohmann::json const& value, std::string const& where, char const* key,
+                     std::size_t i) const {
     if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= 0)
       return value.get<std::int64_t>();
     if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        value.get<std::uint64_t>() <=
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
       return static_cast<std::int64_t>(value.get<std::uint64_t>());
     fail(where + "." + key + "[" + std::to_string(i) + "]",
-         std::string("expected a count of 0 or more within 64 signed bits, found ") + describe(value));
+         std::string("expected a count of 0 or more within 64 signed bits, found ") +
+             describe(value));
   }
 
   double number(nlohmann::json const& value, std::string const& where) const {
@@ -158,7 +168,8 @@ class reader {
     return number(field(object, key, where), where + "." + key);
   }
 
-  std::vector<std::string> texts(nlohmann::json const& object, char const* key, std::string const& where) const {
+  std::vector<std::string> texts(nlohmann::json const& object, char const* key,
+                                 std::string const& where) const {
     std::vector<std::string> result;
     nlohmann::json const& values = array(object, key, where);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -168,27 +179,31 @@ class reader {
 
   // Names that label counts: at least one, each once, so that a name
   // finds one count.
-  std::vector<std::string> names(nlohmann::json const& object, char const* key, std::string const& where) const {
+  std::vector<std::string> names(nlohmann::json const& object, char const* key,
+                                 std::string const& where) const {
     std::vector<std::string> result = texts(object, key, where);
     if (result.empty()) fail(where + "." + key, "empty");
     std::map<std::string_view, std::size_t> first;
     for (std::size_t i = 0; i < result.size(); ++i) {
       auto const [at, fresh] = first.emplace(result[i], i);
       if (!fresh)
-        fail(where + "." + key + "[" + std::to_string(i) + "]",
-             "\"" + result[i] + "\" is listed twice (also at [" + std::to_string(at->second) + "])");
+        fail(
+            where + "." + key + "[" + std::to_string(i) + "]",
+            "\"" + result[i] + "\" is listed twice (also at [" + std::to_string(at->second) + "])");
     }
     return result;
   }
 
-  std::vector<std::int64_t> counts(nlohmann::json const& object, char const* key, std::string const& where,
-                                   std::size_t size) const {
+  std::vector<std::int64_t> counts(nlohmann::json const& object, char const* key,
+                                   std::string const& where, std::size_t size) const {
     nlohmann::json const& values = array(object, key, where);
     if (values.size() != size)
-      fail(where + "." + key, "expected " + std::to_string(size) + " counts, found " + std::to_string(values.size()));
+      fail(where + "." + key,
+           "expected " + std::to_string(size) + " counts, found " + std::to_string(values.size()));
     std::vector<std::int64_t> result;
     result.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) result.push_back(count(values[i], where, key, i));
+    for (std::size_t i = 0; i < values.size(); ++i)
+      result.push_back(count(values[i], where, key, i));
     return result;
   }
 
@@ -202,13 +217,14 @@ class reader {
 };
 
 // Every median lies between its least and greatest value.
-void require_spread(reader const& read, std::vector<std::int64_t> const& median, std::vector<std::int64_t> const& least,
+void require_spread(reader const& read, std::vector<std::int64_t> const& median,
+                    std::vector<std::int64_t> const& least,
                     std::vector<std::int64_t> const& greatest, std::string const& where) {
   for (std::size_t k = 0; k < median.size(); ++k)
     if (least[k] > median[k] || median[k] > greatest[k])
-      read.fail(where + "[" + std::to_string(k) + "]", "the median " + std::to_string(median[k]) +
-                                                           " is not between the least " + std::to_string(least[k]) +
-                                                           " and the greatest " + std::to_string(greatest[k]));
+      read.fail(where + "[" + std::to_string(k) + "]",
+                "the median " + std::to_string(median[k]) + " is not between the least " +
+                    std::to_string(least[k]) + " and the greatest " + std::to_string(greatest[k]));
 }
 
 // The widths of a point's rows as the file's lists say, where they came
@@ -238,7 +254,8 @@ sweep_data::point point_from(reader const& read, nlohmann::json const& p, std::s
     std::size_t const kinds = read.array(rows[r], "kinds", at).size();
     if (known.kinds != 0 && kinds > known.kinds)
       read.fail(at + ".kinds", "more counts than kinds (" + std::to_string(known.kinds) + ")");
-    std::size_t const columns = known.columns != 0 ? known.columns : read.array(rows[r], "columns", at).size();
+    std::size_t const columns =
+        known.columns != 0 ? known.columns : read.array(rows[r], "columns", at).size();
     auto median = read.counts(rows[r], "kinds", at, kinds);
     auto least = read.counts(rows[r], "kinds_min", at, kinds);
     auto greatest = read.counts(rows[r], "kinds_max", at, kinds);
@@ -258,15 +275,17 @@ sweep_data::point point_from(reader const& read, nlohmann::json const& p, std::s
 
 // The sweep of a parsed file whose points were taken out as the parser read
 // them (so that the file's text and tree are never whole in memory).
-sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> points, std::string const& name) {
+sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> points,
+                     std::string const& name) {
   reader const read(name);
   if (!j.is_object() || !j.contains("schema"))
     throw sweep_file_error(name + ": not a sweep's JSON: no \"schema\" field");
   sweep_data data;
   std::uint64_t const schema = read.whole(j, "schema", "the file");
   if (schema != static_cast<std::uint64_t>(schema_version))
-    throw sweep_file_error(name + ": schema " + std::to_string(schema) + " is not one this version reads (" +
-                           std::to_string(schema_version) + ")");
+    throw sweep_file_error(name + ": schema " + std::to_string(schema) +
+                           " is not one this version reads (" + std::to_string(schema_version) +
+                           ")");
   data.schema = schema_version;
 
   nlohmann::json const& c = read.field(j, "context", "the file");
@@ -300,12 +319,14 @@ sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> poi
     for (std::size_t r = 0; r < point.rows.size(); ++r) {
       std::string const at = where + ".rows[" + std::to_string(r) + "]";
       sweep_data::row const& row = point.rows[r];
-      if (row.name != data.rows[r]) read.fail(at + ".row", "expected \"" + data.rows[r] + "\", found \"" + row.name + "\"");
+      if (row.name != data.rows[r])
+        read.fail(at + ".row", "expected \"" + data.rows[r] + "\", found \"" + row.name + "\"");
       if (row.kinds.size() > data.kinds.size())
-        read.fail(at + ".kinds", "more counts than kinds (" + std::to_string(data.kinds.size()) + ")");
+        read.fail(at + ".kinds",
+                  "more counts than kinds (" + std::to_string(data.kinds.size()) + ")");
       if (row.columns.size() != data.columns.size())
-        read.fail(at + ".columns", "expected " + std::to_string(data.columns.size()) + " counts, found " +
-                                       std::to_string(row.columns.size()));
+        read.fail(at + ".columns", "expected " + std::to_string(data.columns.size()) +
+                                       " counts, found " + std::to_string(row.columns.size()));
       require_spread(read, row.columns, row.columns_min, row.columns_max, at + ".columns");
     }
   }
@@ -321,8 +342,10 @@ sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> poi
     l.terms = read.texts(laws[i], "terms", where);
     nlohmann::json const& coefficients = read.array(laws[i], "coefficients", where);
     for (std::size_t k = 0; k < coefficients.size(); ++k)
-      l.coefficients.push_back(read.number(coefficients[k], where + ".coefficients[" + std::to_string(k) + "]"));
-    if (laws[i].contains("exact_coefficients")) l.exact_coefficients = read.texts(laws[i], "exact_coefficients", where);
+      l.coefficients.push_back(
+          read.number(coefficients[k], where + ".coefficients[" + std::to_string(k) + "]"));
+    if (laws[i].contains("exact_coefficients"))
+      l.exact_coefficients = read.texts(laws[i], "exact_coefficients", where);
     l.from = read.whole(laws[i], "from", where);
     l.largest_relative_error = read.number(laws[i], "largest_relative_error", where);
     l.tolerance = read.number(laws[i], "tolerance", where);
@@ -334,7 +357,9 @@ sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> poi
 
 }  // namespace
 
-std::ostream& write_json(std::ostream& os, sweep_data const& data) { return os << to_json(data).dump(2) << '\n'; }
+std::ostream& write_json(std::ostream& os, sweep_data const& data) {
+  return os << to_json(data).dump(2) << '\n';
+}
 
 void write_json(std::string const& path, sweep_data const& data) {
   std::string const text = to_json(data).dump(2) + '\n';  // before the file: a refusal leaves none
@@ -355,14 +380,17 @@ sweep_data read_json(std::istream& in, std::string const& name, kept keep) {
   bool in_points = false;
   point_widths known;
   std::size_t point_values = 0;  // values read of the point being read
-  auto const on_event = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+  auto const on_event = [&](int depth, nlohmann::json::parse_event_t event,
+                            nlohmann::json& parsed) {
     using event_t = nlohmann::json::parse_event_t;
     bool const opens = event == event_t::object_start || event == event_t::array_start;
     if (opens && depth >= deepest)
-      throw sweep_file_error(name + ": not a sweep's JSON: nested deeper than " + std::to_string(deepest) + " levels");
+      throw sweep_file_error(name + ": not a sweep's JSON: nested deeper than " +
+                             std::to_string(deepest) + " levels");
     if (depth == 1 && event == event_t::key) {
       top_key = parsed.get<std::string>();
-      if (top_key == "points" && points_seen) read.fail("the file", "the field \"points\" appears twice");
+      if (top_key == "points" && points_seen)
+        read.fail("the file", "the field \"points\" appears twice");
       points_seen = points_seen || top_key == "points";
     }
     if (depth == 1 && event == event_t::array_start) in_points = top_key == "points";
@@ -375,7 +403,8 @@ sweep_data read_json(std::istream& in, std::string const& name, kept keep) {
     auto const where = [&points] { return "points[" + std::to_string(points.size()) + "]"; };
     if (depth > 2) {
       if (++point_values > most_point_values)
-        read.fail(where(), "more than " + std::to_string(most_point_values) + " values: not a sweep's point");
+        read.fail(where(), "more than " + std::to_string(most_point_values) +
+                               " values: not a sweep's point");
       return true;
     }
     point_values = 0;
@@ -384,7 +413,8 @@ sweep_data read_json(std::istream& in, std::string const& name, kept keep) {
       return false;
     }
     if (event == event_t::value || event == event_t::array_start)
-      read.fail(where(), std::string("expected an object, found ") + (event == event_t::value ? parsed.type_name() : "array"));
+      read.fail(where(), std::string("expected an object, found ") +
+                             (event == event_t::value ? parsed.type_name() : "array"));
     return true;
   };
   nlohmann::json j;
@@ -402,18 +432,22 @@ sweep_data read_json(std::string const& path, kept keep) {
   std::error_code code;
   fs::file_status const status = fs::status(path, code);
   if (code) throw sweep_file_error(path + ": cannot be opened: " + code.message());
-  if (fs::is_directory(status)) throw sweep_file_error(path + ": cannot be read: it is a directory");
+  if (fs::is_directory(status))
+    throw sweep_file_error(path + ": cannot be read: it is a directory");
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    throw sweep_file_error(path + ": cannot be opened" +
-                           (errno != 0 ? ": " + std::generic_category().message(errno) : std::string()));
+    throw sweep_file_error(
+        path + ": cannot be opened" +
+        (errno != 0 ? ": " + std::generic_category().message(errno) : std::string()));
   return read_json(in, path, keep);
 }
 
 }  // namespace
 
-sweep_data read_sweep_json(std::istream& in, std::string const& name) { return read_json(in, name, kept::all); }
+sweep_data read_sweep_json(std::istream& in, std::string const& name) {
+  return read_json(in, name, kept::all);
+}
 
 sweep_data read_sweep_json(std::string const& path) { return read_json(path, kept::all); }
 
@@ -492,7 +526,8 @@ compare_arguments parse_compare_arguments(std::vector<std::string> const& argume
       std::uint64_t from = 0;
       auto const [end, error] = std::from_chars(value.data(), value.data() + value.size(), from);
       if (value.empty() || error != std::errc() || end != value.data() + value.size())
-        throw usage_error{"--from needs a size, a whole number of 0 or more, not \"" + value + "\""};
+        throw usage_error{"--from needs a size, a whole number of 0 or more, not \"" + value +
+                          "\""};
       parsed.limit.from = from;
       parsed.from_given = true;
     }
@@ -516,7 +551,8 @@ std::string judged_scope(threshold const& limit) {
 }
 
 // The comparison and, with a threshold, the verdict; answers the status.
-int write_comparison(std::ostream& out, comparison const& result, compare_arguments const& arguments) {
+int write_comparison(std::ostream& out, comparison const& result,
+                     compare_arguments const& arguments) {
   out << result;
   if (!arguments.judged) return 0;
   auto const rises = result.rises_above(arguments.limit);
@@ -527,7 +563,8 @@ int write_comparison(std::ostream& out, comparison const& result, compare_argume
     out << "\nno count rose by more than " << percent.str() << '%' << scope << '\n';
     return 0;
   }
-  out << '\n' << rises.size() << (rises.size() == 1 ? " count" : " counts") << " rose by more than "
+  out << '\n'
+      << rises.size() << (rises.size() == 1 ? " count" : " counts") << " rose by more than "
       << percent.str() << '%' << scope << ":\n";
   for (auto const& r : rises) {
     std::ostringstream change;
@@ -538,15 +575,16 @@ int write_comparison(std::ostream& out, comparison const& result, compare_argume
       change.precision(1);
       change << '+' << r.change.percent << '%';
     }
-    out << "  " << r.row << " " << r.column << " at n = " << r.change.size << ": " << r.change.before << " -> "
-        << r.change.after << " (" << change.str() << ")\n";
+    out << "  " << r.row << " " << r.column << " at n = " << r.change.size << ": "
+        << r.change.before << " -> " << r.change.after << " (" << change.str() << ")\n";
   }
   return 1;
 }
 
 }  // namespace
 
-int compare_command(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err) {
+int compare_command(std::vector<std::string> const& arguments, std::ostream& out,
+                    std::ostream& err) {
   compare_arguments parsed;
   try {
     bool help = false;
@@ -567,7 +605,8 @@ int compare_command(std::vector<std::string> const& arguments, std::ostream& out
   for (std::string const& file : parsed.files) {
     std::string const name = file == "-" ? "standard input" : file;
     try {
-      runs.push_back(file == "-" ? read_json(std::cin, name, kept::columns) : read_json(file, kept::columns));
+      runs.push_back(file == "-" ? read_json(std::cin, name, kept::columns)
+                                 : read_json(file, kept::columns));
     } catch (sweep_file_error const& e) {
       err << "counters-compare: " << e.what() << '\n';
       return 2;
@@ -603,7 +642,8 @@ int compare_command(std::vector<std::string> const& arguments, std::ostream& out
     err << '\n';
     return 2;
   } catch (std::bad_alloc const&) {
-    err << "counters-compare: not enough memory to compare " << names[0] << " and " << names[1] << '\n';
+    err << "counters-compare: not enough memory to compare " << names[0] << " and " << names[1]
+        << '\n';
     return 2;
   }
   // Whatever was written must have reached the output.

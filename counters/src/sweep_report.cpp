@@ -47,7 +47,8 @@ namespace {
 
 // A cell as the stream would write it; a division by 0 has no value: "-".
 template <class U>
-std::string scaled_cell(std::ostream const& format, U count, cell_scale const& scale, double divisor) {
+std::string scaled_cell(std::ostream const& format, U count, cell_scale const& scale,
+                        double divisor) {
   std::ostringstream cell;
   cell.copyfmt(format);
   cell.width(0);
@@ -87,7 +88,8 @@ std::ostream& sweep_tables<U>::write(std::ostream& os, sweep<U> const& s, cell_s
     write_table_line(block, header, columns.begin(), columns.end() - 1, separator, columns.back());
     for (std::size_t r = 0; r < s.rows().size(); ++r) {
       std::vector<std::string> cells;
-      for (U const count : point.rows[r].columns) cells.push_back(scaled_cell(os, count, scale, divisor));
+      for (U const count : point.rows[r].columns)
+        cells.push_back(scaled_cell(os, count, scale, divisor));
       write_table_line(block, s.rows()[r], cells.begin(), cells.end() - 1, separator, cells.back());
     }
     lines.push_back(block.str());
@@ -106,7 +108,8 @@ std::ostream& write_laws(std::ostream& os, sweep_data const& data, char const* s
   detail::require_sizes(data.points.size(), 2, "write_laws");
   std::ostringstream text;
   text.copyfmt(os);
-  for (auto const& l : data.laws) write_table_line(text, l.row, &l.column, &l.column + 1, separator, l.text);
+  for (auto const& l : data.laws)
+    write_table_line(text, l.row, &l.column, &l.column + 1, separator, l.text);
   return os << text.str();
 }
 
@@ -138,7 +141,8 @@ std::ostream& write_csv(std::ostream& os, sweep_data const& data) {
   };
   std::ostringstream out;
   out << "n,row,source,column,count,min,max,text\n";
-  for (auto const& [name, value] : context) out << ",,context," << name << ",,,," << csv_field(value) << '\n';
+  for (auto const& [name, value] : context)
+    out << ",,context," << name << ",,,," << csv_field(value) << '\n';
   for (auto const& point : data.points)
     for (auto const& row : point.rows) {
       std::string const lead = std::to_string(point.size) + ',' + csv_field(row.name) + ',';
@@ -146,11 +150,12 @@ std::ostream& write_csv(std::ostream& os, sweep_data const& data) {
         out << lead << "group," << csv_field(data.columns.at(i)) << ',' << row.columns[i] << ','
             << row.columns_min.at(i) << ',' << row.columns_max.at(i) << ",\n";
       for (std::size_t k = 0; k < row.kinds.size(); ++k)
-        out << lead << "kind," << csv_field(data.kinds.at(k)) << ',' << row.kinds[k] << ',' << row.kinds_min.at(k)
-            << ',' << row.kinds_max.at(k) << ",\n";
+        out << lead << "kind," << csv_field(data.kinds.at(k)) << ',' << row.kinds[k] << ','
+            << row.kinds_min.at(k) << ',' << row.kinds_max.at(k) << ",\n";
     }
   for (auto const& l : data.laws)
-    out << ',' << csv_field(l.row) << ",law," << csv_field(l.column) << ",,,," << csv_field(l.text) << '\n';
+    out << ',' << csv_field(l.row) << ",law," << csv_field(l.column) << ",,,," << csv_field(l.text)
+        << '\n';
   return os << out.str();
 }
 

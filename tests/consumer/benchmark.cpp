@@ -15,7 +15,9 @@ namespace {
 class keep_runs : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(Context const&) override { return true; }
-  void ReportRuns(std::vector<Run> const& runs) override { kept.insert(kept.end(), runs.begin(), runs.end()); }
+  void ReportRuns(std::vector<Run> const& runs) override {
+    kept.insert(kept.end(), runs.begin(), runs.end());
+  }
   std::vector<Run> kept;
 };
 

@@ -3,7 +3,7 @@
 // the compiled libraries do not link (fits a law, runs a sweep, writes its
 // JSON and reads it back).
 
-#include <counters/analysis.hpp>  // the counting core, sweeps, laws and their reports
+#include <counters/analysis.hpp>    // the counting core, sweeps, laws and their reports
 #include <counters/sweep_json.hpp>  // counters::json, with the JSON library compiled in
 #include <timer/timer.hpp>
 
@@ -44,9 +44,10 @@ int main() {
   }
   counters::columns compares;
   compares.add(counters::column::comparisons);
-  auto const sweep = counters::run_sweep("std::sort", compares, counters::powers_of_two(1, 64),
-                                         counters::inputs<value>(counters::shape::reversed),
-                                         [](std::vector<value>& w) { std::sort(w.begin(), w.end()); });
+  auto const sweep =
+      counters::run_sweep("std::sort", compares, counters::powers_of_two(1, 64),
+                          counters::inputs<value>(counters::shape::reversed),
+                          [](std::vector<value>& w) { std::sort(w.begin(), w.end()); });
   std::stringstream json;
   counters::write_json(json, sweep);
   counters::sweep_data const back = counters::read_sweep_json(json, "sweep.json");
@@ -54,6 +55,7 @@ int main() {
     std::cerr << "consumer: the installed library did not write and read the sweep\n";
     return 1;
   }
-  std::cout << "consumer: " << comparisons << " comparisons; " << law << "; " << back.laws.size() << " laws\n";
+  std::cout << "consumer: " << comparisons << " comparisons; " << law << "; " << back.laws.size()
+            << " laws\n";
   return 0;
 }

@@ -63,7 +63,8 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
       if (row != "Total" && entry.first != row) continue;
       found = true;
       for (std::size_t k = 0; k < entry.second.size() && k < width; ++k)
-        if (k != slot(operator_type::generation)) sums[k] += static_cast<std::uint64_t>(entry.second[k]);
+        if (k != slot(operator_type::generation))
+          sums[k] += static_cast<std::uint64_t>(entry.second[k]);
     }
   }
   if (!found) {
@@ -111,8 +112,8 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.complexity_n <= 0) continue;
       for (auto const& [name, counter] : run.counters)
         if (counter.flags == ::benchmark::Counter::kAvgIterations)
-          counts_[run.run_name.function_name][name][static_cast<std::uint64_t>(run.complexity_n)].push_back(
-              counter.value);
+          counts_[run.run_name.function_name][name][static_cast<std::uint64_t>(run.complexity_n)]
+              .push_back(counter.value);
     }
   }
 
@@ -142,7 +143,8 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
   }
 
   // Benchmark, counter, N: the counts per iteration of each run.
-  std::map<std::string, std::map<std::string, std::map<std::uint64_t, std::vector<double>>>> counts_;
+  std::map<std::string, std::map<std::string, std::map<std::uint64_t, std::vector<double>>>>
+      counts_;
 };
 #if defined(__clang__)
 #pragma clang diagnostic pop

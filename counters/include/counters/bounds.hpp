@@ -4,7 +4,8 @@
 // Bounds as calls: check that a series of a sweep stays within a bound, a
 // function of n, and get every size where it does not.
 //
-//   counters::check(sweep, "Total", "Compare", counters::bound(counters::term::n_log2_n()).times(2).from(16))
+//   counters::check(sweep, "Total", "Compare",
+//   counters::bound(counters::term::n_log2_n()).times(2).from(16))
 //
 // either "at most bound(n) at every size" (a bound as made) or "at most
 // c * bound(n) from size n0 on" (times(c).from(n0)). A sweep's series are
@@ -60,15 +61,15 @@ class bound {
 struct bound_violation {
   std::uint64_t size;  // the size
   std::int64_t count;  // what was counted there
-  double bound;  // the bound at that size
-  double ratio;  // count / bound
+  double bound;        // the bound at that size
+  double ratio;        // count / bound
 };
 
 // A series checked against a bound: every size where it exceeds it.
 struct bound_check {
-  std::string series;  // "Total Compare"
-  std::string bound;   // bound::name()
-  std::size_t sizes = 0;  // how many sizes were checked
+  std::string series;                       // "Total Compare"
+  std::string bound;                        // bound::name()
+  std::size_t sizes = 0;                    // how many sizes were checked
   std::vector<bound_violation> violations;  // in the order of the sizes
 
   // Whether no size exceeds the bound.
@@ -85,7 +86,8 @@ bound_check check(std::string series_name, std::vector<data_point> const& series
 // greatest over the repetitions.
 // REQUIRES: as sweep::series and check above.
 template <class U>
-bound_check check(sweep<U> const& s, std::string const& row, std::string const& column, bound const& b) {
+bound_check check(sweep<U> const& s, std::string const& row, std::string const& column,
+                  bound const& b) {
   return check(row + " " + column, s.series(row, column, statistic::max), b);
 }
 template <class U>

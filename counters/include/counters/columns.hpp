@@ -34,9 +34,9 @@ namespace counters {
 
 // A ready-made column: its label and the kinds it adds up.
 struct column_kinds {
-  char const* name;  // its label: "Compare"
+  char const* name;                    // its label: "Compare"
   std::array<operator_type, 8> kinds;  // the kinds it adds up: the first size of them
-  std::size_t size;  // how many kinds it adds up
+  std::size_t size;                    // how many kinds it adds up
 
   // The kinds it adds up, as a range.
   constexpr operator_type const* begin() const noexcept { return kinds.data(); }
@@ -58,24 +58,25 @@ inline constexpr column_kinds moves{"Move", {operator_type::move_construct}, 1};
 inline constexpr column_kinds assignments{
     "Assign", {operator_type::assign, operator_type::move_assign}, 2};
 // "op<" (also >, <= and >=) and "op==" (also !=).
-inline constexpr column_kinds comparisons{"Compare", {operator_type::less, operator_type::equal}, 2};
+inline constexpr column_kinds comparisons{
+    "Compare", {operator_type::less, operator_type::equal}, 2};
 // Calls of a counted function object, "op()".
 inline constexpr column_kinds calls{"Call", {operator_type::call}, 1};
 // Moving an iterator (or stepping a value): ++ and -- in both forms, += and
 // -=, + and -.
-inline constexpr column_kinds steps{"Step",
-                                    {operator_type::post_increment, operator_type::pre_increment,
-                                     operator_type::post_decrement, operator_type::pre_decrement,
-                                     operator_type::plus_assign, operator_type::minus_assign,
-                                     operator_type::plus, operator_type::minus},
-                                    8};
+inline constexpr column_kinds steps{
+    "Step",
+    {operator_type::post_increment, operator_type::pre_increment, operator_type::post_decrement,
+     operator_type::pre_decrement, operator_type::plus_assign, operator_type::minus_assign,
+     operator_type::plus, operator_type::minus},
+    8};
 // Reading through an iterator or of a wrapped value: "*op", "op->", "op[]",
 // "base" and "cast()".
-inline constexpr column_kinds accesses{"Access",
-                                       {operator_type::dereference, operator_type::arrow,
-                                        operator_type::subscript, operator_type::base,
-                                        operator_type::cast},
-                                       5};
+inline constexpr column_kinds accesses{
+    "Access",
+    {operator_type::dereference, operator_type::arrow, operator_type::subscript,
+     operator_type::base, operator_type::cast},
+    5};
 // Destructions, "~x".
 inline constexpr column_kinds destructions{"Destroy", {operator_type::destroy}, 1};
 
@@ -124,7 +125,8 @@ class columns {
     } else if constexpr (detail::is_count_type<value_type>) {
       std::vector<value_type> row(first, last);
       sum_columns(row.data(), length);
-      return std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()), first);
+      return std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()),
+                       first);
     } else {
       std::vector<value_type> out;
       out.reserve(names_.size());

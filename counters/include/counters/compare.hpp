@@ -21,17 +21,17 @@ namespace counters {
 
 // One count at one size, before and after.
 struct count_change {
-  std::uint64_t size;  // the size
+  std::uint64_t size;   // the size
   std::int64_t before;  // the count (the median) in the old run
-  std::int64_t after;  // and in the new one
+  std::int64_t after;   // and in the new one
   // (after - before) / before * 100; infinite when a count of 0 rose.
   double percent;
 };
 
 // One column of one row.
 struct series_change {
-  std::string row;  // a tag, or "Total"
-  std::string column;  // a column of the visitor, or "Sum"
+  std::string row;                    // a tag, or "Total"
+  std::string column;                 // a column of the visitor, or "Sum"
   std::vector<count_change> changes;  // at the sizes both runs measured
   std::string law_before;             // the old run's law, empty for one size
   std::string law_after;              // the new run's
@@ -47,17 +47,17 @@ struct threshold {
 
 // Two runs compared: the changes of every series both have.
 struct comparison {
-  std::string before;  // what the runs are called: the files' names
-  std::string after;   // the new run's name
-  run_context context;                 // the first run's work, input and build
-  std::string after_work;              // the second run's work, when it is another
-  std::vector<std::string> notes;      // where the contexts differ otherwise
-  std::vector<series_change> series;   // rows and columns both runs have, in the order of the first
+  std::string before;                 // what the runs are called: the files' names
+  std::string after;                  // the new run's name
+  run_context context;                // the first run's work, input and build
+  std::string after_work;             // the second run's work, when it is another
+  std::vector<std::string> notes;     // where the contexts differ otherwise
+  std::vector<series_change> series;  // rows and columns both runs have, in the order of the first
 
   // A change that rose, with its row and column.
   struct rise {
-    std::string row;  // the series that rose
-    std::string column;  // and its column
+    std::string row;      // the series that rose
+    std::string column;   // and its column
     count_change change;  // and by how much, at which size
   };
   // The changes that rose by more than t.percent, in t's columns and sizes,
@@ -82,8 +82,9 @@ struct compare_options {
 // REQUIRES: the same work (or two works, with options.different_works) on
 // the same input shape, and rows, columns and sizes in common (else
 // std::invalid_argument naming both runs).
-comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name = "old",
-                   std::string after_name = "new", compare_options const& options = {});
+comparison compare(sweep_data const& before, sweep_data const& after,
+                   std::string before_name = "old", std::string after_name = "new",
+                   compare_options const& options = {});
 
 // Writes the comparison: a line naming the work (both works, when they
 // differ), one per run, one per note, then per row and column a header, one

@@ -56,8 +56,8 @@ namespace detail {
 inline run_context build_of_caller() {
   run_context c;
 #if defined(__clang__)
-  c.compiler = "clang++ " + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__) + "." +
-               std::to_string(__clang_patchlevel__);
+  c.compiler = "clang++ " + std::to_string(__clang_major__) + "." +
+               std::to_string(__clang_minor__) + "." + std::to_string(__clang_patchlevel__);
 #elif defined(__GNUC__)
   c.compiler = "g++ " + std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__) + "." +
                std::to_string(__GNUC_PATCHLEVEL__);
@@ -69,17 +69,26 @@ inline run_context build_of_caller() {
 #if defined(_LIBCPP_VERSION)
   c.standard_library = "libc++ " + std::to_string(_LIBCPP_VERSION);
 #elif defined(__GLIBCXX__)
-  c.standard_library = "libstdc++ " + std::to_string(_GLIBCXX_RELEASE) + " (" + std::to_string(__GLIBCXX__) + ")";
+  c.standard_library =
+      "libstdc++ " + std::to_string(_GLIBCXX_RELEASE) + " (" + std::to_string(__GLIBCXX__) + ")";
 #elif defined(_MSVC_STL_VERSION)
   c.standard_library = "msvc stl " + std::to_string(_MSVC_STL_VERSION);
 #else
   c.standard_library = "unknown";
 #endif
   switch (__cplusplus) {
-    case 201703L: c.cpp_standard = "C++17"; break;
-    case 202002L: c.cpp_standard = "C++20"; break;
-    case 202302L: c.cpp_standard = "C++23"; break;
-    default: c.cpp_standard = "C++ " + std::to_string(__cplusplus); break;
+    case 201703L:
+      c.cpp_standard = "C++17";
+      break;
+    case 202002L:
+      c.cpp_standard = "C++20";
+      break;
+    case 202302L:
+      c.cpp_standard = "C++23";
+      break;
+    default:
+      c.cpp_standard = "C++ " + std::to_string(__cplusplus);
+      break;
   }
 #if defined(__OPTIMIZE__)
   c.build_type = "optimised";

@@ -82,7 +82,8 @@ struct member_pointer_class<M C::*> {
 template <class T, class = void>
 struct is_reference_wrapper : std::false_type {};
 template <class T>
-struct is_reference_wrapper<T, std::void_t<typename T::type, decltype(std::declval<T const&>().get())>>
+struct is_reference_wrapper<T,
+                            std::void_t<typename T::type, decltype(std::declval<T const&>().get())>>
     : std::is_same<decltype(std::declval<T const&>().get()), typename T::type&> {};
 
 // Whether F has exactly one call operator that is not a template, so that

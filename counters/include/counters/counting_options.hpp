@@ -42,8 +42,9 @@ using option_base = std::conditional_t<std::is_void_v<Name>, own_row_name, Name>
 template <class Name, class = void>
 inline constexpr bool has_row_name = false;
 template <class Name>
-inline constexpr bool has_row_name<
-    Name, std::enable_if_t<std::is_convertible_v<decltype(Name::name), char const*>>> = true;
+inline constexpr bool
+    has_row_name<Name, std::enable_if_t<std::is_convertible_v<decltype(Name::name), char const*>>> =
+        true;
 
 // Name with Default's name, for options given no name of their own.
 template <class Name, class Default>

@@ -71,7 +71,17 @@ std::ostream& operator<<(std::ostream& os, fraction const& f);
 
 namespace detail {
 // The built-in terms, slowest growth first; caller's terms are `named`.
-enum class term_id : unsigned char { named, one, log2_n, floor_log2_n, ceil_log2_n, n, n_log2_n, n_squared, n_cubed };
+enum class term_id : unsigned char {
+  named,
+  one,
+  log2_n,
+  floor_log2_n,
+  ceil_log2_n,
+  n,
+  n_log2_n,
+  n_squared,
+  n_cubed
+};
 struct term_access;
 }  // namespace detail
 
@@ -139,7 +149,8 @@ char const* to_string(law_verdict verdict);
 // A count as a function of the size n: the sum of each term times its
 // coefficient.
 struct law {
-  law_verdict verdict = law_verdict::too_few_points;  // exact, least squares, no law fits, or too few points
+  law_verdict verdict =
+      law_verdict::too_few_points;  // exact, least squares, no law fits, or too few points
   // The form, highest term first; empty when too few points left no form.
   std::vector<term> terms;
   // One per term when exact, else none.

@@ -20,9 +20,10 @@ namespace counters::testing {
 inline ::testing::AssertionResult holds(bound_check const& c) {
   if (c.holds()) return ::testing::AssertionSuccess() << to_string(c);
   bound_violation const& first = c.violations.front();
-  return ::testing::AssertionFailure() << c.series << " exceeds " << c.bound << " first at n = " << first.size
-                                       << ": count " << first.count << ", bound " << first.bound << " ("
-                                       << c.violations.size() << " of " << c.sizes << " sizes exceed it)";
+  return ::testing::AssertionFailure()
+         << c.series << " exceeds " << c.bound << " first at n = " << first.size << ": count "
+         << first.count << ", bound " << first.bound << " (" << c.violations.size() << " of "
+         << c.sizes << " sizes exceed it)";
 }
 
 }  // namespace counters::testing

@@ -67,8 +67,8 @@ auto arrow(Iterator const& it) -> decltype(it.operator->()) {
 }
 
 template <class Iterator, class Category>
-inline constexpr bool has_category = std::is_base_of_v<
-    Category, typename std::iterator_traits<Iterator>::iterator_category>;
+inline constexpr bool has_category =
+    std::is_base_of_v<Category, typename std::iterator_traits<Iterator>::iterator_category>;
 
 }  // namespace detail
 

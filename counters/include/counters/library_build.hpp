@@ -13,12 +13,15 @@
 
 // A build that does not say how the library was built (no target, no
 // pkg-config file) takes it for the usual one.
-#if defined(__GLIBCXX__) && defined(COUNTERS_LIBRARY_GLIBCXX_DEBUG) && COUNTERS_LIBRARY_GLIBCXX_DEBUG
+#if defined(__GLIBCXX__) && defined(COUNTERS_LIBRARY_GLIBCXX_DEBUG) && \
+    COUNTERS_LIBRARY_GLIBCXX_DEBUG
 #if !defined(_GLIBCXX_DEBUG)
-#error "counters: the library was built with _GLIBCXX_DEBUG (GNU's debug mode), but this build does not define it; build with -D_GLIBCXX_DEBUG too, or use a build of the library without it"
+#error \
+    "counters: the library was built with _GLIBCXX_DEBUG (GNU's debug mode), but this build does not define it; build with -D_GLIBCXX_DEBUG too, or use a build of the library without it"
 #endif
 #elif defined(__GLIBCXX__) && defined(_GLIBCXX_DEBUG)
-#error "counters: this build defines _GLIBCXX_DEBUG (GNU's debug mode), but the library was built without it; build the library with -D_GLIBCXX_DEBUG too (cmake -DCMAKE_CXX_FLAGS=-D_GLIBCXX_DEBUG, or add_subdirectory so that it takes this build's flags), or build without it"
+#error \
+    "counters: this build defines _GLIBCXX_DEBUG (GNU's debug mode), but the library was built without it; build the library with -D_GLIBCXX_DEBUG too (cmake -DCMAKE_CXX_FLAGS=-D_GLIBCXX_DEBUG, or add_subdirectory so that it takes this build's flags), or build without it"
 #endif
 
 #endif  // COUNTERS_LIBRARY_BUILD_HPP

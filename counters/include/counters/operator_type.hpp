@@ -66,16 +66,13 @@ inline constexpr std::size_t basic_kind_count = 41;
 
 // Display name of each kind, by slot.
 inline constexpr char const* kind_names[kind_count] = {
-    "x()",   "x(y)",  "x(?)",  "base",  "~x",    "gen",   "op=",   "cast()", "op<",
-    "op==",  "op++",  "++op",  "op--",  "--op",  "op+()", "op-()", "op+",    "op-",
-    "op*",   "op/",   "op%",   "op<<",  "op>>",  "op+=",  "op-=",  "op*=",   "op/=",
-    "op%=",  "op<<=", "op>>=", "*op",   "op->",  "op[]",  "op()",  "op~",    "op&",
-    "op&=",  "op|",   "op|=",  "op^",   "op^=",  "x(&&)", "op=(&&)"};
+    "x()",  "x(y)", "x(?)", "base",  "~x",    "gen",  "op=",   "cast()", "op<",   "op==",   "op++",
+    "++op", "op--", "--op", "op+()", "op-()", "op+",  "op-",   "op*",    "op/",   "op%",    "op<<",
+    "op>>", "op+=", "op-=", "op*=",  "op/=",  "op%=", "op<<=", "op>>=",  "*op",   "op->",   "op[]",
+    "op()", "op~",  "op&",  "op&=",  "op|",   "op|=", "op^",   "op^=",   "x(&&)", "op=(&&)"};
 
 // The slot of a kind, for indexing count vectors and rows.
-constexpr std::size_t slot(operator_type kind) noexcept {
-  return static_cast<std::size_t>(kind);
-}
+constexpr std::size_t slot(operator_type kind) noexcept { return static_cast<std::size_t>(kind); }
 
 // The display name of a kind. REQUIRES: kind is one of the enumerators
 // (checked unless NDEBUG).

@@ -32,7 +32,8 @@ struct iter_ref_2nd {
 
   // The snapshot entry of entry.
   result_type operator()(Entry const& entry) const {
-    return result_type(entry.first, std::vector<raw_count>(entry.second.begin(), entry.second.end()));
+    return result_type(entry.first,
+                       std::vector<raw_count>(entry.second.begin(), entry.second.end()));
   }
 };
 
@@ -132,7 +133,8 @@ class recorder : public detail::registry_holder<U> {
   // recorder was constructed (else std::logic_error saying which types did);
   // at least one record (else std::logic_error).
   template <class Visitor>
-  std::ostream& report_table(std::ostream& os, Visitor const& visitor, char const* separator) const {
+  std::ostream& report_table(std::ostream& os, Visitor const& visitor,
+                             char const* separator) const {
     require_tags("recorder::report_table");
     return counters::report_table(os, records_, visitor, separator);
   }
@@ -140,7 +142,8 @@ class recorder : public detail::registry_holder<U> {
   // Writes the line "Total" (see counters::report_totals).
   // REQUIRES: as report_table.
   template <class Visitor>
-  std::ostream& report_totals(std::ostream& os, Visitor const& visitor, char const* separator) const {
+  std::ostream& report_totals(std::ostream& os, Visitor const& visitor,
+                              char const* separator) const {
     require_tags("recorder::report_totals");
     return counters::report_totals(os, records_, visitor, separator);
   }
@@ -151,7 +154,8 @@ class recorder : public detail::registry_holder<U> {
   // REQUIRES: a counted type of count type U had registered when this
   // recorder was constructed (else std::logic_error saying which types did).
   template <class Visitor>
-  std::ostream& report_header(std::ostream& os, Visitor const& visitor, char const* separator) const {
+  std::ostream& report_header(std::ostream& os, Visitor const& visitor,
+                              char const* separator) const {
     require_tags("recorder::report_header");
     return detail::write_header(os, detail::name_view_of(visitor), width(), separator);
   }
@@ -163,7 +167,8 @@ class recorder : public detail::registry_holder<U> {
   // and locale.
   // REQUIRES: as report_table.
   template <class Visitor>
-  std::ostream& report(std::ostream& os, Visitor const& visitor, char const* separator = "\t") const {
+  std::ostream& report(std::ostream& os, Visitor const& visitor,
+                       char const* separator = "\t") const {
     require_tags("recorder::report");
     return detail::report_ops<U>::write_report(os, records_, detail::count_view_of<U>(visitor),
                                                detail::name_view_of(visitor), width(), separator,

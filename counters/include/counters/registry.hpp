@@ -65,7 +65,8 @@ class registry_holder {
   // Display name of each of the 41 kinds a type without moves counts, by
   // slot: a header built from the whole table has as many names as such a
   // row has counts. kind_names holds all 43, the move kinds included.
-  static constexpr auto const& counter_tags = classic_kind_names<std::make_index_sequence<basic_kind_count>>::names;
+  static constexpr auto const& counter_tags =
+      classic_kind_names<std::make_index_sequence<basic_kind_count>>::names;
 
   // Every count vector registered for the count type U. Null until the
   // first registration; constant-initialised, so registrations may run in
@@ -119,8 +120,8 @@ template <class T>
 struct value_field {
   // value constructed from args (value-initialised from none).
   template <class... Args>
-  explicit value_field(std::in_place_t, Args&&... args) noexcept(
-      std::is_nothrow_constructible_v<T, Args...>)
+  explicit value_field(std::in_place_t,
+                       Args&&... args) noexcept(std::is_nothrow_constructible_v<T, Args...>)
       : value(std::forward<Args>(args)...) {}
   // The wrapped value.
   T value;

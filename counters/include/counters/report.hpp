@@ -137,7 +137,8 @@ struct report_ops {
   // widest count vector in the records. operation names the caller in the
   // messages of refusals.
   // REQUIRES: as report_table.
-  static std::vector<median_row<U>> tag_medians(records_of<U> const& records, char const* operation);
+  static std::vector<median_row<U>> tag_medians(records_of<U> const& records,
+                                                char const* operation);
 
   // The row "Total": for each kind, the median over all records of that
   // record's total, which is the sum of the kind's counts over the record's
@@ -201,7 +202,8 @@ template <class U, class Visitor>
 std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                            char const* separator) {
   static_assert(detail::is_count_type<U>, "the count type must be a standard integer type");
-  return detail::report_ops<U>::write_table(os, records, detail::count_view_of<U>(visitor), separator);
+  return detail::report_ops<U>::write_table(os, records, detail::count_view_of<U>(visitor),
+                                            separator);
 }
 
 // Writes the line "Total": for each kind, the median over all records of that

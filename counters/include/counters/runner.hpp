@@ -7,8 +7,8 @@
 //   auto const s = counters::run_sweep("std::sort", counters::columns::everyday(),
 //                                      counters::powers_of_two(1, 4096),
 //                                      counters::inputs<value>(counters::shape::random),
-//                                      [](std::vector<value>& v) { std::sort(v.begin(), v.end()); },
-//                                      5);
+//                                      [](std::vector<value>& v) { std::sort(v.begin(), v.end());
+//                                      }, 5);
 //
 // For every size and repetition it pauses its recorder, makes the input
 // (the previous one is destroyed there too, so neither counts), resumes,
@@ -42,8 +42,8 @@ namespace detail {
 
 // REQUIRES: a name, sizes strictly ascending, one repetition at least (else
 // std::invalid_argument naming the mistake, opened by operation).
-void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes, std::size_t repetitions,
-                 char const* operation = "run_sweep");
+void require_run(std::string const& work, std::vector<std::uint64_t> const& sizes,
+                 std::size_t repetitions, char const* operation = "run_sweep");
 
 template <class T>
 struct is_shaped_input : std::false_type {};
@@ -67,8 +67,8 @@ namespace detail {
 // repetition r of a size gets the seed context().seed + r. What run_sweep
 // and sweep_runner::run share once the sweep is made and its context set.
 template <class U, class Prepare, class Work>
-void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Prepare& prepare, Work& work,
-                   std::size_t repetitions, char const* operation) {
+void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Prepare& prepare,
+                   Work& work, std::size_t repetitions, char const* operation) {
   std::uint64_t const seed = result.context().seed;
   recorder<U> recorder;
   recorder.require_tags(operation);
@@ -121,8 +121,9 @@ void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Pr
 // count type U registered (else std::logic_error naming the count types
 // that did); as sweep's constructor and add.
 template <class U = long long, class Visitor, class Prepare, class Work>
-sweep<U> run_sweep(std::string const& work_name, Visitor const& visitor, std::vector<std::uint64_t> const& sizes,
-                   Prepare prepare, Work work, std::size_t repetitions = 1) {
+sweep<U> run_sweep(std::string const& work_name, Visitor const& visitor,
+                   std::vector<std::uint64_t> const& sizes, Prepare prepare, Work work,
+                   std::size_t repetitions = 1) {
   detail::require_run(work_name, sizes, repetitions);
   sweep<U> result(visitor);
   run_context& context = result.context();
@@ -140,8 +141,8 @@ sweep<U> run_sweep(std::string const& work_name, Visitor const& visitor, std::ve
 // set up by name rather than by position:
 //
 //   auto const s = counters::sweep_runner<value>()
-//                      .work("std::sort", [](std::vector<value>& v) { std::sort(v.begin(), v.end()); })
-//                      .sizes(counters::powers_of_two(1, 4096))
+//                      .work("std::sort", [](std::vector<value>& v) { std::sort(v.begin(),
+//                      v.end()); }) .sizes(counters::powers_of_two(1, 4096))
 //                      .shape(counters::shape::sorted)
 //                      .repetitions(5)
 //                      .run();
@@ -212,8 +213,9 @@ class sweep_runner {
       seed_ = prepare.seed;
       return shape(prepare.shape);
     } else {
-      static_assert(std::is_constructible_v<input_type, decltype(detail::call_prepare(prepare, 0, 0))>,
-                    "sweep_runner::inputs: prepare(n, seed) or prepare(n) returns what makes a std::vector<T>");
+      static_assert(
+          std::is_constructible_v<input_type, decltype(detail::call_prepare(prepare, 0, 0))>,
+          "sweep_runner::inputs: prepare(n, seed) or prepare(n) returns what makes a std::vector<T>");
       prepare_ = [prepare](std::uint64_t n, std::uint64_t seed) mutable {
         return input_type(detail::call_prepare(prepare, n, seed));
       };
@@ -229,7 +231,9 @@ class sweep_runner {
   // (else std::logic_error); inputs() where T is not a number (else
   // std::logic_error).
   sweep<U> run() const {
-    if (!work_) throw std::logic_error("sweep_runner::run: there is no work to measure; give work(name, function)");
+    if (!work_)
+      throw std::logic_error(
+          "sweep_runner::run: there is no work to measure; give work(name, function)");
     detail::require_run(name_, sizes_, repetitions_, "sweep_runner::run");
     prepare_function prepare = prepare_;
     sweep<U> result = make_sweep_();

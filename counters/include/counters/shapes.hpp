@@ -49,8 +49,8 @@ enum class shape : unsigned char {
 // One shape with its name and whether the seed changes it.
 struct shape_info {
   counters::shape shape;  // the shape
-  char const* name;  // its name: "random"
-  bool random;  // whether the seed changes it
+  char const* name;       // its name: "random"
+  bool random;            // whether the seed changes it
 };
 
 // Every shape, in the order of the enumeration: the table that code walking
@@ -187,7 +187,8 @@ template <class Size = std::size_t>
 Size to_size(std::uint64_t n, char const* operation) {
   if constexpr (sizeof(Size) < sizeof(std::uint64_t))
     if (n > std::numeric_limits<Size>::max())
-      throw std::length_error(std::string(operation) + ": " + std::to_string(n) + " elements do not fit in memory");
+      throw std::length_error(std::string(operation) + ": " + std::to_string(n) +
+                              " elements do not fit in memory");
   return static_cast<Size>(n);
 }
 
@@ -219,7 +220,8 @@ std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_s
                             std::to_string(n - 1) + ", which the element type cannot hold exactly");
   std::vector<T> input;
   input.reserve(n);
-  generate_shape(s, n, seed, [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
+  generate_shape(s, n, seed,
+                 [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
   return input;
 }
 
@@ -228,7 +230,7 @@ std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_s
 template <class T>
 struct shaped_input {
   counters::shape shape;  // the shape it makes
-  std::uint64_t seed;  // the seed of the first repetition
+  std::uint64_t seed;     // the seed of the first repetition
 
   // The input of n elements for the repetition that uses repetition_seed.
   std::vector<T> operator()(std::uint64_t n, std::uint64_t repetition_seed) const {

@@ -8,9 +8,8 @@
 //                            .sizes(counters::powers_of_two(1, 4096))
 //                            .shapes({counters::shape::random, counters::shape::sorted})
 //                            .repetitions(3)
-//                            .work("std::sort", [](std::vector<element>& v) { std::sort(v.begin(), v.end()); })
-//                            .work("std::stable_sort", ...)
-//                            .run();
+//                            .work("std::sort", [](std::vector<element>& v) { std::sort(v.begin(),
+//                            v.end()); }) .work("std::stable_sort", ...) .run();
 //
 // For every shape, size and repetition the input is made once, while the
 // recorder is paused: the shape's numbers (their order, ties and runs), each
@@ -65,11 +64,13 @@ class study_results {
   sweep<U> const& at(std::string const& work, counters::shape s) const {
     std::size_t w = 0;
     while (w < works_.size() && works_[w] != work) ++w;
-    if (w == works_.size()) throw std::out_of_range("study_results::at: there is no work \"" + work + "\"");
+    if (w == works_.size())
+      throw std::out_of_range("study_results::at: there is no work \"" + work + "\"");
     std::size_t k = 0;
     while (k < shapes_.size() && shapes_[k] != s) ++k;
     if (k == shapes_.size())
-      throw std::out_of_range(std::string("study_results::at: the study measured no ") + to_string(s) + " inputs");
+      throw std::out_of_range(std::string("study_results::at: the study measured no ") +
+                              to_string(s) + " inputs");
     return sweeps_[w * shapes_.size() + k];
   }
 
@@ -149,7 +150,9 @@ class number_source final : public element_source<T> {
   using number = typename number_of<T>::type;
 
  public:
-  void make(shape s, std::size_t n, std::uint64_t seed) override { numbers_ = make_input<number>(s, n, seed); }
+  void make(shape s, std::size_t n, std::uint64_t seed) override {
+    numbers_ = make_input<number>(s, n, seed);
+  }
   void fill(std::vector<T>& input) const override { fill_copies(numbers_, input); }
 
  private:
@@ -220,8 +223,9 @@ class study {
   template <class Map>
   study& elements(Map map) {
     using element = std::decay_t<std::invoke_result_t<Map&, std::uint64_t>>;
-    static_assert(std::is_constructible_v<T, element const&>,
-                  "study::elements: the study's element type must be constructible from what the mapping returns");
+    static_assert(
+        std::is_constructible_v<T, element const&>,
+        "study::elements: the study's element type must be constructible from what the mapping returns");
     make_source_ = [map]() -> std::unique_ptr<detail::element_source<T>> {
       return std::make_unique<detail::mapped_source<T, element, Map>>(map);
     };
@@ -231,7 +235,8 @@ class study {
   // REQUIRES (checked by run): a name, no other work of that name.
   template <class Work>
   study& work(std::string name, Work function) {
-    static_assert(std::is_invocable_v<Work&, input_type&>, "study::work: a work is called as work(std::vector<T>&)");
+    static_assert(std::is_invocable_v<Work&, input_type&>,
+                  "study::work: a work is called as work(std::vector<T>&)");
     works_.push_back({std::move(name), work_function(std::move(function))});
     return *this;
   }

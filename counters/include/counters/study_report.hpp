@@ -102,7 +102,8 @@ void write_plot(std::string const& path, study_data const& data, std::string con
 // law. Every name is escaped.
 // REQUIRES: the study is whole and the options' row one of its rows (else
 // std::invalid_argument or std::out_of_range).
-std::ostream& write_page(std::ostream& os, study_data const& data, study_options const& options = {});
+std::ostream& write_page(std::ostream& os, study_data const& data,
+                         study_options const& options = {});
 void write_page(std::string const& path, study_data const& data, study_options const& options = {});
 
 }  // namespace counters

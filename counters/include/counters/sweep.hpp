@@ -101,9 +101,9 @@ class sweep {
   };
   // One size: its rows in the order of rows(), and how many records it had.
   struct point {
-    std::uint64_t size;  // the size n
+    std::uint64_t size;            // the size n
     std::vector<row_counts> rows;  // in the order of rows()
-    std::size_t repetitions;  // how many records it had
+    std::size_t repetitions;       // how many records it had
   };
 
   // Takes a copy of the visitor: its view of a row of counts gives the
@@ -152,13 +152,13 @@ class sweep {
   // REQUIRES: a size was added (else std::logic_error); row is one of rows()
   // and column one of columns() (else std::out_of_range naming them).
   std::vector<data_point> series(std::string const& row, std::string const& column,
-                             statistic which = statistic::median) const;
+                                 statistic which = statistic::median) const;
 
   // The count of one kind in one row over the sizes.
   // REQUIRES: a size was added (else std::logic_error); row is one of rows()
   // (else std::out_of_range naming it).
   std::vector<data_point> series(std::string const& row, operator_type kind,
-                             statistic which = statistic::median) const;
+                                 statistic which = statistic::median) const;
 
   // The law of the medians of one column (or kind) of one row: see
   // counters::fit. A column's law with the default options is laws()'.

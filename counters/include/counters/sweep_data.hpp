@@ -32,9 +32,9 @@ struct sweep_data {
   };
   // One size: how many records it had and its rows.
   struct point {
-    std::uint64_t size = 0;  // the size n
+    std::uint64_t size = 0;       // the size n
     std::size_t repetitions = 0;  // how many records it had
-    std::vector<row> rows;  // in the order of rows
+    std::vector<row> rows;        // in the order of rows
   };
   // A law as the files hold it: enough to read and compare it, not the
   // functions of its terms.
@@ -49,18 +49,18 @@ struct sweep_data {
     // The largest relative error over the sizes, and the one a least-squares
     // law may have.
     std::vector<std::string> exact_coefficients;  // only when exact: "8.5", "7/3"
-    std::uint64_t from = 0;  // the first size an exact law covers
+    std::uint64_t from = 0;                       // the first size an exact law covers
     double largest_relative_error = 0;
     double tolerance = 0;
     std::string text;  // "8.5 n + 3, exact for n ≥ 2"
   };
 
-  int schema = schema_version;  // the layout's version
-  run_context context;  // what was measured, built how
+  int schema = schema_version;       // the layout's version
+  run_context context;               // what was measured, built how
   std::vector<std::string> kinds;    // the display names of the kinds, in slot order
   std::vector<std::string> columns;  // the visitor's columns, then "Sum"
   std::vector<std::string> rows;     // the tags, then "Total"
-  std::vector<point> points;  // one per size, ascending
+  std::vector<point> points;         // one per size, ascending
   std::vector<law_entry> laws;       // per row, per column; none for one size
 };
 

@@ -16,7 +16,8 @@
 //     "columns": [the visitor's columns, then "Sum"],
 //     "rows":    [the tags, then "Total"],
 //     "points":  [{"n": size, "repetitions": records,
-//                  "rows": [{"row": name, "kinds": [medians], "kinds_min": [...], "kinds_max": [...],
+//                  "rows": [{"row": name, "kinds": [medians], "kinds_min": [...], "kinds_max":
+//                  [...],
 //                            "columns": [medians], "columns_min": [...], "columns_max": [...]}]}],
 //     "laws":    [{"row": name, "column": name,
 //                  "verdict": "exact" | "least_squares" | "no_law_fits" | "too_few_points",
@@ -102,7 +103,8 @@ sweep_data read_sweep_json(std::string const& path);
 // arguments, for files that cannot be read (memory included), are not
 // sweeps' JSON, or measured other work (unless --different-works) or other
 // inputs, and when out cannot be written.
-int compare_command(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err);
+int compare_command(std::vector<std::string> const& arguments, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace counters
 

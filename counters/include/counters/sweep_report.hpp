@@ -72,7 +72,8 @@ std::string csv_field(std::string const& field);
 
 template <class U>
 struct sweep_tables {
-  static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale, char const* separator);
+  static std::ostream& write(std::ostream& os, sweep<U> const& s, cell_scale const& scale,
+                             char const* separator);
 };
 // Compiled into the library for every count type.
 #define COUNTERS_DETAIL_DECLARE_SWEEP_TABLES(U) extern template struct sweep_tables<U>;

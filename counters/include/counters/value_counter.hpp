@@ -75,12 +75,12 @@ T& target() noexcept;
 // and each special member exists exactly where T's does, noexcept exactly
 // where T's is, so that the standard library takes the paths it takes for T.
 template <class T, class U, class Row, bool Movable = false>
-class counted_value
-    : public value_field<T>,
-      public counter_storage<counted_value<T, U, Row, Movable>, U,
-                             Movable ? kind_count : basic_kind_count, Row> {
+class counted_value : public value_field<T>,
+                      public counter_storage<counted_value<T, U, Row, Movable>, U,
+                                             Movable ? kind_count : basic_kind_count, Row> {
   using field_type = value_field<T>;
-  using storage_type = counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Row>;
+  using storage_type =
+      counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Row>;
   using storage_type::count;
   using copy_source =
       std::conditional_t<std::is_copy_constructible_v<T>, counted_value, not_offered>;
@@ -148,7 +148,8 @@ class counted_value
 
   // "op=(&&)", for a movable counted value only; the generation is taken
   // over as by a copy assignment.
-  counted_value& operator=(move_assign_source&& source) noexcept(std::is_nothrow_move_assignable_v<T>) {
+  counted_value& operator=(move_assign_source&& source) noexcept(
+      std::is_nothrow_move_assignable_v<T>) {
     count(operator_type::move_assign);
     value = std::move(source.value);
     storage_type::operator=(std::move(source));
@@ -187,10 +188,11 @@ class counted_value
   // Stream output writes the wrapped value; reading it counts "base". It is
   // there for diagnostics (a test framework printing a value), and keeps
   // them from reaching for the conversion above.
-  template <class Stream,
-            class = std::enable_if_t<std::is_base_of_v<
-                std::basic_ostream<typename Stream::char_type, typename Stream::traits_type>, Stream>>,
-            class = decltype(std::declval<Stream&>() << std::declval<T const&>())>
+  template <
+      class Stream,
+      class = std::enable_if_t<std::is_base_of_v<
+          std::basic_ostream<typename Stream::char_type, typename Stream::traits_type>, Stream>>,
+      class = decltype(std::declval<Stream&>() << std::declval<T const&>())>
   friend Stream& operator<<(Stream& os, counted_value const& v) {
     os << v.base();
     return os;

@@ -82,9 +82,7 @@ class filter_recorder_visitor : public Base {
 
   // Whether the column of kind is shown.
   // REQUIRES: kind is one of the kinds (else std::out_of_range).
-  bool is_shown(operator_type kind) const {
-    return shown[detail::checked_slot(kind, "is_shown")];
-  }
+  bool is_shown(operator_type kind) const { return shown[detail::checked_slot(kind, "is_shown")]; }
 
   // Moves the elements of the shown kinds to the front of the row, in slot
   // order, and returns the end of that part. What lies beyond it is left

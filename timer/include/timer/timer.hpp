@@ -141,10 +141,9 @@ class basic_timer {
       throw std::invalid_argument(std::string("timer::") + operation +
                                   ": repetitions is 0; a run collects at least one count");
     if (r > max_repetitions)
-      throw std::invalid_argument(std::string("timer::") + operation + ": repetitions " +
-                                  std::to_string(r) + " is above " +
-                                  std::to_string(max_repetitions) +
-                                  " (a negative number passed as unsigned?)");
+      throw std::invalid_argument(
+          std::string("timer::") + operation + ": repetitions " + std::to_string(r) + " is above " +
+          std::to_string(max_repetitions) + " (a negative number passed as unsigned?)");
     if (per_second.capacity() < r) {
       std::vector<count_type> room;
       room.reserve(r);

@@ -34,11 +34,11 @@ struct count_type_traits {
   static constexpr bool listed = false;
 };
 
-#define COUNTERS_DETAIL_COUNT_TYPE_TRAITS(U)   \
-  template <>                                  \
-  struct count_type_traits<U> {                \
-    static constexpr bool listed = true;       \
-    static constexpr char const* name = #U;    \
+#define COUNTERS_DETAIL_COUNT_TYPE_TRAITS(U) \
+  template <>                                \
+  struct count_type_traits<U> {              \
+    static constexpr bool listed = true;     \
+    static constexpr char const* name = #U;  \
   };
 COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_COUNT_TYPE_TRAITS)
 #undef COUNTERS_DETAIL_COUNT_TYPE_TRAITS

@@ -63,9 +63,8 @@ inline int shared_copy_generation(raw_count* counts, int source) noexcept {
   raw_count* const highest = &counts[slot(operator_type::generation)];
 #if defined(__GNUC__) || defined(__clang__)
   raw_count seen = __atomic_load_n(highest, __ATOMIC_RELAXED);
-  while (seen < next &&
-         !__atomic_compare_exchange_n(highest, &seen, raw_count{next}, true, __ATOMIC_RELAXED,
-                                      __ATOMIC_RELAXED)) {
+  while (seen < next && !__atomic_compare_exchange_n(highest, &seen, raw_count{next}, true,
+                                                     __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
   }
 #else
   std::atomic_ref<raw_count> gen(*highest);
@@ -82,9 +81,9 @@ template <class U, class What>
 U narrow_count(raw_count value, What what) {
   using limits = std::numeric_limits<U>;
   if (value > static_cast<std::make_unsigned_t<U>>(limits::max()))
-    throw std::overflow_error(what() + " is " + std::to_string(value) +
-                              ", beyond the count type " + std::string(count_type_name<U>()) +
-                              " (largest " + std::to_string(limits::max()) + ")");
+    throw std::overflow_error(what() + " is " + std::to_string(value) + ", beyond the count type " +
+                              std::string(count_type_name<U>()) + " (largest " +
+                              std::to_string(limits::max()) + ")");
   return static_cast<U>(value);
 }
 

@@ -54,21 +54,23 @@ T line_total(Visitor const& visitor, std::vector<T> const& row, std::size_t prin
 // library: see columns.hpp).
 template <class U>
 struct count_view {
+  using total_function = U(void const* visitor, std::vector<U> const& row, std::size_t printed,
+                           std::string const& label);
   void const* visitor;
   std::size_t (*view)(void const* visitor, std::vector<U>& row);
-  U (*total)(void const* visitor, std::vector<U> const& row, std::size_t printed,
-             std::string const& label);
+  total_function* total;
 };
 
 template <class U, class Visitor>
 count_view<U> make_count_view(Visitor const& visitor) {
-  return {&visitor,
-          [](void const* v, std::vector<U>& row) {
-            return transmuted_length(*static_cast<Visitor const*>(v), row);
-          },
-          [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
-            return line_total(*static_cast<Visitor const*>(v), row, printed, label);
-          }};
+  return {
+      &visitor,
+      [](void const* v, std::vector<U>& row) {
+        return transmuted_length(*static_cast<Visitor const*>(v), row);
+      },
+      [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
+        return line_total(*static_cast<Visitor const*>(v), row, printed, label);
+      }};
 }
 
 // Where count_view_of gets a visitor's view: made in the caller's
