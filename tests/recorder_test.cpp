@@ -251,6 +251,77 @@ TEST(Recorder, RealOperationsPastTheCountTypeAreRefusedNotWrapped) {
             static_cast<unsigned long long>(n));
 }
 
+TEST(Recorder, NamesOfMixedWidthsKeepTheirPlacesInSnapshotsAndRecords) {
+  // Under one name a vector of 41 kinds and one of 43 (a type that moves),
+  // then another name: the record holds the wider width under the first
+  // name, and the second name's counts land in its own entry, not shifted.
+  using mixed = counters::recorder<unsigned short>;
+  static counters::raw_count* const narrow_one = mixed::register_counters("one", basic_kind_count);
+  static counters::raw_count* const wide_one =
+      mixed::register_counters("one", counters::kind_count);
+  static counters::raw_count* const two = mixed::register_counters("two");
+  constexpr std::size_t last = counters::kind_count - 1;
+  mixed r;
+  narrow_one[copies] += 1;
+  wide_one[copies] += 2;
+  wide_one[last] += 3;
+  two[gen] += 4;
+  r.pause();
+  two[copies] += 50;  // left out
+  r.resume();
+  r.record();
+  ASSERT_EQ(r.records().size(), 1u);
+  std::vector<unsigned short> one(counters::kind_count, 0);
+  one[copies] = 3;
+  one[last] = 3;
+  std::vector<unsigned short> second(basic_kind_count, 0);
+  second[gen] = 4;
+  EXPECT_EQ(r.records()[0].at("one"), one);
+  EXPECT_EQ(r.records()[0].at("two"), second);
+  std::vector<std::size_t> widths;
+  for (auto const& entry : r.marks().back()) widths.push_back(entry.second.size());
+  EXPECT_EQ(widths,
+            (std::vector<std::size_t>{basic_kind_count, counters::kind_count, basic_kind_count}));
+
+  // A refusal names the entry and the kind of the count beyond the type,
+  // wherever it is in the record.
+  two[last - 2] += 70'000;
+  try {
+    r.record();
+    FAIL() << "no exception";
+  } catch (std::overflow_error const& e) {
+    std::string const expected = "recorder::record: the count of \"" +
+                                 std::string(counters::kind_names[last - 2]) +
+                                 "\" of \"two\" is 70000, beyond";
+    EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+  }
+  EXPECT_EQ(r.records().size(), 1u);
+}
+
+TEST(Recorder, WhatACallerHoldsSeesLaterRecordsAndSnapshots) {
+  // marks() and records() are kept as maps only once asked for; a reference
+  // taken before must still see what follows.
+  recorder r;
+  auto const& records = r.records();
+  auto const& marks = r.marks();
+  alpha[copies] += 7;
+  r.record();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].at("alpha"), with({{copies, 7}}));
+  r.pause();
+  EXPECT_EQ(marks.size(), 2u);
+  alpha[copies] += 1;
+  r.resume();
+  ASSERT_EQ(marks.size(), 1u);
+  // The paused stretch went into the snapshot, which now matches the live
+  // counts: it is left out of the next record.
+  EXPECT_EQ(marks.back().find("alpha")->second, stored(alpha));
+  r.clear_records();
+  EXPECT_TRUE(records.empty());
+  r.record();
+  EXPECT_EQ(r.records().size(), 1u);
+}
+
 TEST(Recorder, NothingRegisteredGivesEmptySnapshotsAndRecords) {
   counters::recorder<unsigned long> r;  // no counted type counts in unsigned long
   EXPECT_TRUE(r.tags().empty());

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,34 +14,85 @@
 
 namespace counters::detail {
 
-snapshot_entries take_snapshot(registry_entries const& tags) {
-  snapshot_entries snapshot;
-  // Each insertion at the end keeps the order of tags, equal names included.
-  std::transform(tags.begin(), tags.end(), std::inserter(snapshot, snapshot.end()),
-                 iter_ref_2nd<registry_entries::value_type>());
-  return snapshot;
-}
-
-void add_stretch(snapshot_entries& previous, snapshot_entries const& current,
-                 snapshot_entries const& newest) {
-  // Entries are paired by position: snapshots follow the order of the tags,
-  // and entries with equal names must stay apart.
-  auto n = newest.begin();
-  auto p = previous.begin();
-  for (auto c = current.begin(); c != current.end(); ++c, ++n, ++p)
-    for (std::size_t k = 0; k < p->second.size(); ++k) p->second[k] += c->second[k] - n->second[k];
-}
-
-raw_record differences(registry_entries const& tags, snapshot_entries const& old) {
-  raw_record sums;
-  auto before = old.begin();
+flat_tags flatten(registry_entries const& tags) {
+  flat_tags flat;
+  flat.live.reserve(tags.size());
+  flat.group.reserve(tags.size());
+  // The registry is ordered by name, so the entries of one name are
+  // neighbours and the names come out in the order of a record's map.
   for (auto const& [name, live] : tags) {
-    auto& sum = sums[name];
-    if (sum.size() < live.size()) sum.resize(live.size(), 0);
-    for (std::size_t k = 0; k < live.size(); ++k) sum[k] += live[k] - before->second[k];
-    ++before;
+    if (flat.names.empty() || flat.names.back() != name) {
+      flat.names.push_back(name);
+      flat.name_width.push_back(0);
+    }
+    flat.live.push_back(live);
+    flat.group.push_back(flat.names.size() - 1);
+    flat.name_width.back() = std::max(flat.name_width.back(), live.size());
+    flat.snapshot_width += live.size();
   }
-  return sums;
+  flat.name_offset.reserve(flat.names.size());
+  for (std::size_t width : flat.name_width) {
+    flat.name_offset.push_back(flat.record_width);
+    flat.record_width += width;
+  }
+  flat.one_entry_per_name = flat.names.size() == flat.live.size();
+  return flat;
+}
+
+void take_snapshot(flat_tags const& tags, raw_count* snapshot) noexcept {
+  for (count_span const& live : tags.live) snapshot = std::copy(live.begin(), live.end(), snapshot);
+}
+
+void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest) noexcept {
+  for (count_span const& live : tags.live) {
+    raw_count const* const now = live.data();
+    std::size_t const width = live.size();
+    for (std::size_t k = 0; k < width; ++k) previous[k] += now[k] - newest[k];
+    previous += width;
+    newest += width;
+  }
+}
+
+void take_changes(flat_tags const& tags, raw_count* snapshot, raw_count* changes) noexcept {
+  for (count_span const& live : tags.live) {
+    raw_count const* const now = live.data();
+    std::size_t const width = live.size();
+    for (std::size_t k = 0; k < width; ++k) {
+      raw_count const count = now[k];
+      changes[k] = count - snapshot[k];
+      snapshot[k] = count;
+    }
+    snapshot += width;
+    changes += width;
+  }
+}
+
+void restore_snapshot(flat_tags const& tags, raw_count* snapshot,
+                      raw_count const* changes) noexcept {
+  for (std::size_t i = 0; i < tags.snapshot_width; ++i) snapshot[i] -= changes[i];
+}
+
+void sum_changes(flat_tags const& tags, raw_count const* changes, raw_count* sums) noexcept {
+  std::fill_n(sums, tags.record_width, raw_count{0});
+  for (std::size_t e = 0; e < tags.live.size(); ++e) {
+    std::size_t const width = tags.live[e].size();
+    raw_count* const sum = sums + tags.name_offset[tags.group[e]];
+    for (std::size_t k = 0; k < width; ++k) sum[k] += changes[k];
+    changes += width;
+  }
+}
+
+snapshot_entries snapshot_map(flat_tags const& tags, raw_count const* snapshot) {
+  snapshot_entries map;
+  // Each insertion at the end keeps the order of the tags, equal names
+  // included.
+  for (std::size_t e = 0; e < tags.live.size(); ++e) {
+    std::size_t const width = tags.live[e].size();
+    map.emplace_hint(map.end(), tags.names[tags.group[e]],
+                     std::vector<raw_count>(snapshot, snapshot + width));
+    snapshot += width;
+  }
+  return map;
 }
 
 std::string no_tags_reason(char const* count_type, bool registered_now) {
@@ -71,19 +122,81 @@ std::string no_tags_reason(char const* count_type, bool registered_now) {
   return reason;
 }
 
+namespace {
+
+// The largest count of U, as stored. It is one less than a power of two,
+// so a count beyond it has a bit above it set: the bitwise or of a row's
+// counts checks them all at once, and only a refusal looks for the count to
+// name.
 template <class U>
-record_of<U> record_ops<U>::narrow(raw_record const& raw) {
-  record_of<U> record;
-  for (auto const& named : raw) {
-    std::vector<U>& entry = record[named.first];
-    entry.reserve(named.second.size());
-    for (std::size_t k = 0; k < named.second.size(); ++k)
-      entry.push_back(narrow_count<U>(named.second[k], [&named, k] {
-        return "recorder::record: the count of \"" + std::string(kind_names[k]) + "\" of \"" +
-               named.first + "\"";
-      }));
+constexpr raw_count largest_count =
+    static_cast<std::make_unsigned_t<U>>(std::numeric_limits<U>::max());
+
+// Refuses the count at position i of a record, which does not fit U.
+template <class U>
+[[noreturn]] void refuse(flat_tags const& tags, std::size_t i, raw_count count) {
+  std::size_t name = 0;
+  while (name + 1 < tags.names.size() && tags.name_offset[name + 1] <= i) ++name;
+  std::size_t const k = i - tags.name_offset[name];
+  narrow_count<U>(count, [&] {
+    return "recorder::record: the count of \"" + std::string(kind_names[k]) + "\" of \"" +
+           tags.names[name] + "\"";
+  });
+  throw std::logic_error("recorder::record: a count beyond the count type was not refused");
+}
+
+}  // namespace
+
+template <class U>
+void record_ops<U>::narrow(flat_tags const& tags, raw_count const* sums, U* record) {
+  raw_count bits = 0;
+  for (std::size_t i = 0; i < tags.record_width; ++i) {
+    bits |= sums[i];
+    record[i] = static_cast<U>(sums[i]);
   }
-  return record;
+  if ((bits & ~largest_count<U>) != 0) {
+    auto const beyond = std::find_if(sums, sums + tags.record_width,
+                                     [](raw_count c) { return c > largest_count<U>; });
+    refuse<U>(tags, static_cast<std::size_t>(beyond - sums), *beyond);
+  }
+}
+
+template <class U>
+void record_ops<U>::record_since(flat_tags const& tags, raw_count const* snapshot, U* record) {
+  raw_count bits = 0;
+  raw_count const* before = snapshot;
+  U* out = record;
+  for (count_span const& live : tags.live) {
+    raw_count const* const now = live.data();
+    std::size_t const width = live.size();
+    for (std::size_t k = 0; k < width; ++k) {
+      raw_count const change = now[k] - before[k];
+      bits |= change;
+      out[k] = static_cast<U>(change);
+    }
+    before += width;
+    out += width;
+  }
+  if ((bits & ~largest_count<U>) != 0) {
+    std::size_t i = 0;
+    for (count_span const& live : tags.live)
+      for (raw_count const count : live) {
+        raw_count const change = count - snapshot[i];
+        if (change > largest_count<U>) refuse<U>(tags, i, change);
+        ++i;
+      }
+  }
+}
+
+template <class U>
+record_of<U> record_ops<U>::record_map(flat_tags const& tags, U const* record) {
+  record_of<U> map;
+  for (std::size_t name = 0; name < tags.names.size(); ++name) {
+    U const* const first = record + tags.name_offset[name];
+    map.emplace_hint(map.end(), tags.names[name],
+                     std::vector<U>(first, first + tags.name_width[name]));
+  }
+  return map;
 }
 
 }  // namespace counters::detail
@@ -91,7 +204,11 @@ record_of<U> record_ops<U>::narrow(raw_record const& raw) {
 namespace counters {
 
 template <class U>
-recorder<U>::recorder() : tags_(holder::registry != nullptr ? *holder::registry : registry_type()) {
+recorder<U>::recorder()
+    : tags_(holder::registry != nullptr ? *holder::registry : registry_type()),
+      flat_(detail::flatten(tags_)),
+      changes_(flat_.one_entry_per_name ? 0 : flat_.snapshot_width),
+      sums_(flat_.one_entry_per_name ? 0 : flat_.record_width) {
   pause();
 }
 template <class U>
@@ -107,30 +224,97 @@ recorder<U>::~recorder() = default;
 
 template <class U>
 void recorder<U>::pause() {
-  marks_.push_back(detail::take_snapshot(tags_));
+  std::size_t const width = flat_.snapshot_width;
+  std::size_t const used = mark_count_ * width;
+  if (marks_.size() < used + width) marks_.resize(used + width);
+  detail::take_snapshot(flat_, marks_.data() + used);
+  ++mark_count_;
+  refresh_shown_marks();
 }
 
 template <class U>
 void recorder<U>::resume() {
-  if (marks_.size() < 2)
+  if (mark_count_ < 2)
     throw std::logic_error("recorder::resume: no pause is open (resume needs two snapshots)");
-  snapshot_type const current = detail::take_snapshot(tags_);
-  detail::add_stretch(marks_[marks_.size() - 2], current, marks_.back());
-  marks_.pop_back();
+  std::size_t const width = flat_.snapshot_width;
+  raw_count* const newest = marks_.data() + (mark_count_ - 1) * width;
+  detail::add_stretch(flat_, newest - width, newest);
+  --mark_count_;
+  refresh_shown_marks();
 }
 
 template <class U>
 void recorder<U>::record() {
-  // Built whole before the recorder changes: a refusal leaves it as it was.
-  record_type fresh = detail::record_ops<U>::narrow(detail::differences(tags_, marks_.back()));
-  snapshot_type now = detail::take_snapshot(tags_);
-  records_.push_back(std::move(fresh));
-  marks_.back().swap(now);
+  std::size_t const width = flat_.record_width;
+  std::size_t const used = record_count_ * width;
+  if (records_.size() < used + width) records_.resize(used + width);
+  raw_count* const newest = marks_.data() + (mark_count_ - 1) * flat_.snapshot_width;
+  U* const fresh = records_.data() + used;
+  // A refusal leaves the recorder as it was: the row past the records is
+  // not one of them, and the snapshot is retaken only after it is full.
+  if (flat_.one_entry_per_name) {
+    // A record's row and a snapshot's match: one pass, then a copy.
+    detail::record_ops<U>::record_since(flat_, newest, fresh);
+    if (records_shown_) record_maps_.push_back(detail::record_ops<U>::record_map(flat_, fresh));
+    detail::take_snapshot(flat_, newest);
+  } else {
+    detail::take_changes(flat_, newest, changes_.data());
+    detail::sum_changes(flat_, changes_.data(), sums_.data());
+    try {
+      detail::record_ops<U>::narrow(flat_, sums_.data(), fresh);
+      if (records_shown_) record_maps_.push_back(detail::record_ops<U>::record_map(flat_, fresh));
+    } catch (...) {
+      detail::restore_snapshot(flat_, newest, changes_.data());
+      throw;
+    }
+  }
+  ++record_count_;
+  refresh_shown_marks();
 }
 
 template <class U>
 void recorder<U>::clear_records() noexcept {
-  records_.clear();
+  record_count_ = 0;
+  record_maps_.clear();
+  records_shown_ = false;
+}
+
+template <class U>
+std::vector<typename recorder<U>::snapshot_type> recorder<U>::make_mark_maps() const {
+  std::vector<snapshot_type> maps;
+  maps.reserve(mark_count_);
+  for (std::size_t m = 0; m < mark_count_; ++m)
+    maps.push_back(detail::snapshot_map(flat_, marks_.data() + m * flat_.snapshot_width));
+  return maps;
+}
+
+template <class U>
+void recorder<U>::refresh_shown_marks() noexcept {
+  if (!marks_shown_) return;
+  try {
+    mark_maps_ = make_mark_maps();
+  } catch (...) {
+    mark_maps_.clear();
+    marks_shown_ = false;
+  }
+}
+
+template <class U>
+std::vector<typename recorder<U>::snapshot_type> const& recorder<U>::marks() const {
+  if (!marks_shown_) {
+    mark_maps_ = make_mark_maps();
+    marks_shown_ = true;
+  }
+  return mark_maps_;
+}
+
+template <class U>
+std::vector<typename recorder<U>::record_type> const& recorder<U>::records() const {
+  while (record_maps_.size() < record_count_)
+    record_maps_.push_back(detail::record_ops<U>::record_map(
+        flat_, records_.data() + record_maps_.size() * flat_.record_width));
+  records_shown_ = true;
+  return record_maps_;
 }
 
 template <class U>

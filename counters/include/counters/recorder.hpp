@@ -41,23 +41,49 @@ namespace detail {
 
 // Tag name to a copy of the live counts of one counted-type instantiation.
 using snapshot_entries = std::multimap<std::string, std::vector<raw_count>>;
-// What was counted during one stretch, as stored, summed per tag name.
-using raw_record = std::map<std::string, std::vector<raw_count>>;
+
+// The registry as a recorder copied it, flattened once at construction: a
+// snapshot is then one row of every entry's counts side by side, and a
+// record one row of every tag name's counts, so that pausing, resuming and
+// recording copy and subtract numbers and look nothing up by name. The names
+// serve the reports, which turn rows into maps.
+struct flat_tags {
+  std::vector<count_span> live;          // each entry's live counts, in the order of the tags
+  std::vector<std::size_t> group;        // each entry's tag name, as an index into names
+  std::vector<std::string> names;        // the tag names, each once, in order
+  std::vector<std::size_t> name_offset;  // where each name's counts start in a record
+  std::vector<std::size_t> name_width;   // how many (its widest entry's width)
+  std::size_t snapshot_width = 0;        // the counts of a snapshot: every entry's
+  std::size_t record_width = 0;          // the counts of a record: every name's
+  bool one_entry_per_name = true;        // then a snapshot's row and a record's match
+};
 
 // The recorder's work that does not depend on the count type, compiled into
 // the library.
 
-// A copy of the counts of every entry, in the order of tags.
-snapshot_entries take_snapshot(registry_entries const& tags);
+flat_tags flatten(registry_entries const& tags);
 
-// previous += current - newest, entry by entry (paired by position) and slot
-// by slot, in unsigned arithmetic: exact modulo 2^64, never undefined.
-void add_stretch(snapshot_entries& previous, snapshot_entries const& current,
-                 snapshot_entries const& newest);
+// Writes a copy of every entry's live counts to snapshot (snapshot_width).
+void take_snapshot(flat_tags const& tags, raw_count* snapshot) noexcept;
 
-// Per tag name, what was counted since old: the live counts minus old's,
-// entries with the same name summed.
-raw_record differences(registry_entries const& tags, snapshot_entries const& old);
+// previous += live - newest, slot by slot, in unsigned arithmetic: exact
+// modulo 2^64, never undefined.
+void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest) noexcept;
+
+// Writes to changes (snapshot_width) what each entry counted since
+// snapshot, and retakes snapshot: the live counts now.
+void take_changes(flat_tags const& tags, raw_count* snapshot, raw_count* changes) noexcept;
+
+// Undoes take_changes: snapshot as it was before.
+void restore_snapshot(flat_tags const& tags, raw_count* snapshot,
+                      raw_count const* changes) noexcept;
+
+// Writes to sums (record_width) the changes of entries with the same name
+// summed. Needed only when a name has several entries.
+void sum_changes(flat_tags const& tags, raw_count const* changes, raw_count* sums) noexcept;
+
+// A snapshot row as the map of tag names to counts that marks() shows.
+snapshot_entries snapshot_map(flat_tags const& tags, raw_count const* snapshot);
 
 // Why no counted type reports in count_type: none had registered when the
 // recorder was constructed, though one has since (registered_now); or none
@@ -67,9 +93,16 @@ std::string no_tags_reason(char const* count_type, bool registered_now);
 // What depends on the count type, compiled for each standard integer type.
 template <class U>
 struct record_ops {
-  // Each difference as a U. REQUIRES: it fits (else std::overflow_error
-  // naming the tag and the kind).
-  static record_of<U> narrow(raw_record const& raw);
+  // Writes each of sums (record_width, as a record's counts) to record as a
+  // U. REQUIRES: every one fits (else std::overflow_error naming the tag and
+  // the kind; record is then partly written).
+  static void narrow(flat_tags const& tags, raw_count const* sums, U* record);
+  // Writes what was counted since snapshot to record, each count as a U,
+  // where every name has one entry (tags.one_entry_per_name). REQUIRES: as
+  // narrow.
+  static void record_since(flat_tags const& tags, raw_count const* snapshot, U* record);
+  // A record row as the map of tag names to counts that records() shows.
+  static record_of<U> record_map(flat_tags const& tags, U const* record);
 };
 
 }  // namespace detail
@@ -128,6 +161,9 @@ class recorder : public detail::registry_holder<U> {
   // Removes every record; the snapshots stay.
   void clear_records() noexcept;
 
+  // How many records there are.
+  std::size_t record_count() const noexcept { return record_count_; }
+
   // Writes one line per tag of the first record (see counters::report_table).
   // REQUIRES: a counted type of count type U had registered when this
   // recorder was constructed (else std::logic_error saying which types did);
@@ -136,7 +172,7 @@ class recorder : public detail::registry_holder<U> {
   std::ostream& report_table(std::ostream& os, Visitor const& visitor,
                              char const* separator) const {
     require_tags("recorder::report_table");
-    return counters::report_table(os, records_, visitor, separator);
+    return counters::report_table(os, records(), visitor, separator);
   }
 
   // Writes the line "Total" (see counters::report_totals).
@@ -145,7 +181,7 @@ class recorder : public detail::registry_holder<U> {
   std::ostream& report_totals(std::ostream& os, Visitor const& visitor,
                               char const* separator) const {
     require_tags("recorder::report_totals");
-    return counters::report_totals(os, records_, visitor, separator);
+    return counters::report_totals(os, records(), visitor, separator);
   }
 
   // Writes the header line that goes above report_table and report_totals:
@@ -170,7 +206,7 @@ class recorder : public detail::registry_holder<U> {
   std::ostream& report(std::ostream& os, Visitor const& visitor,
                        char const* separator = "\t") const {
     require_tags("recorder::report");
-    return detail::report_ops<U>::write_report(os, records_, detail::count_view_of<U>(visitor),
+    return detail::report_ops<U>::write_report(os, records(), detail::count_view_of<U>(visitor),
                                                detail::name_view_of(visitor), width(), separator,
                                                "recorder::report");
   }
@@ -196,14 +232,39 @@ class recorder : public detail::registry_holder<U> {
   // The registry as it was when this recorder was constructed.
   registry_type const& tags() const noexcept { return tags_; }
   // The snapshots, newest last; never empty.
-  std::vector<snapshot_type> const& marks() const noexcept { return marks_; }
+  std::vector<snapshot_type> const& marks() const;
   // The records, in the order they were made.
-  std::vector<record_type> const& records() const noexcept { return records_; }
+  std::vector<record_type> const& records() const;
 
  private:
   registry_type tags_;
-  std::vector<snapshot_type> marks_;
-  std::vector<record_type> records_;
+  detail::flat_tags flat_;
+  // The snapshots, each flat_.snapshot_width counts, newest last, in the
+  // first mark_count_ rows; the records likewise. Rows past those are kept
+  // for reuse: once the vectors have grown, measuring allocates and clears
+  // nothing.
+  std::vector<raw_count> marks_;
+  std::size_t mark_count_ = 0;
+  std::vector<U> records_;
+  std::size_t record_count_ = 0;
+  // Where a name has several entries: what a record counted, per entry,
+  // then per name, before it is narrowed to U.
+  std::vector<raw_count> changes_;
+  std::vector<raw_count> sums_;
+  // What marks() and records() show, as maps. They are made at the first
+  // call, and from then on kept in step (records until clear_records), so
+  // that a reference a caller holds sees every later change; a recorder
+  // whose maps nobody asked for builds none while it measures.
+  mutable std::vector<snapshot_type> mark_maps_;
+  mutable std::vector<record_type> record_maps_;
+  mutable bool marks_shown_ = false;
+  mutable bool records_shown_ = false;
+
+  // The snapshots as maps.
+  std::vector<snapshot_type> make_mark_maps() const;
+  // Makes mark_maps_ again when marks() has shown them; if that fails, they
+  // are dropped until the next call to marks().
+  void refresh_shown_marks() noexcept;
 };
 
 // The members declared above but not defined here are compiled into the
