@@ -204,12 +204,11 @@ $(LIBCXX_ROOT)/%/unpacked:
 
 # Every reproducer of the report, built with its own library version's
 # compiler and library (the builds make conformance configured) and run: each
-# must print the count the report gives and exit 1.
+# must print the count the report gives and exit 1. Two versions at a time.
 conformance-reproducers:
-	@for preset in $(CONFORMANCE_PRESETS); do \
-	  cmake -DBUILD=build/$$preset -DREPORT=$(CONFORMANCE_REPORT) -DWORK=build/$$preset/reproducers \
-	    -P conformance/tests/reproducers_test.cmake || exit 1; \
-	done
+	@printf '%s\n' $(CONFORMANCE_PRESETS) | xargs -P 2 -I '{}' \
+	  cmake -DBUILD=build/'{}' -DREPORT=$(CONFORMANCE_REPORT) -DWORK=build/'{}'/reproducers \
+	    -P conformance/tests/reproducers_test.cmake
 
 # The report page in a real browser: no console errors, one row per
 # algorithm and library, working filters and sorting, a picture.
