@@ -168,7 +168,7 @@ std::vector<tally> measure_sizes(std::string const& name, std::vector<std::uint6
   for (auto const& point : s.points()) {
     tally t;
     for (std::size_t r = 0; r < s.rows().size(); ++r)
-      if (s.rows()[r] != counters::total_label) t.add(s.rows()[r], point.rows[r].kinds);
+      if (s.rows()[r] != counters::total_label) t.add(s.rows()[r], point.rows[r].kinds.to_vector());
     tallies.push_back(std::move(t));
   }
   return tallies;

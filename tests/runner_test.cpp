@@ -5,6 +5,7 @@
 #include "refusals.hpp"
 
 #include <counters/columns.hpp>
+#include <counters/recorder.hpp>
 #include <counters/runner.hpp>
 #include <counters/shapes.hpp>
 #include <counters/value_counter.hpp>
@@ -186,9 +187,14 @@ void expect_same_sweep(counters::sweep<> const& a, counters::sweep<> const& b) {
     EXPECT_EQ(p.repetitions, q.repetitions);
     ASSERT_EQ(p.rows.size(), q.rows.size());
     for (std::size_t r = 0; r < p.rows.size(); ++r) {
-      EXPECT_EQ(p.rows[r].kinds, q.rows[r].kinds) << "size " << p.size << ", row " << r;
-      EXPECT_EQ(p.rows[r].columns_min, q.rows[r].columns_min) << "size " << p.size << ", row " << r;
-      EXPECT_EQ(p.rows[r].columns_max, q.rows[r].columns_max) << "size " << p.size << ", row " << r;
+      auto const x = p.rows[r];
+      auto const y = q.rows[r];
+      EXPECT_EQ(x.kinds, y.kinds) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(x.columns, y.columns) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(x.kinds_min, y.kinds_min) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(x.kinds_max, y.kinds_max) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(x.columns_min, y.columns_min) << "size " << p.size << ", row " << r;
+      EXPECT_EQ(x.columns_max, y.columns_max) << "size " << p.size << ", row " << r;
     }
   }
   EXPECT_EQ(a.context().work, b.context().work);
@@ -198,6 +204,43 @@ void expect_same_sweep(counters::sweep<> const& a, counters::sweep<> const& b) {
 }
 
 void sort_values(std::vector<value>& v) { std::sort(v.begin(), v.end()); }
+
+// Catches the recorder's rows read otherwise than its records' maps: the
+// same records through both forms of add, with "gen" risen, with one
+// repetition (its own spread) and with several (medians and spread).
+TEST(Sweep, TakesARecorderAsItTakesItsRecords) {
+  std::size_t longest = 1000;
+  for (std::size_t const repetitions : {std::size_t{1}, std::size_t{4}}) {
+    counters::sweep<> by_rows(compares_and_constructions());
+    counters::sweep<> by_maps(compares_and_constructions());
+    counters::recorder<> recorder;
+    std::vector<value> v;
+    for (std::uint64_t n = 1; n <= 32; n *= 2) {
+      for (std::size_t r = 0; r < repetitions; ++r) {
+        recorder.pause();
+        v = counters::make_input<value>(shape::random, n, 11 + r);
+        recorder.resume();
+        sort_values(v);
+        // A chain of copies longer than any before: "gen" rises.
+        longest += 50;
+        std::vector<value> chain{v.front()};
+        chain.reserve(longest);
+        while (chain.size() < longest) chain.push_back(chain.back());
+        recorder.record();
+      }
+      by_rows.add(n, recorder);
+      by_maps.add(n, recorder.records());
+      recorder.clear_records();
+    }
+    expect_same_sweep(by_rows, by_maps);
+    for (auto const& point : by_rows.series("Total", operator_type::generation))
+      EXPECT_GT(point.count, 0) << "n = " << point.size;
+    auto const last = by_rows.points().back().rows.at(by_rows.rows().size() - 1);
+    EXPECT_EQ(last.kinds_min == last.kinds_max, repetitions == 1);
+    EXPECT_THROW(by_rows.points().back().rows.at(by_rows.rows().size()), std::out_of_range);
+    EXPECT_THROW(last.columns.at(last.columns.size()), std::out_of_range);
+  }
+}
 
 TEST(SweepRunner, MeasuresWhatRunSweepMeasuresWithTheSameSettings) {
   std::vector<std::uint64_t> const sizes = counters::powers_of_two(1, 64);

@@ -93,8 +93,10 @@ TEST(Study, OneWorkCountsWhatTheRunnerCountsOnTheSameInputs) {
     ASSERT_EQ(got.points().size(), expected.points().size());
     // "gen" is a running maximum over the whole process: whichever runs
     // second finds it raised already.
-    auto const counted = [](std::vector<long long> kinds) {
-      kinds[counters::slot(counters::operator_type::generation)] = 0;
+    auto const counted = [](counters::counts_view<long long> row) {
+      std::vector<long long> kinds = row.to_vector();
+      std::size_t const gen = counters::slot(counters::operator_type::generation);
+      if (gen < kinds.size()) kinds[gen] = 0;
       return kinds;
     };
     for (std::size_t p = 0; p < got.points().size(); ++p)

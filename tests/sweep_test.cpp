@@ -230,6 +230,24 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
     EXPECT_EQ(sweep.points().size(), 4u) << c.what;
     EXPECT_EQ(sweep.rows().size(), 3u) << c.what;
   }
+  // Within one size: a record that lacks a tag of the first, or holds one
+  // the first lacks (it would count in "Total" and in no row of its own).
+  test_support::expect_refusals({
+      {"a later record lacks a tag",
+       [] {
+         counters::sweep<int>(copies_and_compares())
+             .add(1, records{{{"a", counts(1, 0, 0)}, {"b", counts(1, 0, 0)}},
+                             {{"a", counts(1, 0, 0)}}});
+       },
+       "sweep::add: a record lacks the tag \"b\" of the first record"},
+      {"a later record holds another tag",
+       [] {
+         counters::sweep<int>(copies_and_compares())
+             .add(1, records{{{"a", counts(1, 0, 0)}},
+                             {{"a", counts(1, 0, 0)}, {"c", counts(1, 0, 0)}}});
+       },
+       "sweep::add: a record holds the tag \"c\", which the first record lacks"},
+  });
   // The first pair of sizes is checked as every later one.
   counters::sweep<int> one(copies_and_compares());
   one.add(4, records{{{"a", counts(1, 0, 0)}}});
@@ -264,6 +282,24 @@ TEST(Sweep, CountsAndSumsAtTheEdgesOfTheCountType) {
                  "sweep::add: the \"Sum\" of \"a\" at size 4 does not fit the count type short");
   }
   EXPECT_EQ(narrow.points().size(), 2u);
+  // "Total" adds up the tags, each of which fits; "gen" is the highest.
+  std::vector<short> half(counters::basic_kind_count, 0);
+  half[copies] = 20000;
+  half[gen] = 32767;
+  counters::sweep<short> two_tags(copies_and_compares());
+  try {
+    two_tags.add(1, {{{"a", half}, {"b", half}}});
+    ADD_FAILURE() << "no exception";
+  } catch (std::overflow_error const& e) {
+    EXPECT_EQ(e.what(), std::string("sweep::add: row \"Total\": the sum of \"") +
+                            counters::kind_name(operator_type::copy_construct) +
+                            "\" over the tags does not fit the count type short");
+  }
+  EXPECT_TRUE(two_tags.empty());
+  half[copies] = 10000;
+  two_tags.add(1, {{{"a", half}, {"b", half}}});
+  EXPECT_EQ(two_tags.series("Total", operator_type::generation).back().count, 32767);
+  EXPECT_EQ(two_tags.series("Total", "Copies").back().count, 20000);
 
   using wide = unsigned long long;
   wide const two_to_63 = wide{1} << 63;

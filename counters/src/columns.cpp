@@ -46,17 +46,17 @@ std::size_t columns::require_row(std::ptrdiff_t length) {
 
 template <class U>
 void columns::sum_columns(U* row, std::size_t length) const {
-  std::vector<U> sums;
-  sums.reserve(names_.size());
+  // At most 41 columns (add refuses more).
+  std::array<U, basic_kind_count> sums;
   for (std::size_t c = 0; c < names_.size(); ++c) {
     U sum{};
     // Kinds beyond a row of 41 (the move kinds) add nothing.
     for (operator_type kind : kinds_[c])
       if (slot(kind) < length)
         detail::add_count(sum, row[slot(kind)], [&] { return "the column \"" + names_[c] + "\""; });
-    sums.push_back(sum);
+    sums[c] = sum;
   }
-  std::copy(sums.begin(), sums.end(), row);
+  std::copy(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(names_.size()), row);
 }
 
 namespace detail {

@@ -16,7 +16,7 @@ namespace counters {
 namespace {
 
 template <class U>
-std::vector<std::int64_t> widened(std::vector<U> const& counts) {
+std::vector<std::int64_t> widened(counts_view<U> counts) {
   std::vector<std::int64_t> result;
   result.reserve(counts.size());
   for (U const count : counts) {

@@ -123,7 +123,9 @@ class columns {
     if constexpr (std::is_same_v<value_type, std::string>) {
       return std::copy(names_.begin(), names_.end(), first);
     } else if constexpr (detail::is_count_type<value_type>) {
-      std::vector<value_type> row(first, last);
+      // A copy on the stack: the sums are written over the row they read.
+      std::array<value_type, kind_count> row;
+      std::copy(first, last, row.begin());
       sum_columns(row.data(), length);
       return std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(names_.size()),
                        first);

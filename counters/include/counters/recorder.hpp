@@ -107,6 +107,9 @@ struct record_ops {
 
 }  // namespace detail
 
+template <class U>
+class sweep;
+
 // U is the type the counts are reported in (64-bit by default). Every counted
 // type whose count type is U registers in recorder<U>::registry.
 template <class U = long long>
@@ -237,6 +240,9 @@ class recorder : public detail::registry_holder<U> {
   std::vector<record_type> const& records() const;
 
  private:
+  // A sweep reads the records as rows, without their maps.
+  friend class sweep<U>;
+
   registry_type tags_;
   detail::flat_tags flat_;
   // The snapshots, each flat_.snapshot_width counts, newest last, in the

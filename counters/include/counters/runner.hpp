@@ -82,7 +82,7 @@ void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Pr
         work();
         recorder.record();
       }
-      result.add(n, recorder.records());
+      result.add(n, recorder);
       recorder.clear_records();
     }
   } else {
@@ -98,7 +98,7 @@ void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Pr
         work(*input);
         recorder.record();
       }
-      result.add(n, recorder.records());
+      result.add(n, recorder);
       recorder.clear_records();
     }
   }

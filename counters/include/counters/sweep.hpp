@@ -27,11 +27,13 @@
 #include <counters/recorder.hpp>
 #include <counters/report.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,57 @@ class law_cache {
 // Whether options are the defaults, whose laws a sweep keeps.
 bool default_options(fit_options const& options) noexcept;
 
+// Records as rows of counts side by side, as a recorder keeps them: the
+// counts of tag i in record r start at data[r * row_width + offsets[i]] and
+// run for widths[i].
+template <class U>
+struct record_rows {
+  std::vector<std::string> const* names;  // the tags, in name order
+  std::size_t const* offsets;
+  std::size_t const* widths;
+  std::size_t row_width;
+  U const* data;
+  std::size_t count;  // how many records
+};
+
 }  // namespace detail
+
+// A row of counts read in place, as a sweep keeps them: a range of U.
+template <class U>
+class counts_view {
+ public:
+  using value_type = U;
+  using size_type = std::size_t;
+  using const_iterator = U const*;
+  using iterator = const_iterator;
+
+  counts_view() noexcept = default;
+  counts_view(U const* first, std::size_t size) noexcept : first_(first), size_(size) {}
+
+  const_iterator begin() const noexcept { return first_; }
+  const_iterator end() const noexcept { return first_ + size_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  // REQUIRES: i < size() (at: else std::out_of_range).
+  U operator[](std::size_t i) const noexcept { return first_[i]; }
+  U at(std::size_t i) const {
+    if (i >= size_)
+      throw std::out_of_range("counts_view::at: count " + std::to_string(i) + " of " +
+                              std::to_string(size_));
+    return first_[i];
+  }
+  // A copy of the counts.
+  std::vector<U> to_vector() const { return std::vector<U>(begin(), end()); }
+
+  friend bool operator==(counts_view a, counts_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator!=(counts_view a, counts_view b) { return !(a == b); }
+
+ private:
+  U const* first_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // Every count of every size of a sweep: per row (each tag, and "Total"),
 // by kind and by the visitor's columns, the median of the repetitions
@@ -89,21 +141,65 @@ class sweep {
 
   // One row at one size: the counts by kind in slot order, and the visitor's
   // columns followed by their sum (in the order of columns()); the medians,
-  // then the least and greatest over the records.
+  // then the least and greatest over the records. Read in place: valid
+  // while the sweep is unchanged.
   struct row_counts {
     // The medians by kind and by column, then the least and greatest of each.
-    std::vector<U> kinds;
-    std::vector<U> columns;
-    std::vector<U> kinds_min;
-    std::vector<U> kinds_max;
-    std::vector<U> columns_min;
-    std::vector<U> columns_max;
+    counts_view<U> kinds;
+    counts_view<U> columns;
+    counts_view<U> kinds_min;
+    counts_view<U> kinds_max;
+    counts_view<U> columns_min;
+    counts_view<U> columns_max;
   };
+
+  // The rows of one size, in the order of rows(), all kept in one block.
+  class row_table {
+   public:
+    // How many rows: rows().size().
+    std::size_t size() const noexcept { return rows_; }
+    bool empty() const noexcept { return rows_ == 0; }
+    // Row r. REQUIRES: r < size() (at: else std::out_of_range).
+    row_counts operator[](std::size_t r) const noexcept {
+      U const* const row = counts_.data() + r * stride();
+      std::size_t const c = columns_;
+      std::size_t const k = kinds_;
+      counts_view<U> const kinds{row, k};
+      counts_view<U> const columns{row + k, c};
+      if (!spread_) return {kinds, columns, kinds, kinds, columns, columns};
+      return {kinds,
+              columns,
+              {row + k + c, k},
+              {row + 2 * k + c, k},
+              {row + 3 * k + c, c},
+              {row + 3 * k + 2 * c, c}};
+    }
+    row_counts at(std::size_t r) const {
+      if (r >= rows_)
+        throw std::out_of_range("sweep::row_table::at: row " + std::to_string(r) + " of " +
+                                std::to_string(rows_));
+      return (*this)[r];
+    }
+
+   private:
+    friend class sweep;
+    std::size_t stride() const noexcept { return (spread_ ? 3 : 1) * (kinds_ + columns_); }
+
+    // Per row: kinds, columns, then kinds_min, kinds_max, columns_min,
+    // columns_max where the size had several records; one record is its
+    // own least and greatest.
+    std::vector<U> counts_;
+    std::size_t rows_ = 0;
+    std::size_t kinds_ = 0;    // counts by kind in a row
+    std::size_t columns_ = 0;  // columns in a row, "Sum" included
+    bool spread_ = false;
+  };
+
   // One size: its rows in the order of rows(), and how many records it had.
   struct point {
-    std::uint64_t size;            // the size n
-    std::vector<row_counts> rows;  // in the order of rows()
-    std::size_t repetitions;       // how many records it had
+    std::uint64_t size;       // the size n
+    row_table rows;           // in the order of rows()
+    std::size_t repetitions;  // how many records it had
   };
 
   // Takes a copy of the visitor: its view of a row of counts gives the
@@ -114,7 +210,14 @@ class sweep {
   // (else std::invalid_argument).
   template <class Visitor>
   explicit sweep(Visitor const& visitor)
-      : view_([visitor](std::vector<U>& row) { return detail::transmuted_length(visitor, row); }),
+      : view_([visitor](std::vector<U>& cells, std::size_t offset, std::size_t count,
+                        std::size_t width, std::size_t* lengths) {
+          for (std::size_t r = 0; r < count; ++r) {
+            auto const row = cells.begin() + static_cast<std::ptrdiff_t>(offset + r * width);
+            lengths[r] = static_cast<std::size_t>(
+                visitor.transmute(row, row + static_cast<std::ptrdiff_t>(width)) - row);
+          }
+        }),
         context_(detail::build_of_caller()) {
     set_columns(recorder<U>::column_names(visitor));
     context_.count_type = detail::count_type_name<U>();
@@ -132,6 +235,12 @@ class sweep {
   // std::logic_error for no records). The sweep is unchanged when a
   // requirement fails.
   void add(std::uint64_t size, records_type const& records);
+
+  // Keeps the counts of the records a recorder holds, as
+  // add(size, recorder.records()) does, without making the records' maps:
+  // what the sweep runner calls after each size.
+  // REQUIRES: as add.
+  void add(std::uint64_t size, recorder<U> const& recorder);
 
   // The tags of the first size in name order, then "Total"; empty before
   // the first add.
@@ -177,15 +286,28 @@ class sweep {
   // REQUIRES: distinct labels, none "Sum" (else std::invalid_argument).
   void set_columns(std::vector<std::string> labels);
   std::size_t row_index(std::string const& row, char const* operation) const;
+  // REQUIRES: size above the last; records (count of them) come with tags
+  // (else std::logic_error); as many as the first size had; one at least
+  // (else std::logic_error).
+  void require_next(std::uint64_t size, std::size_t count, bool tagged) const;
+  // The work of add once the records are rows of counts.
+  void add_rows(std::uint64_t size, detail::record_rows<U> const& records);
 
-  // The visitor's view of a row of counts: rewrites it and returns the
-  // length of the part to keep.
-  std::function<std::size_t(std::vector<U>&)> view_;
+  // The visitor's view of count rows of cells, width apart, the first at
+  // offset: rewrites each and writes the length of the part to keep to
+  // lengths. One call per size added, for all its rows.
+  std::function<void(std::vector<U>& cells, std::size_t offset, std::size_t count,
+                     std::size_t width, std::size_t* lengths)>
+      view_;
   std::vector<std::string> columns_;
   std::vector<std::string> rows_;
   std::vector<point> points_;
   run_context context_;
   detail::law_cache laws_;
+  // Room that add reuses from one size to the next.
+  std::vector<U> cells_;
+  std::vector<std::size_t> lengths_;
+  std::vector<std::size_t> counted_;
 };
 
 // The members declared above but not defined here are compiled into the
