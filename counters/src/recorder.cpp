@@ -39,18 +39,36 @@ flat_tags flatten(registry_entries const& tags) {
   return flat;
 }
 
+namespace {
+
+// Calls visit(live counts, width) for every entry, the width a constant
+// where it is one of the two a counted type registers: the loops over an
+// entry's counts then have a fixed length and compile to straight vector
+// code, with no loop over a width read at run time.
+template <class Visit>
+void each_entry(flat_tags const& tags, Visit visit) {
+  for (count_span const& live : tags.live) {
+    if (live.size() == basic_kind_count)
+      visit(live.data(), std::integral_constant<std::size_t, basic_kind_count>());
+    else if (live.size() == kind_count)
+      visit(live.data(), std::integral_constant<std::size_t, kind_count>());
+    else
+      visit(live.data(), live.size());
+  }
+}
+
+}  // namespace
+
 void take_snapshot(flat_tags const& tags, raw_count* snapshot) noexcept {
   for (count_span const& live : tags.live) snapshot = std::copy(live.begin(), live.end(), snapshot);
 }
 
 void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest) noexcept {
-  for (count_span const& live : tags.live) {
-    raw_count const* const now = live.data();
-    std::size_t const width = live.size();
+  each_entry(tags, [&](raw_count const* now, auto width) {
     for (std::size_t k = 0; k < width; ++k) previous[k] += now[k] - newest[k];
     previous += width;
     newest += width;
-  }
+  });
 }
 
 void take_changes(flat_tags const& tags, raw_count* snapshot, raw_count* changes) noexcept {
@@ -162,21 +180,26 @@ void record_ops<U>::narrow(flat_tags const& tags, raw_count const* sums, U* reco
 }
 
 template <class U>
-void record_ops<U>::record_since(flat_tags const& tags, raw_count const* snapshot, U* record) {
+void record_ops<U>::record_since(flat_tags const& tags, raw_count const* snapshot,
+                                 raw_count* retaken, U* record) {
   raw_count bits = 0;
   raw_count const* before = snapshot;
+  raw_count* after = retaken;
   U* out = record;
-  for (count_span const& live : tags.live) {
-    raw_count const* const now = live.data();
-    std::size_t const width = live.size();
+  // The live counts are read once: into the record, and into the snapshot
+  // that the next record starts from.
+  each_entry(tags, [&](raw_count const* now, auto width) {
     for (std::size_t k = 0; k < width; ++k) {
-      raw_count const change = now[k] - before[k];
+      raw_count const count = now[k];
+      raw_count const change = count - before[k];
+      after[k] = count;
       bits |= change;
       out[k] = static_cast<U>(change);
     }
     before += width;
+    after += width;
     out += width;
-  }
+  });
   if ((bits & ~largest_count<U>) != 0) {
     std::size_t i = 0;
     for (count_span const& live : tags.live)
@@ -223,11 +246,29 @@ template <class U>
 recorder<U>::~recorder() = default;
 
 template <class U>
+raw_count* recorder<U>::mark_row(std::size_t m) noexcept {
+  return marks_.data() + mark_rows_[m] * flat_.snapshot_width;
+}
+
+template <class U>
+raw_count const* recorder<U>::mark_row(std::size_t m) const noexcept {
+  return marks_.data() + mark_rows_[m] * flat_.snapshot_width;
+}
+
+template <class U>
+void recorder<U>::reserve_marks(std::size_t count) {
+  if (mark_rows_.size() >= count) return;
+  std::size_t const rows = mark_rows_.size();
+  marks_.resize(count * flat_.snapshot_width);
+  mark_rows_.reserve(count);
+  for (std::size_t r = rows; r < count; ++r) mark_rows_.push_back(r);
+}
+
+template <class U>
 void recorder<U>::pause() {
-  std::size_t const width = flat_.snapshot_width;
-  std::size_t const used = mark_count_ * width;
-  if (marks_.size() < used + width) marks_.resize(used + width);
-  detail::take_snapshot(flat_, marks_.data() + used);
+  // A row for the snapshot, and one beyond it that record retakes it in.
+  reserve_marks(mark_count_ + 2);
+  detail::take_snapshot(flat_, mark_row(mark_count_));
   ++mark_count_;
   refresh_shown_marks();
 }
@@ -236,9 +277,7 @@ template <class U>
 void recorder<U>::resume() {
   if (mark_count_ < 2)
     throw std::logic_error("recorder::resume: no pause is open (resume needs two snapshots)");
-  std::size_t const width = flat_.snapshot_width;
-  raw_count* const newest = marks_.data() + (mark_count_ - 1) * width;
-  detail::add_stretch(flat_, newest - width, newest);
+  detail::add_stretch(flat_, mark_row(mark_count_ - 2), mark_row(mark_count_ - 1));
   --mark_count_;
   refresh_shown_marks();
 }
@@ -248,15 +287,25 @@ void recorder<U>::record() {
   std::size_t const width = flat_.record_width;
   std::size_t const used = record_count_ * width;
   if (records_.size() < used + width) records_.resize(used + width);
-  raw_count* const newest = marks_.data() + (mark_count_ - 1) * flat_.snapshot_width;
+  std::size_t const newest_mark = mark_count_ - 1;
+  raw_count* const newest = mark_row(newest_mark);
   U* const fresh = records_.data() + used;
   // A refusal leaves the recorder as it was: the row past the records is
   // not one of them, and the snapshot is retaken only after it is full.
   if (flat_.one_entry_per_name) {
-    // A record's row and a snapshot's match: one pass, then a copy.
-    detail::record_ops<U>::record_since(flat_, newest, fresh);
-    if (records_shown_) record_maps_.push_back(detail::record_ops<U>::record_map(flat_, fresh));
-    detail::take_snapshot(flat_, newest);
+    // A record's row and a snapshot's match: one pass writes the record and
+    // the retaken snapshot, in the spare row, which then takes the newest
+    // one's place.
+    detail::record_ops<U>::record_since(flat_, newest, mark_row(mark_count_), fresh);
+    std::swap(mark_rows_[newest_mark], mark_rows_[mark_count_]);
+    if (records_shown_) {
+      try {
+        record_maps_.push_back(detail::record_ops<U>::record_map(flat_, fresh));
+      } catch (...) {
+        std::swap(mark_rows_[newest_mark], mark_rows_[mark_count_]);
+        throw;
+      }
+    }
   } else {
     detail::take_changes(flat_, newest, changes_.data());
     detail::sum_changes(flat_, changes_.data(), sums_.data());
@@ -284,7 +333,7 @@ std::vector<typename recorder<U>::snapshot_type> recorder<U>::make_mark_maps() c
   std::vector<snapshot_type> maps;
   maps.reserve(mark_count_);
   for (std::size_t m = 0; m < mark_count_; ++m)
-    maps.push_back(detail::snapshot_map(flat_, marks_.data() + m * flat_.snapshot_width));
+    maps.push_back(detail::snapshot_map(flat_, mark_row(m)));
   return maps;
 }
 

@@ -98,9 +98,10 @@ struct record_ops {
   // the kind; record is then partly written).
   static void narrow(flat_tags const& tags, raw_count const* sums, U* record);
   // Writes what was counted since snapshot to record, each count as a U,
-  // where every name has one entry (tags.one_entry_per_name). REQUIRES: as
-  // narrow.
-  static void record_since(flat_tags const& tags, raw_count const* snapshot, U* record);
+  // and the live counts to retaken (snapshot_width), where every name has
+  // one entry (tags.one_entry_per_name). REQUIRES: as narrow.
+  static void record_since(flat_tags const& tags, raw_count const* snapshot, raw_count* retaken,
+                           U* record);
   // A record row as the map of tag names to counts that records() shows.
   static record_of<U> record_map(flat_tags const& tags, U const* record);
 };
@@ -245,11 +246,13 @@ class recorder : public detail::registry_holder<U> {
 
   registry_type tags_;
   detail::flat_tags flat_;
-  // The snapshots, each flat_.snapshot_width counts, newest last, in the
-  // first mark_count_ rows; the records likewise. Rows past those are kept
-  // for reuse: once the vectors have grown, measuring allocates and clears
-  // nothing.
+  // The snapshots, each flat_.snapshot_width counts: rows of marks_, in
+  // the order of mark_rows_ (newest last) for the first mark_count_; the
+  // records likewise, in order. Rows past those are kept for reuse (one of
+  // them is where record retakes the newest snapshot): once the vectors
+  // have grown, measuring allocates and clears nothing.
   std::vector<raw_count> marks_;
+  std::vector<std::size_t> mark_rows_;
   std::size_t mark_count_ = 0;
   std::vector<U> records_;
   std::size_t record_count_ = 0;
@@ -266,6 +269,11 @@ class recorder : public detail::registry_holder<U> {
   mutable bool marks_shown_ = false;
   mutable bool records_shown_ = false;
 
+  // The row of snapshot m (0 the oldest).
+  raw_count* mark_row(std::size_t m) noexcept;
+  raw_count const* mark_row(std::size_t m) const noexcept;
+  // Makes room for count snapshots.
+  void reserve_marks(std::size_t count);
   // The snapshots as maps.
   std::vector<snapshot_type> make_mark_maps() const;
   // Makes mark_maps_ again when marks() has shown them; if that fails, they
