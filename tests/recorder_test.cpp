@@ -322,6 +322,69 @@ TEST(Recorder, WhatACallerHoldsSeesLaterRecordsAndSnapshots) {
   EXPECT_EQ(r.records().size(), 1u);
 }
 
+// Catches the widest vector code of the passes over the live counts
+// (AVX2 on x86-64) computing otherwise than the baseline: entries of both
+// registered widths, counts that wrap modulo 2^64, and changes beyond a
+// narrow count type, which both refuse.
+TEST(RecorderPasses, TheWidestVectorsComputeAsTheBaseline) {
+  using counters::raw_count;
+  using counters::detail::count_passes;
+  std::vector<std::vector<raw_count>> live{std::vector<raw_count>(basic_kind_count),
+                                           std::vector<raw_count>(counters::kind_count),
+                                           std::vector<raw_count>(basic_kind_count)};
+  counters::detail::registry_entries entries;
+  char const* const names[] = {"a", "b", "c"};
+  for (std::size_t e = 0; e < live.size(); ++e)
+    entries.emplace(names[e], counters::count_span(live[e].data(), live[e].size()));
+  counters::detail::flat_tags const tags = counters::detail::flatten(entries);
+  // Counts that move by small steps, and some across the top of 2^64.
+  raw_count seed = 12345;
+  auto const next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return seed >> 33;
+  };
+  std::vector<raw_count> snapshot(tags.snapshot_width);
+  for (raw_count& c : snapshot) c = next() % 3 == 0 ? ~raw_count{0} - next() % 5 : next();
+  std::vector<raw_count> previous(tags.snapshot_width);
+  for (raw_count& c : previous) c = next();
+  std::size_t i = 0;
+  for (auto& entry : live)
+    for (raw_count& c : entry) c = snapshot[i++] + next() % 1000;
+
+  std::vector<raw_count> widest = previous;
+  std::vector<raw_count> baseline = previous;
+  counters::detail::add_stretch(tags, widest.data(), snapshot.data(), count_passes::widest);
+  counters::detail::add_stretch(tags, baseline.data(), snapshot.data(), count_passes::baseline);
+  EXPECT_EQ(widest, baseline);
+
+  auto const record_both = [&](auto zero) {
+    using U = decltype(zero);
+    std::vector<U> record_widest(tags.record_width);
+    std::vector<U> record_baseline(tags.record_width);
+    std::vector<raw_count> retaken_widest(tags.snapshot_width);
+    std::vector<raw_count> retaken_baseline(tags.snapshot_width);
+    counters::detail::record_ops<U>::record_since(tags, snapshot.data(), retaken_widest.data(),
+                                                  record_widest.data(), count_passes::widest);
+    counters::detail::record_ops<U>::record_since(tags, snapshot.data(), retaken_baseline.data(),
+                                                  record_baseline.data(), count_passes::baseline);
+    EXPECT_EQ(record_widest, record_baseline);
+    EXPECT_EQ(retaken_widest, retaken_baseline);
+    EXPECT_EQ(retaken_widest[tags.snapshot_width - 1], live.back().back());
+  };
+  record_both(0LL);
+  record_both(0);
+  record_both(short{0});
+
+  live[1][counters::kind_count - 1] += 40000;  // beyond short, in the last count of "b"
+  for (count_passes const passes : {count_passes::widest, count_passes::baseline}) {
+    std::vector<short> record(tags.record_width);
+    std::vector<raw_count> retaken(tags.snapshot_width);
+    EXPECT_THROW(counters::detail::record_ops<short>::record_since(
+                     tags, snapshot.data(), retaken.data(), record.data(), passes),
+                 std::overflow_error);
+  }
+}
+
 TEST(Recorder, NothingRegisteredGivesEmptySnapshotsAndRecords) {
   counters::recorder<unsigned long> r;  // no counted type counts in unsigned long
   EXPECT_TRUE(r.tags().empty());

@@ -46,7 +46,7 @@ namespace {
 // entry's counts then have a fixed length and compile to straight vector
 // code, with no loop over a width read at run time.
 template <class Visit>
-void each_entry(flat_tags const& tags, Visit visit) {
+[[gnu::always_inline]] inline void each_entry(flat_tags const& tags, Visit& visit) {
   for (count_span const& live : tags.live) {
     if (live.size() == basic_kind_count)
       visit(live.data(), std::integral_constant<std::size_t, basic_kind_count>());
@@ -57,18 +57,95 @@ void each_entry(flat_tags const& tags, Visit visit) {
   }
 }
 
+// previous += live - newest, entry by entry.
+struct stretch {
+  raw_count* previous;
+  raw_count const* newest;
+
+  template <class Width>
+  [[gnu::always_inline]] void operator()(raw_count const* now, Width width) noexcept {
+    raw_count* const to = previous;
+    raw_count const* const from = newest;
+    for (std::size_t k = 0; k < width; ++k) to[k] += now[k] - from[k];
+    previous += width;
+    newest += width;
+  }
+};
+
+// What record_since does for each entry: the change since the snapshot
+// into the record, the live counts into the retaken snapshot, and every
+// change's bits or-ed together.
+template <class U>
+struct changes_since {
+  raw_count const* before;
+  raw_count* after;
+  U* out;
+  raw_count bits;
+
+  template <class Width>
+  [[gnu::always_inline]] void operator()(raw_count const* now, Width width) noexcept {
+    // Locals, which the stores below cannot be taken to change.
+    raw_count const* const was = before;
+    raw_count* const is = after;
+    U* const change_out = out;
+    raw_count seen = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+      raw_count const count = now[k];
+      raw_count const change = count - was[k];
+      is[k] = count;
+      seen |= change;
+      change_out[k] = static_cast<U>(change);
+    }
+    bits |= seen;
+    before += width;
+    after += width;
+    out += width;
+  }
+};
+
+// The two passes that read every live count on each record cycle: on
+// x86-64, four counts per instruction where the processor has AVX2, else
+// two (the baseline).
+template <class Visit>
+void each_entry_baseline(flat_tags const& tags, Visit& visit) {
+  each_entry(tags, visit);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+template <class Visit>
+__attribute__((target("avx2"))) void each_entry_avx2(flat_tags const& tags, Visit& visit) {
+  each_entry(tags, visit);
+}
+
+bool has_avx2() noexcept {
+  static bool const has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+}
+
+template <class Visit>
+void each_entry_with(count_passes passes, flat_tags const& tags, Visit& visit) {
+  if (passes == count_passes::widest && has_avx2())
+    each_entry_avx2(tags, visit);
+  else
+    each_entry_baseline(tags, visit);
+}
+#else
+template <class Visit>
+void each_entry_with(count_passes, flat_tags const& tags, Visit& visit) {
+  each_entry_baseline(tags, visit);
+}
+#endif
+
 }  // namespace
 
 void take_snapshot(flat_tags const& tags, raw_count* snapshot) noexcept {
   for (count_span const& live : tags.live) snapshot = std::copy(live.begin(), live.end(), snapshot);
 }
 
-void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest) noexcept {
-  each_entry(tags, [&](raw_count const* now, auto width) {
-    for (std::size_t k = 0; k < width; ++k) previous[k] += now[k] - newest[k];
-    previous += width;
-    newest += width;
-  });
+void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest,
+                 count_passes passes) noexcept {
+  stretch visit{previous, newest};
+  each_entry_with(passes, tags, visit);
 }
 
 void take_changes(flat_tags const& tags, raw_count* snapshot, raw_count* changes) noexcept {
@@ -181,25 +258,12 @@ void record_ops<U>::narrow(flat_tags const& tags, raw_count const* sums, U* reco
 
 template <class U>
 void record_ops<U>::record_since(flat_tags const& tags, raw_count const* snapshot,
-                                 raw_count* retaken, U* record) {
-  raw_count bits = 0;
-  raw_count const* before = snapshot;
-  raw_count* after = retaken;
-  U* out = record;
+                                 raw_count* retaken, U* record, count_passes passes) {
   // The live counts are read once: into the record, and into the snapshot
   // that the next record starts from.
-  each_entry(tags, [&](raw_count const* now, auto width) {
-    for (std::size_t k = 0; k < width; ++k) {
-      raw_count const count = now[k];
-      raw_count const change = count - before[k];
-      after[k] = count;
-      bits |= change;
-      out[k] = static_cast<U>(change);
-    }
-    before += width;
-    after += width;
-    out += width;
-  });
+  changes_since<U> visit{snapshot, retaken, record, 0};
+  each_entry_with(passes, tags, visit);
+  raw_count const bits = visit.bits;
   if ((bits & ~largest_count<U>) != 0) {
     std::size_t i = 0;
     for (count_span const& live : tags.live)

@@ -66,9 +66,16 @@ flat_tags flatten(registry_entries const& tags);
 // Writes a copy of every entry's live counts to snapshot (snapshot_width).
 void take_snapshot(flat_tags const& tags, raw_count* snapshot) noexcept;
 
+// Which instructions the passes over every live count use: the widest
+// vectors the processor has (on x86-64, AVX2 where it has it), or the
+// baseline of the target. Both compute the same; the choice is there for
+// the tests that check so.
+enum class count_passes { widest, baseline };
+
 // previous += live - newest, slot by slot, in unsigned arithmetic: exact
 // modulo 2^64, never undefined.
-void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest) noexcept;
+void add_stretch(flat_tags const& tags, raw_count* previous, raw_count const* newest,
+                 count_passes passes = count_passes::widest) noexcept;
 
 // Writes to changes (snapshot_width) what each entry counted since
 // snapshot, and retakes snapshot: the live counts now.
@@ -101,7 +108,7 @@ struct record_ops {
   // and the live counts to retaken (snapshot_width), where every name has
   // one entry (tags.one_entry_per_name). REQUIRES: as narrow.
   static void record_since(flat_tags const& tags, raw_count const* snapshot, raw_count* retaken,
-                           U* record);
+                           U* record, count_passes passes = count_passes::widest);
   // A record row as the map of tag names to counts that records() shows.
   static record_of<U> record_map(flat_tags const& tags, U const* record);
 };
