@@ -70,11 +70,12 @@ PRESET_PACKAGES_clang := clang
 PRESET_PACKAGES_sanitize := clang libclang-rt-14-dev
 PRESET_PACKAGES_libcxx := clang libc++-14-dev libc++abi-14-dev googletest
 PACKAGES_check := $(PACKAGES_test) $(PRESET_PACKAGES_$(PRESET))
-# Everything .ci/run builds.
+# Everything .ci/run builds, and the compiler cache, so that a later run
+# rebuilds only what changed.
 PACKAGES_ci-deps := $(PACKAGES_test) $(PACKAGES_consumer) $(PACKAGES_bench-instructions) \
                     $(PRESET_PACKAGES_clang) $(PRESET_PACKAGES_sanitize) $(PRESET_PACKAGES_libcxx) \
                     $(PACKAGES_conformance) $(PACKAGES_conformance-browser) doxygen \
-                    $(PACKAGES_study-browser) $(PACKAGES_format-check)
+                    $(PACKAGES_study-browser) $(PACKAGES_format-check) ccache
 PACKAGES_deps := $(PACKAGES_test)
 
 # What the goals of this invocation need together, so that one make
