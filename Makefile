@@ -272,6 +272,7 @@ BENCH_FLAGS := --benchmark_enable_random_interleaving=true --benchmark_repetitio
                --benchmark_min_time=0.02
 bench: bench-build
 	./build/bench/bench/counters_bench $(BENCH_FLAGS)
+	./build/bench/bench/measuring_bench $(BENCH_FLAGS)
 
 bench-instructions: bench-build
 	bench/compare_runs.sh build/bench

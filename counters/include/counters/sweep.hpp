@@ -94,20 +94,24 @@ struct record_rows {
 template <class U>
 class counts_view {
  public:
+  // A count, a number of counts, and what walks them (read-only).
   using value_type = U;
   using size_type = std::size_t;
   using const_iterator = U const*;
   using iterator = const_iterator;
 
+  // No counts; or size counts from first on.
   counts_view() noexcept = default;
   counts_view(U const* first, std::size_t size) noexcept : first_(first), size_(size) {}
 
+  // The range of the counts, how many there are, and whether none.
   const_iterator begin() const noexcept { return first_; }
   const_iterator end() const noexcept { return first_ + size_; }
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
-  // REQUIRES: i < size() (at: else std::out_of_range).
+  // Count i. REQUIRES: i < size().
   U operator[](std::size_t i) const noexcept { return first_[i]; }
+  // Count i. REQUIRES: i < size() (else std::out_of_range).
   U at(std::size_t i) const {
     if (i >= size_)
       throw std::out_of_range("counts_view::at: count " + std::to_string(i) + " of " +
@@ -117,6 +121,7 @@ class counts_view {
   // A copy of the counts.
   std::vector<U> to_vector() const { return std::vector<U>(begin(), end()); }
 
+  // Whether two rows hold the same counts.
   friend bool operator==(counts_view a, counts_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
@@ -156,10 +161,10 @@ class sweep {
   // The rows of one size, in the order of rows(), all kept in one block.
   class row_table {
    public:
-    // How many rows: rows().size().
+    // How many rows (rows().size()), and whether none.
     std::size_t size() const noexcept { return rows_; }
     bool empty() const noexcept { return rows_ == 0; }
-    // Row r. REQUIRES: r < size() (at: else std::out_of_range).
+    // Row r. REQUIRES: r < size().
     row_counts operator[](std::size_t r) const noexcept {
       U const* const row = counts_.data() + r * stride();
       std::size_t const c = columns_;
@@ -174,6 +179,7 @@ class sweep {
               {row + 3 * k + c, c},
               {row + 3 * k + 2 * c, c}};
     }
+    // Row r. REQUIRES: r < size() (else std::out_of_range).
     row_counts at(std::size_t r) const {
       if (r >= rows_)
         throw std::out_of_range("sweep::row_table::at: row " + std::to_string(r) + " of " +
