@@ -106,11 +106,6 @@ struct changes_since {
 // The two passes that read every live count on each record cycle: on
 // x86-64, four counts per instruction where the processor has AVX2, else
 // two (the baseline).
-template <class Visit>
-void each_entry_baseline(flat_tags const& tags, Visit& visit) {
-  each_entry(tags, visit);
-}
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 template <class Visit>
 __attribute__((target("avx2"))) void each_entry_avx2(flat_tags const& tags, Visit& visit) {
@@ -127,12 +122,12 @@ void each_entry_with(count_passes passes, flat_tags const& tags, Visit& visit) {
   if (passes == count_passes::widest && has_avx2())
     each_entry_avx2(tags, visit);
   else
-    each_entry_baseline(tags, visit);
+    each_entry(tags, visit);
 }
 #else
 template <class Visit>
 void each_entry_with(count_passes, flat_tags const& tags, Visit& visit) {
-  each_entry_baseline(tags, visit);
+  each_entry(tags, visit);
 }
 #endif
 
