@@ -588,7 +588,7 @@ std::pair<std::string, std::string> growth_of(std::vector<data_point> const& ser
   // From n = 16 on where that leaves four sizes, two per term: below it the
   // constant terms dominate.
   std::vector<data_point> samples;
-  for (std::uint64_t const from : {16, 2})
+  for (std::uint64_t const from : {std::uint64_t{16}, std::uint64_t{2}})
     if (samples.size() < 4) {
       samples.clear();
       for (data_point const& p : series)
