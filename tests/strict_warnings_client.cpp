@@ -1,6 +1,7 @@
 // A user's translation unit built with the strict warning sets users
 // commonly turn on (see tests/CMakeLists.txt), under -Werror: every public
 // header, and the templates a user instantiates, must stay silent there.
+#include <counters/adversary.hpp>
 #include <counters/analysis.hpp>
 #include <counters/bounds.hpp>
 #include <counters/columns.hpp>
@@ -28,6 +29,8 @@
 #include <counters/sweep_report.hpp>
 #include <counters/value_counter.hpp>
 #include <counters/visitors.hpp>
+#include <counters/worst_case.hpp>
+#include <counters/worst_case_report.hpp>
 #include <timer/timer.hpp>
 #if defined(COUNTERS_STRICT_CLIENT_GTEST)
 #include <counters/gtest.hpp>
@@ -163,6 +166,25 @@ std::string sweep_everything() {
   counters::study_options options;
   options.curve("Compare", counters::reference::comparison_sort()).log_log();
   counters::write_wide_table(out, data, "Compare", options);
+
+  // A worst-case search of a generic work with a parameter, and its reports.
+  auto const worst =
+      counters::worst_case_search<value>()
+          .work("partial insertion sort",
+                [](auto& v, counters::parameters const& p) {
+                  auto const last = v.begin() + static_cast<std::ptrdiff_t>(p["length"]);
+                  for (auto i = v.begin(); i != last; ++i)
+                    for (auto j = i; j != v.begin() && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
+                })
+          .parameter("length",
+                     [](std::uint64_t n) noexcept { return counters::parameter_range{0, n}; })
+          .sizes({2, 8, 16})
+          .bound(pairs)
+          .run();
+  counters::write_worst_case_table(out, worst);
+  counters::write_worst_case_csv(out, worst);
+  counters::write_json(out, worst);
+  out << counters::check(worst, pairs) << '\n';
   return out.str();
 }
 

@@ -9,7 +9,11 @@
 #include <counters/worst_case.hpp>
 
 #include <counters/counting_options.hpp>
+#include <counters/study.hpp>
+#include <counters/study_report.hpp>
+#include <counters/sweep_json.hpp>
 #include <counters/value_counter.hpp>
+#include <counters/worst_case_report.hpp>
 
 #include "textbook_sorts.hpp"
 
@@ -17,9 +21,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -459,6 +465,140 @@ TEST(Search, RefusesWhatWouldSearchNothingOrTheWrongThing) {
                    .methods({search_method::climbing})
                    .run(),
                std::logic_error);
+}
+
+// A small search with a parameter whose name a CSV must quote.
+counters::worst_case_results small_search() {
+  return counters::worst_case_search<element>()
+      .work("quickselect",
+            [](auto& v, counters::parameters const& p) {
+              textbook::quickselect(v.begin(), v.begin() + static_cast<long>(p["k, 0-based"]),
+                                    v.end(), textbook::pivot::first);
+            })
+      .parameter("k, 0-based",
+                 [](std::uint64_t n) { return counters::parameter_range{0, n - 1}; })
+      .sizes({4, 5, 6, 40})
+      .shapes({counters::shape::sorted, counters::shape::random})
+      .bound(pairs)
+      .run();
+}
+
+TEST(Reports, TableAndCsvHoldEverySizeBesideTheShapes) {
+  auto const r = small_search();
+  std::ostringstream table;
+  counters::write_worst_case_table(table, r);
+  std::string const text = table.str();
+  EXPECT_EQ(text.rfind("Compare, row Total: the worst input found for quickselect at each size "
+                       "(permutations, with k, 0-based), against n(n-1)/2\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("\n n  sorted  random  worst found  n(n-1)/2  ratio  how\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("exhaustive (exact)"), std::string::npos);
+  EXPECT_NE(text.find("\n  n = 6: "), std::string::npos) << "inputs of up to 32 numbers";
+  EXPECT_EQ(text.find("\n  n = 40: "), std::string::npos);
+  EXPECT_NE(text.find("grows as "), std::string::npos);
+
+  std::ostringstream csv;
+  counters::write_worst_case_csv(csv, r);
+  std::istringstream lines(csv.str());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "n,count,bound,ratio,method,exact,evaluations,\"k, 0-based\",sorted,random,input");
+  std::getline(lines, line);
+  auto const& p = r.at(4);
+  std::string numbers;
+  for (std::uint64_t const x : p.input) numbers += (numbers.empty() ? "" : " ") + std::to_string(x);
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.3f", static_cast<double>(p.count) / 6);
+  EXPECT_EQ(line, "4," + std::to_string(p.count) + ",6," + ratio + ",exhaustive,yes," +
+                      std::to_string(p.evaluations) + "," + std::to_string(p.parameters[0]) + "," +
+                      std::to_string(p.shapes[0].second) + "," +
+                      std::to_string(p.shapes[1].second) + "," + numbers);
+  std::size_t count = 1;
+  while (std::getline(lines, line)) ++count;
+  EXPECT_EQ(count, r.points.size());
+
+  std::string const summary = counters::worst_found_line(r);
+  EXPECT_EQ(summary.rfind("quickselect: worst found at n = 40: " +
+                              std::to_string(r.at(40).count) + " Compare, row Total (",
+                          0),
+            0u)
+      << summary;
+}
+
+TEST(Reports, JsonReadsBackAsWritten) {
+  auto const r = small_search();
+  std::stringstream file;
+  counters::write_json(file, r);
+  auto const back = counters::read_worst_case_json(file, "search.json");
+  EXPECT_EQ(back.work, r.work);
+  EXPECT_EQ(back.column, r.column);
+  EXPECT_EQ(back.kinds, r.kinds);
+  EXPECT_EQ(back.parameters, r.parameters);
+  EXPECT_EQ(back.bound, r.bound);
+  EXPECT_EQ(back.growth_law, r.growth_law);
+  ASSERT_EQ(back.points.size(), r.points.size());
+  for (std::size_t i = 0; i < r.points.size(); ++i) {
+    EXPECT_EQ(back.points[i].input, r.points[i].input);
+    EXPECT_EQ(back.points[i].parameters, r.points[i].parameters);
+    EXPECT_EQ(back.points[i].count, r.points[i].count);
+    EXPECT_EQ(back.points[i].method, r.points[i].method);
+    EXPECT_EQ(back.points[i].shapes, r.points[i].shapes);
+    EXPECT_DOUBLE_EQ(back.points[i].ratio, r.points[i].ratio);
+  }
+  EXPECT_EQ(back.counts.points.size(), r.points.size());
+  std::istringstream broken(R"({"schema": 1, "work": 3})");
+  EXPECT_THROW(counters::read_worst_case_json(broken, "broken.json"), counters::sweep_file_error);
+}
+
+TEST(Reports, ReproducerRefusesWhatItCannotRunAgain) {
+  auto const r = small_search();
+  counters::reproducer_code code;
+  code.headers = {"textbook_sorts.hpp"};
+  std::ostringstream out;
+  EXPECT_THROW(counters::write_reproducer(out, r, code), std::invalid_argument) << "no call";
+  code.call = "textbook::quickselect(v.begin(), v.begin() + long(p[\"k, 0-based\"]), v.end(), "
+              "textbook::pivot::first);";
+  counters::write_reproducer(out, r, code);
+  EXPECT_NE(out.str().find("#include \"textbook_sorts.hpp\""), std::string::npos);
+  EXPECT_NE(out.str().find("{\"k, 0-based\"}"), std::string::npos);
+  code.headers = {"a\"b.hpp"};
+  EXPECT_THROW(counters::write_reproducer(out, r, code), std::invalid_argument);
+  code.headers = {};
+  auto arithmetic = r;
+  arithmetic.kinds = {"op+"};
+  EXPECT_THROW(counters::write_reproducer(out, arithmetic, code), std::invalid_argument);
+  auto mapped = r;
+  mapped.mapped_elements = true;
+  EXPECT_THROW(counters::write_reproducer(out, mapped, code), std::invalid_argument);
+}
+
+TEST(Reports, TheStudyPageGivesTheWorstFoundPerWork) {
+  auto const data = counters::to_data(
+      counters::study<element>()
+          .sizes({4, 8})
+          .work("quickselect",
+                [](input& v) {
+                  textbook::quickselect(v.begin(), v.begin() + 1, v.end(), textbook::pivot::first);
+                })
+          .run());
+  counters::study_options options;
+  options.worst_found(small_search());
+  std::ostringstream page;
+  counters::write_page(page, data, options);
+  EXPECT_NE(page.str().find("<li>quickselect: worst found at n = 40: "), std::string::npos);
+  auto other = small_search();
+  other.work = "<script>";
+  options.worst_found(other);
+  try {
+    counters::write_page(page, data, options);
+    ADD_FAILURE() << "a search of another work was shown";
+  } catch (std::out_of_range const& e) {
+    EXPECT_NE(std::string(e.what()).find("<script>"), std::string::npos);
+  }
 }
 
 TEST(Parameters, ReadByNameOrPosition) {

@@ -11,6 +11,7 @@
 
 #include "replace_file.hpp"
 #include <counters/shapes.hpp>
+#include <counters/worst_case_report.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -128,6 +129,15 @@ void write_findings(std::ostream& out, study_data const& data,
   out << "</tbody>\n</table></div>\n</section>\n";
 }
 
+// A line per work whose worst case was searched.
+void write_worst_found(std::ostream& out, study_options const& options) {
+  if (options.worst_found().empty()) return;
+  out << "<section id=\"worst-found\">\n<h2>Worst found</h2>\n<ul class=\"worst\">\n";
+  for (worst_case_results const& r : options.worst_found())
+    out << "<li>" << escape_markup(worst_found_line(r)) << "</li>\n";
+  out << "</ul>\n</section>\n";
+}
+
 // A small picture of each shape's numbers at 32 elements.
 void write_inputs(std::ostream& out, study_data const& data) {
   constexpr std::size_t n = 32;
@@ -212,6 +222,11 @@ void write_laws_table(std::ostream& out, study_data const& data,
 
 std::string page(study_data const& data, study_options const& options) {
   detail::require_row(data, options.row(), "write_page");
+  for (worst_case_results const& r : options.worst_found())
+    if (std::find(data.works.begin(), data.works.end(), r.work) == data.works.end())
+      throw std::out_of_range("write_page: the study has no work \"" + r.work +
+                              "\" to give the worst case found for; its works are " +
+                              detail::listed(data.works));
   // Columns where every work counted nothing are named once, not drawn.
   std::vector<detail::column_view> views;
   std::vector<std::string> empty;
@@ -244,10 +259,12 @@ std::string page(study_data const& data, study_options const& options) {
   for (std::size_t c = 0; c < views.size(); ++c)
     out << "<li><a href=\"#column-" << c << "\">" << escape_markup(views[c].column)
         << "</a></li>\n";
+  if (!options.worst_found().empty()) out << "<li><a href=\"#worst-found\">Worst found</a></li>\n";
   if (!views.empty()) out << "<li><a href=\"#laws\">Laws</a></li>\n";
   out << "<li><a href=\"#inputs\">Inputs</a></li>\n"
       << "<li><a href=\"#context\">How it was measured</a></li>\n</ul></nav>\n";
   write_findings(out, data, views, empty);
+  write_worst_found(out, options);
   for (std::size_t c = 0; c < views.size(); ++c) {
     detail::column_view const& view = views[c];
     out << "<section class=\"column\" id=\"column-" << c << "\">\n<h2>"

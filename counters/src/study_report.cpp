@@ -36,6 +36,11 @@ study_options& study_options::ratio_to(std::string const& column, reference r) {
   return *this;
 }
 
+study_options& study_options::worst_found(worst_case_results results) {
+  worst_found_.push_back(std::move(results));
+  return *this;
+}
+
 study_options& study_options::log_log(bool on) {
   log_log_ = on;
   return *this;

@@ -453,6 +453,146 @@ sweep_data read_sweep_json(std::string const& path) { return read_json(path, kep
 
 namespace {
 
+json worst_case_json(worst_case_results const& r) {
+  if (r.points.empty()) throw std::logic_error("write_json: the search holds no sizes");
+  auto const finite = [](double x) { return std::isfinite(x) ? json(x) : json(nullptr); };
+  json points = json::array();
+  for (worst_case_point const& p : r.points) {
+    json shapes = json::array();
+    for (auto const& [name, count] : p.shapes) shapes.push_back({{"shape", name}, {"count", count}});
+    points.push_back({{"n", p.size},
+                      {"count", p.count},
+                      {"method", p.method},
+                      {"exact", p.exact},
+                      {"evaluations", p.evaluations},
+                      {"bound", finite(p.bound)},
+                      {"ratio", finite(p.ratio)},
+                      {"parameters", p.parameters},
+                      {"input", p.input},
+                      {"shapes", std::move(shapes)}});
+  }
+  json j{{"schema", schema_version},
+         {"work", r.work},
+         {"row", r.row},
+         {"column", r.column},
+         {"kinds", r.kinds},
+         {"element_moves", r.element_moves},
+         {"mapped_elements", r.mapped_elements},
+         {"inputs", r.inputs},
+         {"parameters", r.parameters},
+         {"bound", r.bound},
+         {"seed", r.seed},
+         {"growth", r.growth},
+         {"growth_law", r.growth_law},
+         {"points", std::move(points)},
+         {"counts", to_json(r.counts)}};
+  // Every text must be UTF-8: the dump refuses otherwise, naming no field.
+  try {
+    static_cast<void>(j.dump());
+  } catch (nlohmann::json::exception const&) {
+    throw std::invalid_argument("write_json: a name of the search is not UTF-8");
+  }
+  return j;
+}
+
+worst_case_results worst_case_from(nlohmann::json const& j, std::string const& name) {
+  reader const read(name);
+  std::string const top = "the file";
+  if (read.whole(j, "schema", top) != static_cast<std::uint64_t>(schema_version))
+    read.fail(top + ".schema", "a layout this library does not read");
+  worst_case_results r;
+  r.work = read.text(j, "work", top);
+  r.row = read.text(j, "row", top);
+  r.column = read.text(j, "column", top);
+  r.kinds = read.texts(j, "kinds", top);
+  auto const flag = [&](char const* key) {
+    nlohmann::json const& value = read.field(j, key, top);
+    if (!value.is_boolean()) read.fail(top + "." + key, "expected true or false");
+    return value.get<bool>();
+  };
+  r.element_moves = flag("element_moves");
+  r.mapped_elements = flag("mapped_elements");
+  r.inputs = read.text(j, "inputs", top);
+  r.parameters = read.texts(j, "parameters", top);
+  r.bound = read.text(j, "bound", top);
+  r.seed = read.whole(j, "seed", top);
+  r.growth = read.text(j, "growth", top);
+  r.growth_law = read.text(j, "growth_law", top);
+  nlohmann::json const& points = read.array(j, "points", top);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::string const where = "points[" + std::to_string(i) + "]";
+    nlohmann::json const& p = points[i];
+    worst_case_point point;
+    point.size = read.whole(p, "n", where);
+    if (!r.points.empty() && point.size <= r.points.back().size)
+      read.fail(where + ".n", "the sizes are not strictly ascending");
+    point.count = read.count(read.field(p, "count", where), where, "count", 0);
+    point.method = read.text(p, "method", where);
+    nlohmann::json const& exact = read.field(p, "exact", where);
+    if (!exact.is_boolean()) read.fail(where + ".exact", "expected true or false");
+    point.exact = exact.get<bool>();
+    point.evaluations = read.whole(p, "evaluations", where);
+    for (char const* key : {"bound", "ratio"}) {
+      nlohmann::json const& value = read.field(p, key, where);
+      double const x = value.is_null() ? std::numeric_limits<double>::quiet_NaN()
+                                       : read.number(value, where + "." + key);
+      (std::string(key) == "bound" ? point.bound : point.ratio) = x;
+    }
+    for (char const* key : {"parameters", "input"}) {
+      nlohmann::json const& values = read.array(p, key, where);
+      std::vector<std::uint64_t>& into =
+          std::string(key) == "input" ? point.input : point.parameters;
+      for (std::size_t k = 0; k < values.size(); ++k)
+        into.push_back(
+            read.whole(values[k], where + "." + key + "[" + std::to_string(k) + "]"));
+    }
+    if (point.parameters.size() != r.parameters.size())
+      read.fail(where + ".parameters", "expected " + std::to_string(r.parameters.size()) +
+                                           " values, one per parameter");
+    nlohmann::json const& shapes = read.array(p, "shapes", where);
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+      std::string const at = where + ".shapes[" + std::to_string(k) + "]";
+      point.shapes.emplace_back(read.text(shapes[k], "shape", at),
+                                read.count(read.field(shapes[k], "count", at), at, "count", 0));
+    }
+    r.points.push_back(std::move(point));
+  }
+  if (r.points.empty()) read.fail(top + ".points", "empty");
+  std::istringstream counts(read.field(j, "counts", top).dump());
+  r.counts = read_json(counts, name + ": counts", kept::all);
+  return r;
+}
+
+}  // namespace
+
+std::ostream& write_json(std::ostream& os, worst_case_results const& results) {
+  return os << worst_case_json(results).dump(2) << '\n';
+}
+
+void write_json(std::string const& path, worst_case_results const& results) {
+  std::string const text = worst_case_json(results).dump(2) + '\n';
+  detail::replace_file(path, "write_json", [&text](std::ostream& out) { out << text; });
+}
+
+worst_case_results read_worst_case_json(std::istream& in, std::string const& name) {
+  if (in.rdbuf() == nullptr) throw sweep_file_error(name + ": cannot be read");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (nlohmann::json::exception const& e) {
+    throw sweep_file_error(name + ": not JSON: " + e.what());
+  }
+  return worst_case_from(j, name);
+}
+
+worst_case_results read_worst_case_json(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw sweep_file_error(path + ": cannot be opened");
+  return read_worst_case_json(in, path);
+}
+
+namespace {
+
 char const* const compare_usage =
     "usage: counters-compare [options] OLD.json NEW.json\n"
     "  -                    reads that run from standard input\n"

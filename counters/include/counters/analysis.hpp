@@ -24,5 +24,6 @@
 #include <counters/sweep_data.hpp>
 #include <counters/sweep_report.hpp>
 #include <counters/worst_case.hpp>
+#include <counters/worst_case_report.hpp>
 
 #endif  // COUNTERS_ANALYSIS_HPP

@@ -24,6 +24,7 @@
 
 #include <counters/reference.hpp>
 #include <counters/study_data.hpp>
+#include <counters/worst_case.hpp>
 
 #include <iosfwd>
 #include <string>
@@ -47,6 +48,10 @@ class study_options {
   // Plots with logarithmic axes for both n and the counts (points at 0 are
   // left out of a line there).
   study_options& log_log(bool on = true);
+  // The worst input a search found for one of the works (matched by the
+  // work's name): the page gives a line "worst found" for each, under the
+  // medians at the largest size.
+  study_options& worst_found(worst_case_results results);
 
   // The row every report reads.
   std::string const& row() const noexcept { return row_; }
@@ -55,12 +60,15 @@ class study_options {
   // The reference the column's counts are divided by, or none.
   reference const* ratio(std::string const& column) const;
   bool log_log() const noexcept { return log_log_; }
+  // The searches given, in order.
+  std::vector<worst_case_results> const& worst_found() const noexcept { return worst_found_; }
 
  private:
   std::string row_ = "Total";
   std::vector<std::pair<std::string, reference>> curves_;
   std::vector<std::pair<std::string, reference>> ratios_;
   bool log_log_ = false;
+  std::vector<worst_case_results> worst_found_;
 };
 
 // Writes, for each shape, a table of one column: a heading line (the column,
@@ -101,7 +109,8 @@ void write_plot(std::string const& path, study_data const& data, std::string con
 // column a plot and its wide tables (sortable by any column), then every
 // law. Every name is escaped.
 // REQUIRES: the study is whole and the options' row one of its rows (else
-// std::invalid_argument or std::out_of_range).
+// std::invalid_argument or std::out_of_range); every search given by
+// worst_found is of one of its works (else std::out_of_range naming it).
 std::ostream& write_page(std::ostream& os, study_data const& data,
                          study_options const& options = {});
 void write_page(std::string const& path, study_data const& data, study_options const& options = {});

@@ -33,6 +33,7 @@
 
 #include <counters/sweep.hpp>
 #include <counters/sweep_data.hpp>
+#include <counters/worst_case.hpp>
 
 #include <iosfwd>
 #include <stdexcept>
@@ -92,6 +93,24 @@ class sweep_file_error : public std::runtime_error {
 // std::bad_alloc.
 sweep_data read_sweep_json(std::istream& in, std::string const& name);
 sweep_data read_sweep_json(std::string const& path);
+
+// A worst-case search (worst_case.hpp) as JSON: the search's settings
+// ("schema", "work", "row", "column", "kinds", "element_moves",
+// "mapped_elements", "inputs", "parameters", "bound", "seed", "growth",
+// "growth_law"), "points" (per size "n", "count", "method", "exact",
+// "evaluations", "bound" and "ratio" (null without), "parameters",
+// "input", and "shapes": [{"shape", "count"}]) and "counts", the sweep of
+// the worst inputs' counts in the layout above. Written as write_json
+// writes a sweep.
+// REQUIRES: a size (else std::logic_error); names in UTF-8 (else
+// std::invalid_argument).
+std::ostream& write_json(std::ostream& os, worst_case_results const& results);
+void write_json(std::string const& path, worst_case_results const& results);
+
+// Reads a search's JSON back, refusing what write_json would not have
+// written (sweep_file_error naming the file and the field).
+worst_case_results read_worst_case_json(std::istream& in, std::string const& name);
+worst_case_results read_worst_case_json(std::string const& path);
 
 // The command counters-compare: arguments [options] OLD.json NEW.json, "-"
 // for a run read from standard input (std::cin); options --threshold P,

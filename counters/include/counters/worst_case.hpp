@@ -287,6 +287,14 @@ struct worst_case_results {
   std::string work;    // the work's name
   std::string row;     // the row maximised: "Total" or a tag
   std::string column;  // the column or kind maximised: "Compare"
+  // The kinds the column adds up, by display name ("op<", "op=="), each as
+  // often as it is added.
+  std::vector<std::string> kinds;
+  // Whether the elements count moves as kinds of their own
+  // (movable_value_counter), and whether they were made by a mapping
+  // (worst_case_search::elements) rather than from the numbers alone.
+  bool element_moves = false;
+  bool mapped_elements = false;
   std::string inputs;  // the family ("permutations"), or "the caller's own"
   std::vector<std::string> parameters;  // the parameters' names
   std::string bound;                    // the bound's name, or empty
@@ -319,6 +327,13 @@ struct worst_case_results {
 bound_check check(worst_case_results const& results, bound const& b);
 
 namespace detail {
+
+// Whether T counts moves as kinds of their own: its count vector holds
+// them.
+template <class T, class = void>
+struct counts_moves : std::false_type {};
+template <class T>
+struct counts_moves<T, std::enable_if_t<T::counters.size() == kind_count>> : std::true_type {};
 
 // Where a column of a row is counted: the live counts it adds up, each
 // times a weight.
@@ -660,6 +675,10 @@ worst_case_results worst_case_search<T, U>::run() const {
   results.work = name_;
   results.row = row_;
   results.column = column_;
+  for (std::size_t k = 0; k < weights.size(); ++k)
+    for (raw_count w = 0; w < weights[k]; ++w) results.kinds.emplace_back(kind_names[k]);
+  results.element_moves = detail::counts_moves<T>::value;
+  results.mapped_elements = static_cast<bool>(make_fill_);
   results.inputs = generate_ ? "the caller's own" : to_string(family_);
   results.parameters = parameter_names_;
   if (bound_) results.bound = bound_->name();
