@@ -119,11 +119,14 @@ void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
       // forced to give them are the input.
       prepare(plain, input, std::vector<int>(n));
       for (std::size_t i = 0; i < n; ++i) plain.a[i] = static_cast<int>(i);
-      detail::killer adversary(n);
+      counters::quicksort_killer killer(n);
+      detail::decider adversary(killer);
       plain.adversary = &adversary;
       run_plain(plain);
       plain.adversary = nullptr;
-      prepare(plain, input, adversary.values());
+      std::vector<int> values;
+      for (std::uint64_t const v : killer.values()) values.push_back(static_cast<int>(v));
+      prepare(plain, input, std::move(values));
       break;
     }
     case adversary::near_miss_back:

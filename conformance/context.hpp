@@ -7,6 +7,8 @@
 
 #include "adapter.hpp"
 
+#include <counters/adversary.hpp>
+
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -47,53 +49,30 @@ char const* to_string(adversary a);
 
 namespace detail {
 
-// A comparator that decides as the algorithm asks: the elements are told
-// apart by their identities (0 to n - 1), and less(x, y) answers, for the
-// identities x and y, consistently with one order that it fixes lazily.
-class comparison_adversary {
+// One of the library's comparison adversaries (counters/adversary.hpp)
+// deciding a context's comparisons: the elements are told apart by their
+// identities (0 to n - 1), and values that are none (a value sought, a
+// limit) compare as they are. Counts every comparison asked.
+class decider {
  public:
-  virtual ~comparison_adversary() = default;
-  virtual bool less(int x, int y) = 0;
-
- protected:
-  comparison_adversary() = default;
-  comparison_adversary(comparison_adversary const&) = default;
-  comparison_adversary& operator=(comparison_adversary const&) = default;
-};
-
-// The adversarial comparator: values stay undecided ("gas") until a
-// comparison forces one, and a pivot candidate is frozen as late as it can
-// be, so that a quicksort partitions as badly as it may.
-class killer final : public comparison_adversary {
- public:
-  explicit killer(std::size_t n) : values_(n, static_cast<int>(n)), gas_(static_cast<int>(n)) {}
-  bool less(int x, int y) override {
-    auto& vx = values_[static_cast<std::size_t>(x)];
-    auto& vy = values_[static_cast<std::size_t>(y)];
-    if (vx == gas_ && vy == gas_) {
-      if (x == candidate_)
-        vx = solid_++;
-      else
-        vy = solid_++;
-    }
-    if (vx == gas_)
-      candidate_ = x;
-    else if (vy == gas_)
-      candidate_ = y;
-    return vx < vy;
+  explicit decider(counters::comparison_adversary& by) noexcept : by_(by) {}
+  bool less(int x, int y) {
+    ++asked_;
+    if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= by_.size() ||
+        static_cast<std::size_t>(y) >= by_.size())
+      return x < y;
+    return by_.less(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
   }
-  std::vector<int> const& values() const noexcept { return values_; }
+  long long asked() const noexcept { return asked_; }
 
  private:
-  std::vector<int> values_;
-  int gas_;
-  int solid_ = 0;
-  int candidate_ = 0;
+  counters::comparison_adversary& by_;
+  long long asked_ = 0;
 };
 
 // The comparator on plain ints: < unless an adversary is deciding.
 struct plain_less {
-  comparison_adversary* const* adversary;
+  decider* const* adversary;
   bool operator()(int a, int b) const { return *adversary ? (*adversary)->less(a, b) : a < b; }
 };
 
@@ -101,7 +80,7 @@ struct plain_less {
 // unless an adversary is deciding on the wrapped identities (which counts
 // nothing; the adversary counts its answers).
 struct element_less {
-  comparison_adversary* const* adversary;
+  decider* const* adversary;
   bool operator()(element const& a, element const& b) const {
     return *adversary ? (*adversary)->less(a.value, b.value) : a < b;
   }
@@ -151,7 +130,7 @@ struct next_value {
 };
 
 template <class V>
-auto make_less(comparison_adversary* const* adversary) {
+auto make_less(decider* const* adversary) {
   if constexpr (std::is_same_v<V, int>)
     return counted<comp_row>(plain_less{adversary});
   else
@@ -188,7 +167,7 @@ struct context {
   int next = 0;              // gen's next value
   std::size_t result = 0;    // position of the returned iterator, where used
   detail::counted_generator urbg;
-  detail::comparison_adversary* adversary = nullptr;
+  detail::decider* adversary = nullptr;
 
   decltype(detail::make_less<V>(nullptr)) less = detail::make_less<V>(&adversary);
   decltype(detail::make_equal<V>()) equal = detail::make_equal<V>();

@@ -1,7 +1,6 @@
 #include "search.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -24,10 +23,6 @@ char const* to_string(method m) {
       return "local search";
   }
   return "unknown";
-}
-
-char const* to_string(input_family f) {
-  return f == input_family::permutations ? "permutations" : "0/1";
 }
 
 namespace {
@@ -58,34 +53,13 @@ method method_of(std::string const& label) {
   return method::shapes;
 }
 
-std::uint64_t input_count(input_family f, std::size_t n) {
-  constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-  if (f == input_family::binary) return n >= 64 ? top : std::uint64_t{1} << n;
-  std::uint64_t count = 1;
-  for (std::size_t i = 2; i <= n; ++i) {
-    if (count > top / i) return top;
-    count *= i;
-  }
-  return count;
-}
-
 void for_each_input(input_family f, std::size_t n,
                     std::function<void(std::vector<int> const&)> const& visit) {
   std::vector<int> values(n);
-  if (f == input_family::permutations) {
-    std::iota(values.begin(), values.end(), 0);
-    do visit(values);
-    while (std::next_permutation(values.begin(), values.end()));
-    return;
-  }
-  if (n >= 64)
-    throw std::invalid_argument("every 0/1 input of " + std::to_string(n) + " values is too many");
-  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << n); ++bits) {
-    // The first value is the highest bit: the inputs come in lexicographic
-    // order.
-    for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<int>((bits >> (n - 1 - i)) & 1u);
+  counters::for_each_input(f, n, [&](std::vector<std::uint64_t> const& numbers) {
+    for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<int>(numbers[i]);
     visit(values);
-  }
+  });
 }
 
 bool adversary_applies(layout input) {
@@ -103,100 +77,6 @@ bool adversary_applies(layout input) {
 }
 
 namespace {
-
-// The order the adversary has committed to, closed under transitivity:
-// per identity, the set of those known to be below it and above it, as
-// bits. Answers on undecided pairs leave the most orders open, as far as
-// an estimate of each element's rank tells: the one whose known relations
-// place it lower is declared the smaller.
-class poset_adversary final : public detail::comparison_adversary {
- public:
-  explicit poset_adversary(std::size_t n)
-      : n_(n),
-        words_((n + 63) / 64),
-        below_(n * words_),
-        above_(n * words_),
-        below_count_(n),
-        above_count_(n) {}
-
-  // Commits to lo < hi and to everything that follows from it.
-  void relate(std::size_t lo, std::size_t hi) {
-    std::vector<std::uint64_t> up(row(above_, hi), row(above_, hi) + words_);
-    std::vector<std::uint64_t> down(row(below_, lo), row(below_, lo) + words_);
-    up[hi / 64] |= std::uint64_t{1} << (hi % 64);
-    down[lo / 64] |= std::uint64_t{1} << (lo % 64);
-    for_each_bit(down, [&](std::size_t u) { above_count_[u] += merge(row(above_, u), up); });
-    for_each_bit(up, [&](std::size_t v) { below_count_[v] += merge(row(below_, v), down); });
-  }
-
-  bool less(int x, int y) override {
-    ++comparisons_;
-    if (x == y) return false;
-    if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= n_ || static_cast<std::size_t>(y) >= n_)
-      return x < y;  // not an identity: nothing to decide
-    auto const a = static_cast<std::size_t>(x);
-    auto const b = static_cast<std::size_t>(y);
-    if (known(above_, a, b)) return true;
-    if (known(above_, b, a)) return false;
-    double const ra = rank(a);
-    double const rb = rank(b);
-    bool const a_less = ra < rb || (ra == rb && a < b);
-    if (a_less)
-      relate(a, b);
-    else
-      relate(b, a);
-    return a_less;
-  }
-
-  long long comparisons() const noexcept { return comparisons_; }
-
-  // Values 0..n-1, one per identity, in an order that extends every
-  // commitment: fewer elements below is smaller (an element above another
-  // has that one and all below it below it too).
-  std::vector<int> values() const {
-    std::vector<std::size_t> order(n_);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return below_count_[a] < below_count_[b];
-    });
-    std::vector<int> value(n_);
-    for (std::size_t r = 0; r < n_; ++r) value[order[r]] = static_cast<int>(r);
-    return value;
-  }
-
- private:
-  std::uint64_t* row(std::vector<std::uint64_t>& m, std::size_t i) { return m.data() + i * words_; }
-  bool known(std::vector<std::uint64_t> const& m, std::size_t i, std::size_t j) const {
-    return (m[i * words_ + j / 64] >> (j % 64)) & 1u;
-  }
-  double rank(std::size_t i) const {
-    return (static_cast<double>(below_count_[i]) + 1) /
-           (static_cast<double>(below_count_[i] + above_count_[i]) + 2);
-  }
-  // Sets bits in into; returns how many were not set before.
-  std::size_t merge(std::uint64_t* into, std::vector<std::uint64_t> const& bits) const {
-    std::size_t added = 0;
-    for (std::size_t w = 0; w < words_; ++w) {
-      std::uint64_t const fresh = bits[w] & ~into[w];
-      if (fresh == 0) continue;
-      into[w] |= fresh;
-      added += static_cast<std::size_t>(std::popcount(fresh));
-    }
-    return added;
-  }
-  template <class F>
-  void for_each_bit(std::vector<std::uint64_t> const& bits, F f) const {
-    for (std::size_t w = 0; w < words_; ++w)
-      for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
-        f(w * 64 + static_cast<std::size_t>(std::countr_zero(b)));
-  }
-
-  std::size_t n_;
-  std::size_t words_;
-  std::vector<std::uint64_t> below_, above_;
-  std::vector<std::size_t> below_count_, above_count_;
-  long long comparisons_ = 0;
-};
 
 // A bound the search maximises, in one element kind and buffer case.
 struct objective {
@@ -233,7 +113,7 @@ std::vector<objective> objectives(observer const& watch, elements kind, bool buf
 
 // How far over its bound an observation is; a count over a bound of 0
 // outranks every ratio.
-double score(objective const& goal, observation const& o) {
+double over_bound(objective const& goal, observation const& o) {
   double const count =
       static_cast<double>(o.counts[static_cast<std::size_t>(goal.c.stated.counted)]);
   double const limit = goal.c.limit(o.sizes);
@@ -264,6 +144,28 @@ std::uint64_t hash(std::string_view text) {
   return h;
 }
 
+// One bound of one observer's algorithm as the library's search target: a
+// candidate's input is the values an input is laid out from, its score how
+// far the call goes over the bound.
+class goal_target final : public counters::search_target {
+ public:
+  goal_target(observer& watch, bool buffer, elements kind, objective const& goal)
+      : watch_(watch), buffer_(buffer), kind_(kind), goal_(goal) {}
+
+  double score(counters::search_candidate const& c) override {
+    values_.assign(c.input.size(), 0);
+    for (std::size_t i = 0; i < c.input.size(); ++i) values_[i] = static_cast<int>(c.input[i]);
+    return over_bound(goal_, watch_.call_on(buffer_, kind_, values_, "", false));
+  }
+
+ private:
+  observer& watch_;
+  bool buffer_;
+  elements kind_;
+  objective const& goal_;
+  std::vector<int> values_;
+};
+
 class searcher {
  public:
   searcher(observer& watch, bool buffer, search_budget const& budget)
@@ -282,68 +184,36 @@ class searcher {
     for_each_input(family, n, [&](std::vector<int> const& values) {
       observation const o = watch_.call_on(buffer_, kind, values, "", false);
       for (std::size_t g = 0; g < goals.size(); ++g) {
-        double const s = score(goals[g], o);
+        double const s = over_bound(goals[g], o);
         if (s > found[g].score) found[g] = {s, values};
       }
     });
     return found;
   }
 
-  // Hill-climbing from start: a step changes the input a little and is kept
-  // when the score does not fall.
+  // The library's climbing from start: a step changes the input a little
+  // (a swap, a move, a reversed stretch, a repeated or new value) and is
+  // kept when the score does not fall; a fixed number of steps per size.
   best climb(std::vector<int> start, objective const& goal, elements kind,
              std::string const& from) {
     std::size_t const n = start.size();
-    std::uint64_t state = mix(shape_seed ^ mix(n) ^ hash(goal.suffix) ^ hash(from) ^
-                              (kind == elements::counted ? 1u : 2u) ^ (buffer_ ? 4u : 8u));
-    auto const next = [&](std::size_t below) {
-      state = mix(state);
-      return static_cast<std::size_t>(state % below);
-    };
-    best current{score(goal, watch_.call_on(buffer_, kind, start, "", false)), std::move(start)};
-    best top = current;
+    counters::splitmix64 random(mix(shape_seed ^ mix(n) ^ hash(goal.suffix) ^ hash(from) ^
+                                    (kind == elements::counted ? 1u : 2u) ^ (buffer_ ? 4u : 8u)));
+    goal_target target(watch_, buffer_, kind, goal);
+    counters::search_candidate first;
+    for (int const v : start) first.input.push_back(static_cast<std::uint64_t>(v));
+    double const first_score = target.score(first);
     std::uint64_t const steps =
-        std::clamp<std::uint64_t>(budget_.local_work / std::max<std::size_t>(n, 1),
-                                  budget_.local_steps_min, budget_.local_steps_max);
-    std::vector<int> trial;
-    for (std::uint64_t step = 0; step < steps && n >= 2; ++step) {
-      trial = current.values;
-      std::size_t const i = next(n);
-      std::size_t j = next(n - 1);
-      if (j >= i) ++j;
-      switch (next(10)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-          std::swap(trial[i], trial[j]);
-          break;
-        case 6:
-        case 7:
-          trial[i] = trial[j];
-          break;  // a duplicate
-        case 8: {
-          std::size_t const last = std::min(n, std::min(i, j) + 2 + next(8));
-          std::reverse(trial.begin() + static_cast<std::ptrdiff_t>(std::min(i, j)),
-                       trial.begin() + static_cast<std::ptrdiff_t>(last));
-          break;
-        }
-        default: {
-          auto const lo = trial.begin() + static_cast<std::ptrdiff_t>(std::min(i, j));
-          auto const hi = trial.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)) + 1;
-          std::rotate(lo, lo + 1, hi);
-          break;
-        }
-      }
-      double const s = score(goal, watch_.call_on(buffer_, kind, trial, "", false));
-      if (s >= current.score) {
-        current = {s, trial};
-        if (s > top.score) top = current;
-      }
-    }
-    return top;
+        n < 2 ? 0
+              : std::clamp<std::uint64_t>(budget_.local_work / n, budget_.local_steps_min,
+                                          budget_.local_steps_max);
+    counters::search_space space;
+    space.family = counters::input_family::repeats;
+    counters::climb_result const top =
+        counters::climb(target, space, std::move(first), first_score, steps, steps, random);
+    best found{top.score, {}};
+    for (std::uint64_t const v : top.best.input) found.values.push_back(static_cast<int>(v));
+    return found;
   }
 
  private:
@@ -356,7 +226,7 @@ class searcher {
 template <class V>
 class deciding {
  public:
-  deciding(context<V>& c, detail::comparison_adversary& a) : c_(c) { c_.adversary = &a; }
+  deciding(context<V>& c, detail::decider& a) : c_(c) { c_.adversary = &a; }
   ~deciding() { c_.adversary = nullptr; }
   deciding(deciding const&) = delete;
   deciding& operator=(deciding const&) = delete;
@@ -402,16 +272,17 @@ adversary_result run_adversary(observer& watch, elements kind, bool buffer, std:
   // The elements are their identities; the adversary decides their order.
   std::iota(plain.a.begin(), plain.a.end(), 0);
   std::iota(plain.b.begin(), plain.b.end(), static_cast<int>(first));
-  poset_adversary adversary(total);
+  counters::lazy_adversary lazy(total);
+  detail::decider adversary(lazy);
   // The precondition of the layout, as commitments made in advance.
   auto const chain = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i + 1 < to; ++i) adversary.relate(i, i + 1);
+    for (std::size_t i = from; i + 1 < to; ++i) lazy.relate(i, i + 1);
   };
   switch (input) {
     case layout::heap:
     case layout::heap_push: {
       std::size_t const heap = input == layout::heap ? first : (first == 0 ? 0 : first - 1);
-      for (std::size_t i = 1; i < heap; ++i) adversary.relate(i, (i - 1) / 2);
+      for (std::size_t i = 1; i < heap; ++i) lazy.relate(i, (i - 1) / 2);
       break;
     }
     case layout::merge_halves:
@@ -438,8 +309,9 @@ adversary_result run_adversary(observer& watch, elements kind, bool buffer, std:
     }
   }
   adversary_result r;
-  r.comparisons = adversary.comparisons();
-  std::vector<int> const value = adversary.values();
+  r.comparisons = adversary.asked();
+  std::vector<int> value;
+  for (std::uint64_t const v : lazy.values()) value.push_back(static_cast<int>(v));
   r.values.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(first));
   if (input == layout::sorted_pair)
     r.values.insert(r.values.end(), value.begin() + static_cast<std::ptrdiff_t>(first),
@@ -509,7 +381,7 @@ std::vector<observation> search_worst(observer& watch, bool buffer,
           if (m != method::shapes &&
               split_objective(o.shape).second != split_objective(goal.suffix).second)
             return;
-          double const s = score(goal, o);
+          double const s = over_bound(goal, o);
           if (s > start_score) {
             start_score = s;
             start = &o;

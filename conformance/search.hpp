@@ -8,19 +8,23 @@
 //   0..n-1 up to n = 8, every input of 0s and 1s up to n = 16, laid out as
 //   the algorithm's input (so a merge gets every pair of sorted inputs they
 //   make), within a budget of calls;
-// - "adversary": for algorithms that compare through their comparator, a
-//   comparator that fixes the order of the elements lazily, answering each
-//   comparison it is not yet bound on the way that leaves the most orders
-//   open, within the input's precondition (a heap, sorted halves); the order
-//   it fixed is then run as a concrete input, which makes the same calls;
-// - "local search from S": hill-climbing on the count from the worst input
-//   seen so far at that size (a shape or one of the above, named S), with a
-//   fixed number of steps per size, seeded.
+// - "adversary": for algorithms that compare through their comparator, the
+//   library's lazy adversary, which fixes the order of the elements as the
+//   algorithm asks, leaving the most orders open, within the input's
+//   precondition (a heap, sorted halves); the order it fixed is then run as
+//   a concrete input, which makes the same calls;
+// - "local search from S": the library's climbing on the count from the
+//   worst input seen so far at that size (a shape or one of the above,
+//   named S), with a fixed number of steps per size, seeded.
+// Each method is the library's (counters/worst_case.hpp); what is
+// conformance's own is the layouts, the bounds searched for and the labels.
 // Where an algorithm has several bounds to search for, the label ends with
 // " for " and the bound's label ("for swaps"). The shapes stay the typical
 // case; judging takes every observation, so the worst one found is judged.
 
 #include "measure.hpp"
+
+#include <counters/worst_case.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,19 +42,14 @@ char const* to_string(method m);
 // The method behind a shape label: a search label's, else shapes.
 method method_of(std::string const& label);
 
-// The inputs the exhaustive search takes at one size.
-enum class input_family {
-  permutations,  // every permutation of 0..n-1
-  binary,        // every sequence of n values 0 and 1
-};
+// The inputs the exhaustive search takes at one size, counted, enumerated
+// and changed by the library's worst-case search (counters/worst_case.hpp):
+// permutations of 0..n-1 and sequences of 0s and 1s.
+using counters::input_count;
+using counters::input_family;
 
-char const* to_string(input_family f);
-
-// How many inputs of the family there are at size n (saturating).
-std::uint64_t input_count(input_family f, std::size_t n);
-
-// Calls visit(values) for every input of the family at size n, in a fixed
-// order: permutations lexicographically, 0/1 inputs as binary numbers.
+// Calls visit(values) for every input of the family at size n, in
+// lexicographic order, as the ints an algorithm's input is laid out from.
 void for_each_input(input_family f, std::size_t n,
                     std::function<void(std::vector<int> const&)> const& visit);
 
