@@ -8,7 +8,8 @@
 #   make thread-sanitize      the tests of threads counting at once, under
 #                             ThreadSanitizer (only their program is built)
 #   make bench                run the benchmarks: counted against plain twins,
-#                             CPU time, ratios taken within interleaved rounds
+#                             CPU time, ratios taken within interleaved rounds;
+#                             then the worst-case search's textbook targets
 #   make bench-instructions   whole-run instructions and peak memory against
 #                             the uncounted twin program; instructions of one
 #                             record cycle and of a small sweep
@@ -273,6 +274,8 @@ BENCH_FLAGS := --benchmark_enable_random_interleaving=true --benchmark_repetitio
 bench: bench-build
 	./build/bench/bench/counters_bench $(BENCH_FLAGS)
 	./build/bench/bench/measuring_bench $(BENCH_FLAGS)
+	./build/bench/bench/worst_case_bench $(BENCH_FLAGS)
+	./build/bench/bench/worst_case_targets
 
 bench-instructions: bench-build
 	bench/compare_runs.sh build/bench

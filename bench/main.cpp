@@ -7,6 +7,7 @@
 
 #include "distribute_pass.hpp"
 #include "sort_forms.hpp"
+#include "worst_case_forms.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -240,6 +241,26 @@ void print_measuring_summary(round_reporter const& reporter) {
   }
 }
 
+void print_worst_case_summary(round_reporter const& reporter) {
+  bool shown = false;
+  for (bench::worst_case_form const& form : bench::worst_case_forms) {
+    rounds const* counted = reporter.find(form.counted, "");
+    rounds const* bare = reporter.find(form.bare, "");
+    if (counted == nullptr || bare == nullptr) continue;
+    if (!shown)
+      std::printf(
+          "\nOne evaluation of the worst-case search at n = %d (make the input, run, read the\n"
+          "count) against the bare work on plain ints (medians; ratios within each round)\n"
+          "%-22s %12s %12s %22s\n",
+          bench::worst_case_size, "", "evaluation", "bare", "ratio");
+    shown = true;
+    std::printf("%-22s %12s %12s %22s\n", form.label,
+                format_time(median_seconds(*counted)).c_str(),
+                format_time(median_seconds(*bare)).c_str(),
+                format_ratio(per_round(*counted, *bare)).c_str());
+  }
+}
+
 void print_timer_summary(round_reporter const& reporter) {
   rounds const* check = reporter.find("clock/timer_check", "");
   rounds const* bare = reporter.find("clock/bare_time", "");
@@ -265,5 +286,6 @@ int main(int argc, char** argv) {
   print_study_summary(reporter);
   print_measuring_summary(reporter);
   print_timer_summary(reporter);
+  print_worst_case_summary(reporter);
   return 0;
 }
