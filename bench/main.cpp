@@ -254,8 +254,7 @@ void print_worst_case_summary(round_reporter const& reporter) {
           "%-22s %12s %12s %22s\n",
           bench::worst_case_size, "", "evaluation", "bare", "ratio");
     shown = true;
-    std::printf("%-22s %12s %12s %22s\n", form.label,
-                format_time(median_seconds(*counted)).c_str(),
+    std::printf("%-22s %12s %12s %22s\n", form.label, format_time(median_seconds(*counted)).c_str(),
                 format_time(median_seconds(*bare)).c_str(),
                 format_ratio(per_round(*counted, *bare)).c_str());
   }

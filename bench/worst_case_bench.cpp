@@ -50,9 +50,7 @@ void evaluation(benchmark::State& state, Work work) {
   counters::detail::vector_target<element> target(
       run, none,
       [](std::vector<std::uint64_t> const& numbers, std::vector<element>& v) {
-        v.clear();
-        v.reserve(numbers.size());
-        for (std::uint64_t const k : numbers) v.emplace_back(static_cast<int>(k));
+        counters::detail::fill_numbers(numbers, v);  // as the search makes its inputs
       },
       counters::detail::cells_of(counters::detail::registry_holder<long long>::registry, "Total",
                                  weights, "evaluation"),
@@ -82,6 +80,22 @@ void bare(benchmark::State& state, Work work) {
   }
 }
 
+// The same work on the counted elements, made as the search makes them, with
+// none of the search around it: what counting alone costs.
+template <class Work>
+void counted_only(benchmark::State& state, Work work) {
+  auto const& all = candidates();
+  std::vector<element> v;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    counters::detail::fill_numbers(all[i].input, v);
+    work(v.begin(), v.end());
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+    i = (i + 1) % inputs;
+  }
+}
+
 auto const insertion = [](auto first, auto last) { textbook::insertion_sort(first, last); };
 auto const merge = [](auto first, auto last) { textbook::merge_sort(first, last); };
 auto const standard = [](auto first, auto last) { std::sort(first, last); };
@@ -93,4 +107,5 @@ BENCHMARK_CAPTURE(bare, insertion_sort, insertion)->Name(bench::worst_case_forms
 BENCHMARK_CAPTURE(evaluation, merge_sort, merge)->Name(bench::worst_case_forms[1].counted);
 BENCHMARK_CAPTURE(bare, merge_sort, merge)->Name(bench::worst_case_forms[1].bare);
 BENCHMARK_CAPTURE(evaluation, std_sort, standard)->Name(bench::worst_case_forms[2].counted);
+BENCHMARK_CAPTURE(counted_only, std_sort, standard)->Name("worst_case/std_sort_counted_only");
 BENCHMARK_CAPTURE(bare, std_sort, standard)->Name(bench::worst_case_forms[2].bare);

@@ -102,7 +102,8 @@ void exhaustive_with_ties(benchmark::State& state, known_case const& c) {
 void at_64(benchmark::State& state, known_case const& c) {
   for (auto _ : state) {
     std::clock_t const start = std::clock();
-    auto const results = counters::worst_case_search<element>().work(c.name, c.work).sizes({64}).run();
+    auto const results =
+        counters::worst_case_search<element>().work(c.name, c.work).sizes({64}).run();
     double const seconds = cpu_seconds_since(start);
     double const share =
         static_cast<double>(results.at(64).count) / static_cast<double>(c.worst(64));
@@ -139,16 +140,14 @@ void quadratic(benchmark::State& state, textbook::pivot rule, bool select) {
 
 void stable_sort_caught(benchmark::State& state) {
   for (auto _ : state) {
-    auto const results = counters::worst_case_search<element>()
-                             .work("twice-asking merge sort",
-                                   [](auto& v) {
-                                     textbook::twice_asking_merge_sort(v.begin(), v.end());
-                                   })
-                             .sizes({64})
-                             .shapes({counters::shape::sorted, counters::shape::reversed,
-                                      counters::shape::random})
-                             .bound(counters::bound(counters::term::n_log2_n()))
-                             .run();
+    auto const results =
+        counters::worst_case_search<element>()
+            .work("twice-asking merge sort",
+                  [](auto& v) { textbook::twice_asking_merge_sort(v.begin(), v.end()); })
+            .sizes({64})
+            .shapes({counters::shape::sorted, counters::shape::reversed, counters::shape::random})
+            .bound(counters::bound(counters::term::n_log2_n()))
+            .run();
     state.counters["ratio"] = results.at(64).ratio;
     if (!(results.at(64).ratio > 1.3)) state.SkipWithError("not caught");
   }

@@ -19,10 +19,12 @@ void quicksort(It first, It last) {
     auto const pivot = *mid;
     It i = first, j = back;
     while (true) {
-      do ++i;
-      while (*i < pivot);
-      do --j;
-      while (pivot < *j);
+      do {
+        ++i;
+      } while (*i < pivot);
+      do {
+        --j;
+      } while (pivot < *j);
       if (i >= j) break;
       std::iter_swap(i, j);
     }

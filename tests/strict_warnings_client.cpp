@@ -168,19 +168,22 @@ std::string sweep_everything() {
   counters::write_wide_table(out, data, "Compare", options);
 
   // A worst-case search of a generic work with a parameter, and its reports.
-  auto const worst =
-      counters::worst_case_search<value>()
-          .work("partial insertion sort",
-                [](auto& v, counters::parameters const& p) {
-                  auto const last = v.begin() + static_cast<std::ptrdiff_t>(p["length"]);
-                  for (auto i = v.begin(); i != last; ++i)
-                    for (auto j = i; j != v.begin() && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
-                })
-          .parameter("length",
-                     [](std::uint64_t n) noexcept { return counters::parameter_range{0, n}; })
-          .sizes({2, 8, 16})
-          .bound(pairs)
-          .run();
+  auto const worst = counters::worst_case_search<value>()
+                         .work("partial insertion sort",
+                               [](auto& v, counters::parameters const& p) {
+                                 auto const last =
+                                     v.begin() + static_cast<std::ptrdiff_t>(p["length"]);
+                                 for (auto i = v.begin(); i != last; ++i)
+                                   for (auto j = i; j != v.begin() && *j < *(j - 1); --j)
+                                     std::iter_swap(j, j - 1);
+                               })
+                         .parameter("length",
+                                    [](std::uint64_t n) noexcept {
+                                      return counters::parameter_range{0, n};
+                                    })
+                         .sizes({2, 8, 16})
+                         .bound(pairs)
+                         .run();
   counters::write_worst_case_table(out, worst);
   counters::write_worst_case_csv(out, worst);
   counters::write_json(out, worst);

@@ -65,7 +65,7 @@ TEST(Inputs, EveryInputOnceInLexicographicOrder) {
     input_family family;
     std::size_t n;
     std::uint64_t count;
-  } const cases[] = {{input_family::permutations, 0, 1}, {input_family::permutations, 1, 1},
+  } const cases[] = {{input_family::permutations, 0, 1},   {input_family::permutations, 1, 1},
                      {input_family::permutations, 5, 120}, {input_family::repeats, 0, 1},
                      {input_family::repeats, 1, 1},        {input_family::repeats, 3, 13},
                      {input_family::repeats, 6, 4683},     {input_family::binary, 0, 1},
@@ -115,8 +115,7 @@ TEST(Adversaries, TheirInputsReplayTheirAnswers) {
        [](auto& v) { textbook::merge_sort(v.begin(), v.end()); }, 100},
       {"median-of-3 quicksort",
        [](auto& v) { textbook::quicksort(v.begin(), v.end(), textbook::pivot::median_of_3); },
-       [](auto& v) { textbook::quicksort(v.begin(), v.end(), textbook::pivot::median_of_3); },
-       300},
+       [](auto& v) { textbook::quicksort(v.begin(), v.end(), textbook::pivot::median_of_3); }, 300},
       {"std::sort", [](auto& v) { std::sort(v.begin(), v.end()); },
        [](auto& v) { std::sort(v.begin(), v.end()); }, 200},
       {"std::stable_sort", [](auto& v) { std::stable_sort(v.begin(), v.end()); },
@@ -138,8 +137,7 @@ TEST(Adversaries, TheirInputsReplayTheirAnswers) {
       std::vector<std::uint64_t> identity(c.n);
       std::iota(identity.begin(), identity.end(), std::uint64_t{0});
       EXPECT_EQ(sorted, identity) << "a permutation";
-      EXPECT_EQ(comparisons_on(values, c.replay),
-                static_cast<long long>(adversary.comparisons()));
+      EXPECT_EQ(comparisons_on(values, c.replay), static_cast<long long>(adversary.comparisons()));
     }
 }
 
@@ -188,14 +186,16 @@ textbook_case sort_case(char const* name, Sort sort,
 std::vector<textbook_case> textbook_cases() {
   auto const quadratic = [](std::uint64_t n) { return n * (n - 1) / 2; };
   return {
-      sort_case("insertion sort", [](auto f, auto l) { textbook::insertion_sort(f, l); },
-                quadratic),
-      sort_case("bubble sort", [](auto f, auto l) { textbook::bubble_sort(f, l); }, quadratic),
-      sort_case("binary insertion sort",
-                [](auto f, auto l) { textbook::binary_insertion_sort(f, l); },
-                textbook::binary_insertion_worst),
-      sort_case("merge sort", [](auto f, auto l) { textbook::merge_sort(f, l); },
-                textbook::merge_sort_worst),
+      sort_case(
+          "insertion sort", [](auto f, auto l) { textbook::insertion_sort(f, l); }, quadratic),
+      sort_case(
+          "bubble sort", [](auto f, auto l) { textbook::bubble_sort(f, l); }, quadratic),
+      sort_case(
+          "binary insertion sort", [](auto f, auto l) { textbook::binary_insertion_sort(f, l); },
+          textbook::binary_insertion_worst),
+      sort_case(
+          "merge sort", [](auto f, auto l) { textbook::merge_sort(f, l); },
+          textbook::merge_sort_worst),
   };
 }
 
@@ -257,8 +257,8 @@ TEST(Search, ReportsQuadraticGrowthOfEveryQuicksortWithoutAFallback) {
               .work(select ? "quickselect" : "quicksort",
                     [rule, select](auto& v) {
                       if (select)
-                        textbook::quickselect(v.begin(), v.begin() + long(v.size() / 2),
-                                              v.end(), rule);
+                        textbook::quickselect(v.begin(), v.begin() + long(v.size() / 2), v.end(),
+                                              rule);
                       else
                         textbook::quicksort(v.begin(), v.end(), rule);
                     })
@@ -272,8 +272,8 @@ TEST(Search, ReportsQuadraticGrowthOfEveryQuicksortWithoutAFallback) {
       ASSERT_EQ(ratios.size(), 4u);
       for (std::size_t i = 1; i < ratios.size(); ++i)
         EXPECT_GT(ratios[i].second, 1.25 * ratios[i - 1].second) << "n = " << ratios[i].first;
-      EXPECT_FALSE(counters::check(results, counters::bound(counters::term::n_log2_n()).times(4))
-                       .holds());
+      EXPECT_FALSE(
+          counters::check(results, counters::bound(counters::term::n_log2_n()).times(4)).holds());
     }
 }
 
@@ -323,8 +323,8 @@ TEST(Search, SearchesTheWorksParameters) {
     auto const fixed = counters::worst_case_search<element>()
                            .work("quickselect",
                                  [nth](auto& v) {
-                                   textbook::quickselect(v.begin(), v.begin() + long(nth),
-                                                         v.end(), textbook::pivot::first);
+                                   textbook::quickselect(v.begin(), v.begin() + long(nth), v.end(),
+                                                         textbook::pivot::first);
                                  })
                            .sizes({6})
                            .shapes({})
@@ -342,12 +342,12 @@ TEST(Search, SearchesTheWorksParameters) {
 }
 
 TEST(Search, IsTheSameForTheSameSettingsAndSeed) {
-  auto const search = counters::worst_case_search<element>()
-                          .work("merge sort",
-                                [](input& v) { textbook::merge_sort(v.begin(), v.end()); })
-                          .sizes({10, 20})
-                          .inputs(input_family::repeats)
-                          .methods({search_method::climbing});
+  auto const search =
+      counters::worst_case_search<element>()
+          .work("merge sort", [](input& v) { textbook::merge_sort(v.begin(), v.end()); })
+          .sizes({10, 20})
+          .inputs(input_family::repeats)
+          .methods({search_method::climbing});
   auto const a = search.run();
   auto const b = search.run();
   auto const other = counters::worst_case_search<element>(search).seed(7).run();
@@ -387,22 +387,21 @@ TEST(Search, MaximisesWhatItIsTold) {
   EXPECT_EQ(own_column.counts.columns.front(), "Reads");
 
   // The caller's own inputs: runs of one value, changed by moving a value.
-  auto const own_inputs =
-      counters::worst_case_search<element>()
-          .work("insertion sort", insertion)
-          .sizes({12})
-          .inputs(
-              [](std::size_t n, counters::splitmix64& random) {
-                std::vector<std::uint64_t> v(n);
-                for (auto& x : v) x = random.below(3);
-                return v;
-              },
-              [](std::vector<std::uint64_t>& v, counters::splitmix64& random) {
-                v[random.below(v.size())] = random.below(3);
-              })
-          .shapes({})
-          .methods({search_method::exhaustive, search_method::climbing})
-          .run();
+  auto const own_inputs = counters::worst_case_search<element>()
+                              .work("insertion sort", insertion)
+                              .sizes({12})
+                              .inputs(
+                                  [](std::size_t n, counters::splitmix64& random) {
+                                    std::vector<std::uint64_t> v(n);
+                                    for (auto& x : v) x = random.below(3);
+                                    return v;
+                                  },
+                                  [](std::vector<std::uint64_t>& v, counters::splitmix64& random) {
+                                    v[random.below(v.size())] = random.below(3);
+                                  })
+                              .shapes({})
+                              .methods({search_method::exhaustive, search_method::climbing})
+                              .run();
   EXPECT_FALSE(own_inputs.at(12).exact);
   EXPECT_EQ(own_inputs.inputs, "the caller's own");
   for (std::uint64_t const x : own_inputs.at(12).input) EXPECT_LT(x, 3u);
@@ -413,14 +412,13 @@ TEST(Search, MaximisesWhatItIsTold) {
     bool operator<(mark const& other) const { return value < other.value; }
   };
   using counted_mark = counters::value_counter<mark>;
-  auto const mapped = counters::worst_case_search<counted_mark>()
-                          .work("insertion sort",
-                                [](std::vector<counted_mark>& v) {
-                                  textbook::insertion_sort(v.begin(), v.end());
-                                })
-                          .sizes({5})
-                          .elements([](std::uint64_t k) { return mark{static_cast<int>(k)}; })
-                          .run();
+  auto const mapped =
+      counters::worst_case_search<counted_mark>()
+          .work("insertion sort",
+                [](std::vector<counted_mark>& v) { textbook::insertion_sort(v.begin(), v.end()); })
+          .sizes({5})
+          .elements([](std::uint64_t k) { return mark{static_cast<int>(k)}; })
+          .run();
   EXPECT_EQ(mapped.at(5).count, 10);
 }
 
@@ -476,7 +474,9 @@ counters::worst_case_results small_search() {
                                     v.end(), textbook::pivot::first);
             })
       .parameter("k, 0-based",
-                 [](std::uint64_t n) { return counters::parameter_range{0, n - 1}; })
+                 [](std::uint64_t n) {
+                   return counters::parameter_range{0, n - 1};
+                 })
       .sizes({4, 5, 6, 40})
       .shapes({counters::shape::sorted, counters::shape::random})
       .bound(pairs)
@@ -506,7 +506,8 @@ TEST(Reports, TableAndCsvHoldEverySizeBesideTheShapes) {
   std::istringstream lines(csv.str());
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "n,count,bound,ratio,method,exact,evaluations,\"k, 0-based\",sorted,random,input");
+  EXPECT_EQ(line,
+            "n,count,bound,ratio,method,exact,evaluations,\"k, 0-based\",sorted,random,input");
   std::getline(lines, line);
   auto const& p = r.at(4);
   std::string numbers;
@@ -522,8 +523,8 @@ TEST(Reports, TableAndCsvHoldEverySizeBesideTheShapes) {
   EXPECT_EQ(count, r.points.size());
 
   std::string const summary = counters::worst_found_line(r);
-  EXPECT_EQ(summary.rfind("quickselect: worst found at n = 40: " +
-                              std::to_string(r.at(40).count) + " Compare, row Total (",
+  EXPECT_EQ(summary.rfind("quickselect: worst found at n = 40: " + std::to_string(r.at(40).count) +
+                              " Compare, row Total (",
                           0),
             0u)
       << summary;
@@ -560,8 +561,9 @@ TEST(Reports, ReproducerRefusesWhatItCannotRunAgain) {
   code.headers = {"textbook_sorts.hpp"};
   std::ostringstream out;
   EXPECT_THROW(counters::write_reproducer(out, r, code), std::invalid_argument) << "no call";
-  code.call = "textbook::quickselect(v.begin(), v.begin() + long(p[\"k, 0-based\"]), v.end(), "
-              "textbook::pivot::first);";
+  code.call =
+      "textbook::quickselect(v.begin(), v.begin() + long(p[\"k, 0-based\"]), v.end(), "
+      "textbook::pivot::first);";
   counters::write_reproducer(out, r, code);
   EXPECT_NE(out.str().find("#include \"textbook_sorts.hpp\""), std::string::npos);
   EXPECT_NE(out.str().find("{\"k, 0-based\"}"), std::string::npos);

@@ -130,8 +130,7 @@ quicksort_killer::quicksort_killer(std::size_t n)
     : comparison_adversary(n), value_(n, n), gas_(n) {}
 
 bool quicksort_killer::less(std::size_t x, std::size_t y) {
-  detail::expects(x < size() && y < size(), "quicksort_killer::less",
-                  "x < size() and y < size()");
+  detail::expects(x < size() && y < size(), "quicksort_killer::less", "x < size() and y < size()");
   answered();
   std::uint64_t& vx = value_[x];
   std::uint64_t& vy = value_[y];

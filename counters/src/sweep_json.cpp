@@ -459,7 +459,8 @@ json worst_case_json(worst_case_results const& r) {
   json points = json::array();
   for (worst_case_point const& p : r.points) {
     json shapes = json::array();
-    for (auto const& [name, count] : p.shapes) shapes.push_back({{"shape", name}, {"count", count}});
+    for (auto const& [name, count] : p.shapes)
+      shapes.push_back({{"shape", name}, {"count", count}});
     points.push_back({{"n", p.size},
                       {"count", p.count},
                       {"method", p.method},
@@ -543,12 +544,11 @@ worst_case_results worst_case_from(nlohmann::json const& j, std::string const& n
       std::vector<std::uint64_t>& into =
           std::string(key) == "input" ? point.input : point.parameters;
       for (std::size_t k = 0; k < values.size(); ++k)
-        into.push_back(
-            read.whole(values[k], where + "." + key + "[" + std::to_string(k) + "]"));
+        into.push_back(read.whole(values[k], where + "." + key + "[" + std::to_string(k) + "]"));
     }
     if (point.parameters.size() != r.parameters.size())
-      read.fail(where + ".parameters", "expected " + std::to_string(r.parameters.size()) +
-                                           " values, one per parameter");
+      read.fail(where + ".parameters",
+                "expected " + std::to_string(r.parameters.size()) + " values, one per parameter");
     nlohmann::json const& shapes = read.array(p, "shapes", where);
     for (std::size_t k = 0; k < shapes.size(); ++k) {
       std::string const at = where + ".shapes[" + std::to_string(k) + "]";

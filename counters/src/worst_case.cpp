@@ -197,9 +197,9 @@ std::uint64_t parameters::operator[](std::string_view name) const {
     if (names_[i] == name) return values_[i];
   std::string known;
   for (auto const& n : names_) known += (known.empty() ? "\"" : ", \"") + n + "\"";
-  throw std::out_of_range("parameters: there is no parameter \"" + std::string(name) + "\"" +
-                          (known.empty() ? std::string("; there are none")
-                                         : "; the parameters are " + known));
+  throw std::out_of_range(
+      "parameters: there is no parameter \"" + std::string(name) + "\"" +
+      (known.empty() ? std::string("; there are none") : "; the parameters are " + known));
 }
 
 std::uint64_t parameters::at(std::size_t i) const {
@@ -456,8 +456,9 @@ size_search search_size(search_target& target, search_space const& space, std::s
     std::vector<search_start> others = out.adversaries;
     if (uses(methods, search_method::shapes))
       others.insert(others.end(), starts.begin(), starts.end());
-    std::stable_sort(others.begin(), others.end(),
-                     [](search_start const& a, search_start const& b) { return a.score > b.score; });
+    std::stable_sort(
+        others.begin(), others.end(),
+        [](search_start const& a, search_start const& b) { return a.score > b.score; });
     queue.insert(queue.end(), others.begin(), others.end());
     std::uint64_t const patience = budget.patience != 0 ? budget.patience : 2 * n + 64;
     std::uint64_t steps = 0;
@@ -511,8 +512,7 @@ size_search search_size(search_target& target, search_space const& space, std::s
 worst_case_point const& worst_case_results::at(std::uint64_t n) const {
   for (worst_case_point const& p : points)
     if (p.size == n) return p;
-  throw std::out_of_range("worst_case_results::at: n = " + std::to_string(n) +
-                          " was not searched");
+  throw std::out_of_range("worst_case_results::at: n = " + std::to_string(n) + " was not searched");
 }
 
 std::vector<data_point> worst_case_results::series() const {
@@ -549,8 +549,9 @@ std::vector<count_cell> cells_of(registry_entries const* registry, std::string c
   if (!found) {
     std::string known;
     for (auto const& name : rows) known += (known.empty() ? "\"" : ", \"") + name + "\"";
-    throw std::out_of_range(std::string(operation) + ": no counted type of this count type counts in the row \"" +
-                            row + "\"" +
+    throw std::out_of_range(std::string(operation) +
+                            ": no counted type of this count type counts in the row \"" + row +
+                            "\"" +
                             (known.empty() ? std::string("; none is registered")
                                            : "; the rows are \"Total\", " + known));
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <iterator>
 #include <limits>
@@ -131,7 +132,8 @@ std::ostream& write_worst_case_table(std::ostream& os, worst_case_results const&
 
 std::string worst_found_line(worst_case_results const& r) {
   if (r.points.empty())
-    throw std::invalid_argument("worst_found_line: the search of \"" + r.work + "\" holds no sizes");
+    throw std::invalid_argument("worst_found_line: the search of \"" + r.work +
+                                "\" holds no sizes");
   worst_case_point const& p = r.points.back();
   std::string line = r.work + ": worst found at n = " + std::to_string(p.size) + ": " +
                      std::to_string(p.count) + " " + r.column + ", row " + r.row;
@@ -152,8 +154,8 @@ std::ostream& write_worst_case_csv(std::ostream& os, worst_case_results const& r
   out << ",input\n";
   for (worst_case_point const& p : r.points) {
     out << p.size << ',' << p.count << ',' << bound_text(p.bound) << ','
-        << (std::isfinite(p.ratio) ? ratio_text(p.ratio) : "") << ','
-        << detail::csv_field(p.method) << ',' << (p.exact ? "yes" : "no") << ',' << p.evaluations;
+        << (std::isfinite(p.ratio) ? ratio_text(p.ratio) : "") << ',' << detail::csv_field(p.method)
+        << ',' << (p.exact ? "yes" : "no") << ',' << p.evaluations;
     for (std::uint64_t const v : p.parameters) out << ',' << v;
     for (auto const& s : p.shapes) out << ',' << s.second;
     out << ',' << numbers(p.input, " ") << '\n';
@@ -210,10 +212,15 @@ struct element_kind {
   char const* name;
   char const* counter;  // the counter's name in the program
 };
-constexpr element_kind element_kinds[] = {
-    {"x()", "default_constructions"}, {"x(?)", "conversions"}, {"x(y)", "copies"},
-    {"x(&&)", "moves"},               {"op=", "assignments"},  {"op=(&&)", "move_assignments"},
-    {"op<", "less"},                  {"op==", "equal"},       {"~x", "destructions"}};
+constexpr element_kind element_kinds[] = {{"x()", "default_constructions"},
+                                          {"x(?)", "conversions"},
+                                          {"x(y)", "copies"},
+                                          {"x(&&)", "moves"},
+                                          {"op=", "assignments"},
+                                          {"op=(&&)", "move_assignments"},
+                                          {"op<", "less"},
+                                          {"op==", "equal"},
+                                          {"~x", "destructions"}};
 
 constexpr char const* element_source = R"(
 // An element as the search counted it: a number whose constructions,
@@ -222,28 +229,29 @@ constexpr char const* element_source = R"(
 // where the search's elements counted them.
 struct element {
   long long value = 0;
-  element() { ++default_constructions; }
-  element(long long v) : value(v) { ++conversions; }
-  element(element const& o) : value(o.value) { ++copies; }
+  element() { ++counts::default_constructions; }
+  element(long long v) : value(v) { ++counts::conversions; }
+  element(element const& o) : value(o.value) { ++counts::copies; }
   element& operator=(element const& o) {
     value = o.value;
-    ++assignments;
+    ++counts::assignments;
     return *this;
   }
-@MOVES@  ~element() { ++destructions; }
-  friend bool operator<(element const& a, element const& b) { return ++less, a.value < b.value; }
-  friend bool operator>(element const& a, element const& b) { return ++less, a.value > b.value; }
-  friend bool operator<=(element const& a, element const& b) { return ++less, a.value <= b.value; }
-  friend bool operator>=(element const& a, element const& b) { return ++less, a.value >= b.value; }
-  friend bool operator==(element const& a, element const& b) { return ++equal, a.value == b.value; }
-  friend bool operator!=(element const& a, element const& b) { return ++equal, a.value != b.value; }
+@MOVES@  ~element() { ++counts::destructions; }
+  friend bool operator<(element const& a, element const& b) { return ++counts::less, a.value < b.value; }
+  friend bool operator>(element const& a, element const& b) { return ++counts::less, a.value > b.value; }
+  friend bool operator<=(element const& a, element const& b) { return ++counts::less, a.value <= b.value; }
+  friend bool operator>=(element const& a, element const& b) { return ++counts::less, a.value >= b.value; }
+  friend bool operator==(element const& a, element const& b) { return ++counts::equal, a.value == b.value; }
+  friend bool operator!=(element const& a, element const& b) { return ++counts::equal, a.value != b.value; }
 };
 )";
 
-constexpr char const* move_source = R"(  element(element&& o) noexcept : value(o.value) { ++moves; }
+constexpr char const* move_source =
+    R"(  element(element&& o) noexcept : value(o.value) { ++counts::moves; }
   element& operator=(element&& o) noexcept {
     value = o.value;
-    ++move_assignments;
+    ++counts::move_assignments;
     return *this;
   }
 )";
@@ -264,8 +272,10 @@ struct parameters {
 
 }  // namespace
 
-std::ostream& write_reproducer(std::ostream& os, worst_case_results const& r,
-                               reproducer_code const& code) {
+namespace {
+
+std::string reproducer(worst_case_results const& r, reproducer_code const& code,
+                       std::string const& file) {
   char const* const operation = "write_reproducer";
   if (code.call.empty())
     throw std::invalid_argument(std::string(operation) +
@@ -295,14 +305,14 @@ std::ostream& write_reproducer(std::ostream& os, worst_case_results const& r,
       << ", on " << comment(r.inputs) << ", seed " << r.seed << ".\n"
       << "// Build and run it beside the work's headers, with the compiler and flags the\n"
       << "// search was built with:\n"
-      << "//   c++ -std=c++17 -O2 -I. this_file.cpp -o reproduce && ./reproduce\n"
+      << "//   c++ -std=c++17 -O2 -I. " << comment(file) << " -o reproduce && ./reproduce\n"
       << "// It exits 1 where a count differs from the search's, 0 where all agree.\n\n"
       << "#include <cstdint>\n#include <cstdio>\n#include <cstdlib>\n#include <string>\n"
       << "#include <vector>\n\n";
-  out << "unsigned long long";
+  out << "// What the elements did, per kind.\nnamespace counts {\nunsigned long long";
   for (std::size_t k = 0; k < std::size(element_kinds); ++k)
     out << (k == 0 ? " " : ", ") << element_kinds[k].counter << " = 0";
-  out << ";\n";
+  out << ";\n}  // namespace counts\n";
   std::string element = element_source;
   element.replace(element.find("@MOVES@"), 7, r.element_moves ? move_source : "");
   out << element << parameters_source << '\n';
@@ -312,11 +322,11 @@ std::ostream& write_reproducer(std::ostream& os, worst_case_results const& r,
   for (std::size_t k = 0; k < std::size(element_kinds); ++k)
     if (weight[k] > 0)
       out << " + " << (weight[k] > 1 ? std::to_string(weight[k]) + " * " : "")
-          << element_kinds[k].counter;
+          << "counts::" << element_kinds[k].counter;
   out << ";\n}\n\n"
       << "void reset() {\n  ";
   for (std::size_t k = 0; k < std::size(element_kinds); ++k)
-    out << element_kinds[k].counter << " = ";
+    out << "counts::" << element_kinds[k].counter << " = ";
   out << "0;\n}\n\n"
       << "void run(std::vector<element>& v, parameters const& p) {\n  static_cast<void>(p);\n  "
       << code.call << "\n}\n\n";
@@ -329,8 +339,7 @@ std::ostream& write_reproducer(std::ostream& os, worst_case_results const& r,
   out << "};\n  std::vector<worst_input> const inputs{\n";
   for (worst_case_point const& p : r.points) {
     out << "      {" << p.size << "u, " << p.count << "u, "
-        << (std::isfinite(p.bound) && p.bound > 0 ? literal(p.bound) : "0.0")
-        << ",\n       {";
+        << (std::isfinite(p.bound) && p.bound > 0 ? literal(p.bound) : "0.0") << ",\n       {";
     for (std::size_t i = 0; i < p.input.size(); ++i)
       out << (i == 0 ? "" : i % 16 == 0 ? ",\n        " : ", ") << p.input[i];
     out << "},\n       {" << numbers(p.parameters, ", ") << "}},\n";
@@ -346,15 +355,22 @@ std::ostream& write_reproducer(std::ostream& os, worst_case_results const& r,
       << quoted(r.bound) << ");\n"
       << "    std::printf(\"\\n\");\n"
       << "    if (count != w.searched) status = 1;\n  }\n  return status;\n}\n";
-  return os << out.str();
+  return out.str();
+}
+
+}  // namespace
+
+std::ostream& write_reproducer(std::ostream& os, worst_case_results const& results,
+                               reproducer_code const& code) {
+  return os << reproducer(results, code, "reproduce.cpp");
 }
 
 void write_reproducer(std::string const& path, worst_case_results const& results,
                       reproducer_code const& code) {
-  std::ostringstream text;
-  write_reproducer(text, results, code);  // refusals before the file is touched
-  detail::replace_file(path, "write_reproducer",
-                       [&text](std::ostream& out) { out << text.str(); });
+  // Refusals come before the file is touched.
+  std::string const text =
+      reproducer(results, code, std::filesystem::path(path).filename().string());
+  detail::replace_file(path, "write_reproducer", [&text](std::ostream& out) { out << text; });
 }
 
 }  // namespace counters

@@ -5,8 +5,8 @@
 // their runners, input shapes, cost laws, bounds, reference curves, studies
 // of several works, worst-case searches, run comparisons, and their tables,
 // CSV and plots. One include for what a sweep needs;
-// <counters/counters.hpp> alone is the counting core. (JSON, GoogleTest and Google Benchmark have headers and
-// targets of their own: sweep_json.hpp, gtest.hpp, benchmark.hpp.)
+// <counters/counters.hpp> alone is the counting core. (JSON, GoogleTest and Google Benchmark have
+// headers and targets of their own: sweep_json.hpp, gtest.hpp, benchmark.hpp.)
 
 #include <counters/adversary.hpp>
 #include <counters/bounds.hpp>

@@ -211,9 +211,9 @@ void mutate(search_space const& space, search_candidate& candidate, splitmix64& 
 
 // What a climb reached.
 struct climb_result {
-  search_candidate best;     // the best candidate seen
-  double score = 0;          // its score
-  std::uint64_t steps = 0;   // the candidates run
+  search_candidate best;    // the best candidate seen
+  double score = 0;         // its score
+  std::uint64_t steps = 0;  // the candidates run
 };
 
 // Climbs from start (whose score is start_score): each step mutates the
@@ -295,7 +295,7 @@ struct worst_case_results {
   // (worst_case_search::elements) rather than from the numbers alone.
   bool element_moves = false;
   bool mapped_elements = false;
-  std::string inputs;  // the family ("permutations"), or "the caller's own"
+  std::string inputs;                   // the family ("permutations"), or "the caller's own"
   std::vector<std::string> parameters;  // the parameters' names
   std::string bound;                    // the bound's name, or empty
   std::uint64_t seed = 0;
@@ -334,6 +334,39 @@ template <class T, class = void>
 struct counts_moves : std::false_type {};
 template <class T>
 struct counts_moves<T, std::enable_if_t<T::counters.size() == kind_count>> : std::true_type {};
+
+// Whether T's objects carry a generation (counted types that track them).
+template <class T, class = void>
+struct has_generation : std::false_type {};
+template <class T>
+struct has_generation<T, std::void_t<decltype(std::declval<T const&>().generation)>>
+    : std::true_type {};
+
+// Makes input hold the numbers as elements: a fresh vector with room for
+// exactly them, whose elements are constructed from the numbers; or, where
+// the vector is just as large and as roomy and its elements are numbers or
+// counted values that carry nothing but their number (no generation), the
+// numbers written into the elements' values in place. The second counts
+// nothing and allocates nothing, so that an evaluation costs about what the
+// work costs; both leave the same input.
+template <class T>
+void fill_numbers(std::vector<std::uint64_t> const& numbers, std::vector<T>& input) {
+  using number = typename number_of<T>::type;
+  if constexpr (std::is_arithmetic_v<T> || !has_generation<T>::value) {
+    if (input.size() == numbers.size() && input.capacity() == numbers.size()) {
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if constexpr (std::is_arithmetic_v<T>)
+          input[i] = static_cast<number>(numbers[i]);
+        else
+          input[i].value = static_cast<number>(numbers[i]);
+      }
+      return;
+    }
+  }
+  std::vector<T>().swap(input);
+  input.reserve(numbers.size());
+  for (std::uint64_t const k : numbers) input.emplace_back(static_cast<number>(k));
+}
 
 // Where a column of a row is counted: the live counts it adds up, each
 // times a weight.
@@ -421,8 +454,7 @@ class vector_target final : public search_target {
     return static_cast<double>(run_prepared());
   }
 
-  bool decide(comparison_adversary& adversary,
-              std::vector<std::uint64_t> const& values) override {
+  bool decide(comparison_adversary& adversary, std::vector<std::uint64_t> const& values) override {
     if (!decide_) return false;
     std::vector<decided> elements;
     elements.reserve(adversary.size());
@@ -546,7 +578,7 @@ class worst_case_search {
       made->reserve(n);
       for (std::uint64_t k = 0; k < n; ++k) made->push_back(map(k));
       return [made, map](std::vector<std::uint64_t> const& numbers, input_type& input) mutable {
-        input.clear();
+        input_type().swap(input);
         input.reserve(numbers.size());
         for (std::uint64_t const k : numbers)
           if (k < made->size())
@@ -621,11 +653,8 @@ class worst_case_search {
   fill_function fill_for(std::size_t n) const {
     if (make_fill_) return make_fill_(n);
     if constexpr (std::is_arithmetic_v<typename detail::number_of<T>::type>) {
-      using number = typename detail::number_of<T>::type;
       return [](std::vector<std::uint64_t> const& numbers, input_type& input) {
-        input.clear();
-        input.reserve(numbers.size());
-        for (std::uint64_t const k : numbers) input.emplace_back(static_cast<number>(k));
+        detail::fill_numbers(numbers, input);
       };
     } else {
       throw std::logic_error(
@@ -652,8 +681,8 @@ class worst_case_search {
   std::vector<search_method> methods_ = all_search_methods();
   search_budget budget_;
   std::optional<counters::bound> bound_;
-  std::vector<shape> shapes_{shape::sorted,      shape::reversed,  shape::random,
-                             shape::few_distinct, shape::all_equal, shape::organ_pipe,
+  std::vector<shape> shapes_{shape::sorted,       shape::reversed,        shape::random,
+                             shape::few_distinct, shape::all_equal,       shape::organ_pipe,
                              shape::sawtooth,     shape::sorted_few_swaps};
   std::uint64_t seed_ = default_seed;
 };
@@ -699,9 +728,9 @@ worst_case_results worst_case_search<T, U>::run() const {
       parameter_range const r = parameter_ranges_[p](n);
       if (r.high < r.low)
         throw std::invalid_argument("worst_case_search::run: the parameter \"" +
-                                    parameter_names_[p] + "\" has no value at n = " +
-                                    std::to_string(n) + " (" + std::to_string(r.low) + " to " +
-                                    std::to_string(r.high) + ")");
+                                    parameter_names_[p] +
+                                    "\" has no value at n = " + std::to_string(n) + " (" +
+                                    std::to_string(r.low) + " to " + std::to_string(r.high) + ")");
       space.parameters.push_back(r);
       middle.parameters.push_back(r.low + (r.high - r.low) / 2);
     }
@@ -719,8 +748,8 @@ worst_case_results worst_case_search<T, U>::run() const {
       point.shapes.emplace_back(to_string(s), static_cast<std::int64_t>(start.score));
       starts.push_back(std::move(start));
     }
-    size_search const found =
-        search_size(target, space, size, starts, methods_, budget_, seed_ ^ (n * 0x9e3779b97f4a7c15u));
+    size_search const found = search_size(target, space, size, starts, methods_, budget_,
+                                          seed_ ^ (n * 0x9e3779b97f4a7c15u));
 
     // The worst input on its own once more: the count it replays with, and
     // every row and column of it.
