@@ -59,7 +59,9 @@ class comparison_adversary {
   std::uint64_t comparisons() const noexcept { return comparisons_; }
 
  protected:
+  // An adversary over the identities 0 to n - 1, with no answer given yet.
   explicit comparison_adversary(std::size_t n) noexcept : size_(n) {}
+  // A copy answers on from where the original stands.
   comparison_adversary(comparison_adversary const&) = default;
   comparison_adversary& operator=(comparison_adversary const&) = default;
   // Counts one comparison answered.
@@ -75,6 +77,7 @@ class comparison_adversary {
 // bytes), updated on every new answer.
 class lazy_adversary final : public comparison_adversary {
  public:
+  // An adversary over n elements, nothing committed yet.
   explicit lazy_adversary(std::size_t n);
 
   // Commits to lo < hi before the work runs, with all that follows: a
@@ -104,6 +107,7 @@ class lazy_adversary final : public comparison_adversary {
 // gas is above every frozen value. Constant time per comparison.
 class quicksort_killer final : public comparison_adversary {
  public:
+  // An adversary over n elements, every one gas.
   explicit quicksort_killer(std::size_t n);
 
   bool less(std::size_t x, std::size_t y) override;

@@ -146,6 +146,8 @@ class search_target {
                       std::vector<std::uint64_t> const& parameters);
 
  protected:
+  // A target, as the derived class makes it; copies as the derived class
+  // copies.
   search_target() = default;
   search_target(search_target const&) = default;
   search_target& operator=(search_target const&) = default;
@@ -197,10 +199,11 @@ struct search_space {
   std::vector<parameter_range> parameters;
 };
 
-// A random input of the space at size n, and a candidate with it and each
-// parameter at a random value of its range.
+// A random input of the space at size n.
 std::vector<std::uint64_t> random_input(search_space const& space, std::size_t n,
                                         splitmix64& random);
+// A candidate with a random input and each parameter at a random value of
+// its range.
 search_candidate random_candidate(search_space const& space, std::size_t n, splitmix64& random);
 
 // Changes the candidate a little: its input (a swap, a move, a reversed
@@ -227,9 +230,9 @@ climb_result climb(search_target& target, search_space const& space, search_cand
 // A candidate with its score and how it was found ("shape random",
 // "lazy adversary", ...): a starting point of the search.
 struct search_start {
-  std::string label;
-  search_candidate candidate;
-  double score = 0;
+  std::string label;           // how it was found
+  search_candidate candidate;  // the candidate
+  double score = 0;            // its score
 };
 
 // What the search found at one size.
