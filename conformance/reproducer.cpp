@@ -2,6 +2,8 @@
 
 #include "bounds.hpp"
 
+#include "cpp_text.hpp"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,9 @@
 namespace conformance {
 
 namespace {
+
+using counters::detail::cpp_comment;
+using counters::detail::cpp_literal;
 
 // The point a reproducer makes: where the library is at fault if it is
 // anywhere, else the first count over the bound.
@@ -46,26 +51,6 @@ std::string literal(double x) {
   return out.str();
 }
 
-// A string as a C++ literal (the texts come from the table and the run):
-// quotes and backslashes escaped, control characters as octal escapes.
-std::string quoted(std::string const& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    auto const u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\%03o", u);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // The call as this program's table writes it, for the form a finding names;
 // empty where the table has no such algorithm or form. A reproducer runs
 // this text, never the one a run file carries.
@@ -78,13 +63,6 @@ std::string table_call(finding const& f) {
   } catch (std::invalid_argument const&) {
     return "";
   }
-}
-
-// A comment line's text: no line break can end the comment early.
-std::string comment(std::string s) {
-  for (char& c : s)
-    if (c == '\n' || c == '\r') c = ' ';
-  return s;
 }
 
 std::string values(std::vector<int> const& v) {
@@ -362,21 +340,23 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   r.build += " -o reproduce " + r.file + " && ./reproduce";
 
   std::ostringstream out;
-  out << "// " << comment(f.algorithm) << " (" << f.form << " form) on " << comment(library) << ": "
-      << comment(f.label);
+  out << "// " << cpp_comment(f.algorithm) << " (" << f.form << " form) on " << cpp_comment(library)
+      << ": " << cpp_comment(f.label);
   if (f.memory != "any") out << " (" << f.memory << ")";
-  out << ".\n// The standard [" << comment(f.section) << "]: \"" << comment(f.wording) << "\"\n"
-      << "// Read as " << comment(f.kind) << " " << comment(f.formula);
+  out << ".\n// The standard [" << cpp_comment(f.section) << "]: \"" << cpp_comment(f.wording)
+      << "\"\n"
+      << "// Read as " << cpp_comment(f.kind) << " " << cpp_comment(f.formula);
   if (allowance != 1) out << " (within " << literal(allowance) << " times it)";
-  out << ", in " << comment(f.counted);
-  if (f.per_unit != 1) out << " (" << literal(f.per_unit) << " per " << comment(f.label) << ")";
+  out << ", in " << cpp_comment(f.counted);
+  if (f.per_unit != 1) out << " (" << literal(f.per_unit) << " per " << cpp_comment(f.label) << ")";
   out << ".\n// The report counted " << literal(p.count) << " against " << literal(p.bound)
-      << " at n = " << p.n << ", input " << comment(p.shape) << ", " << comment(p.elements)
+      << " at n = " << p.n << ", input " << cpp_comment(p.shape) << ", " << cpp_comment(p.elements)
       << " elements";
   if (!p.buffer) out << ", temporary buffer refused";
   out << ".\n";
   if (!f.fault.empty())
-    out << "// Whose fault: " << comment(f.fault) << ": " << comment(f.fault_reason) << "\n";
+    out << "// Whose fault: " << cpp_comment(f.fault) << ": " << cpp_comment(f.fault_reason)
+        << "\n";
   out << "//\n// Built with the standard library alone:\n//   " << r.build
       << "\n// It prints the count and the bound and exits 1 when the count is over.\n\n";
   out << "#include <algorithm>\n#include <compare>\n#include <cstddef>\n#include <cstdio>\n#include <cstdlib>\n"
@@ -425,13 +405,14 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   out << "  " << table_call(f) << ";\n";
   if (!p.buffer) out << "  refusing = false;\n";
   out << "  long long const count = " << quantity_expression(f.counted) << ";\n"
-      << "  double const bound = " << literal(p.bound) << ";  // " << comment(f.kind) << " "
-      << comment(f.formula);
+      << "  double const bound = " << literal(p.bound) << ";  // " << cpp_comment(f.kind) << " "
+      << cpp_comment(f.formula);
   if (f.per_unit != 1)
-    out << ", " << literal(f.per_unit) << " " << comment(f.counted) << " per " << comment(f.label);
+    out << ", " << literal(f.per_unit) << " " << cpp_comment(f.counted) << " per "
+        << cpp_comment(f.label);
   out << "\n"
       << "  std::printf(\"" << count_line << "%lld\\n\", count);\n"
-      << "  std::printf(\"bound: %s = %.17g\\n\", " << quoted(f.kind + " " + f.formula)
+      << "  std::printf(\"bound: %s = %.17g\\n\", " << cpp_literal(f.kind + " " + f.formula)
       << ", bound);\n"
       << "  // Bounds with logarithms are irrational: equal up to rounding is within.\n"
       << "  bool const over = static_cast<double>(count) > " << literal(allowance)

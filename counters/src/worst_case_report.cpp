@@ -3,6 +3,7 @@
 
 #include <counters/worst_case_report.hpp>
 
+#include "cpp_text.hpp"
 #include "replace_file.hpp"
 #include "study_view.hpp"
 #include <counters/sweep_report.hpp>
@@ -23,6 +24,9 @@
 namespace counters {
 
 namespace {
+
+using detail::cpp_comment;
+using detail::cpp_literal;
 
 // A bound's value: the integer where it is one, else six significant digits.
 std::string bound_text(double value) {
@@ -170,26 +174,6 @@ void write_worst_case_csv(std::string const& path, worst_case_results const& res
 
 namespace {
 
-// A string as a C++ literal: quotes and backslashes escaped, control
-// characters as octal escapes, so that no name ends the literal early.
-std::string quoted(std::string const& s) {
-  std::string out = "\"";
-  for (char const c : s) {
-    auto const u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\%03o", u);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // A double as a C++ literal that reads back as the same double.
 std::string literal(double x) {
   std::ostringstream out;
@@ -197,13 +181,6 @@ std::string literal(double x) {
   std::string text = out.str();
   if (text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
-}
-
-// A comment line's text: no line break can end the comment early.
-std::string comment(std::string s) {
-  for (char& c : s)
-    if (c == '\n' || c == '\r') c = ' ';
-  return s;
 }
 
 // The kinds an element of the reproducer counts, by display name, with the
@@ -282,8 +259,8 @@ std::string reproducer(worst_case_results const& r, reproducer_code const& code,
                                 ": no call: say how the work runs on v (code.call)");
   for (auto const& header : code.headers)
     if (header.empty() || header.find_first_of("\"\\\n\r") != std::string::npos)
-      throw std::invalid_argument(std::string(operation) + ": the header name " + quoted(header) +
-                                  " cannot be included as written");
+      throw std::invalid_argument(std::string(operation) + ": the header name " +
+                                  cpp_literal(header) + " cannot be included as written");
   if (r.mapped_elements)
     throw std::invalid_argument(std::string(operation) + ": the elements of \"" + r.work +
                                 "\" were made by a mapping, which a reproducer cannot make again");
@@ -300,12 +277,12 @@ std::string reproducer(worst_case_results const& r, reproducer_code const& code,
   }
 
   std::ostringstream out;
-  out << "// Runs " << comment(r.work) << " on the worst inputs a worst-case search found and\n"
-      << "// prints what it counts: " << comment(r.column) << " of the row " << comment(r.row)
-      << ", on " << comment(r.inputs) << ", seed " << r.seed << ".\n"
+  out << "// Runs " << cpp_comment(r.work) << " on the worst inputs a worst-case search found and\n"
+      << "// prints what it counts: " << cpp_comment(r.column) << " of the row "
+      << cpp_comment(r.row) << ", on " << cpp_comment(r.inputs) << ", seed " << r.seed << ".\n"
       << "// Build and run it beside the work's headers, with the compiler and flags the\n"
       << "// search was built with:\n"
-      << "//   c++ -std=c++17 -O2 -I. " << comment(file) << " -o reproduce && ./reproduce\n"
+      << "//   c++ -std=c++17 -O2 -I. " << cpp_comment(file) << " -o reproduce && ./reproduce\n"
       << "// It exits 1 where a count differs from the search's, 0 where all agree.\n\n"
       << "#include <cstdint>\n#include <cstdio>\n#include <cstdlib>\n#include <string>\n"
       << "#include <vector>\n\n";
@@ -317,7 +294,7 @@ std::string reproducer(worst_case_results const& r, reproducer_code const& code,
   element.replace(element.find("@MOVES@"), 7, r.element_moves ? move_source : "");
   out << element << parameters_source << '\n';
   for (auto const& header : code.headers) out << "#include \"" << header << "\"\n";
-  out << "\n// What the search maximised: " << comment(r.column) << ".\n"
+  out << "\n// What the search maximised: " << cpp_comment(r.column) << ".\n"
       << "unsigned long long counted() {\n  return 0";
   for (std::size_t k = 0; k < std::size(element_kinds); ++k)
     if (weight[k] > 0)
@@ -335,7 +312,7 @@ std::string reproducer(worst_case_results const& r, reproducer_code const& code,
       << "  std::vector<std::uint64_t> parameters;\n};\n\n"
       << "int main() {\n  std::vector<std::string> const names{";
   for (std::size_t i = 0; i < r.parameters.size(); ++i)
-    out << (i == 0 ? "" : ", ") << quoted(r.parameters[i]);
+    out << (i == 0 ? "" : ", ") << cpp_literal(r.parameters[i]);
   out << "};\n  std::vector<worst_input> const inputs{\n";
   for (worst_case_point const& p : r.points) {
     out << "      {" << p.size << "u, " << p.count << "u, "
@@ -350,9 +327,9 @@ std::string reproducer(worst_case_results const& r, reproducer_code const& code,
       << "    parameters const p{names, w.parameters};\n"
       << "    reset();\n    run(v, p);\n    unsigned long long const count = counted();\n"
       << "    std::printf(\"n = %llu: %llu %s (the search counted %llu)\", w.n, count, "
-      << quoted(r.column) << ", w.searched);\n"
+      << cpp_literal(r.column) << ", w.searched);\n"
       << "    if (w.bound > 0)\n      std::printf(\", %.3f x %s\", static_cast<double>(count) / w.bound, "
-      << quoted(r.bound) << ");\n"
+      << cpp_literal(r.bound) << ");\n"
       << "    std::printf(\"\\n\");\n"
       << "    if (count != w.searched) status = 1;\n  }\n  return status;\n}\n";
   return out.str();
