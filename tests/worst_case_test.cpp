@@ -466,7 +466,7 @@ TEST(Search, RefusesWhatWouldSearchNothingOrTheWrongThing) {
 }
 
 // A small search with a parameter whose name a CSV must quote.
-counters::worst_case_results small_search() {
+counters::worst_case_search<element> small_setup() {
   return counters::worst_case_search<element>()
       .work("quickselect",
             [](auto& v, counters::parameters const& p) {
@@ -479,9 +479,10 @@ counters::worst_case_results small_search() {
                  })
       .sizes({4, 5, 6, 40})
       .shapes({counters::shape::sorted, counters::shape::random})
-      .bound(pairs)
-      .run();
+      .bound(pairs);
 }
+
+counters::worst_case_results small_search() { return small_setup().run(); }
 
 TEST(Reports, TableAndCsvHoldEverySizeBesideTheShapes) {
   auto const r = small_search();
@@ -530,7 +531,7 @@ TEST(Reports, TableAndCsvHoldEverySizeBesideTheShapes) {
       << summary;
 }
 
-TEST(Reports, JsonReadsBackAsWritten) {
+TEST(Reports, JsonReadsBackAsWrittenAndItsInputsReplay) {
   auto const r = small_search();
   std::stringstream file;
   counters::write_json(file, r);
@@ -551,6 +552,12 @@ TEST(Reports, JsonReadsBackAsWritten) {
     EXPECT_DOUBLE_EQ(back.points[i].ratio, r.points[i].ratio);
   }
   EXPECT_EQ(back.counts.points.size(), r.points.size());
+  // Each input read back, run again, counts what the search counted.
+  auto const search = small_setup();
+  for (auto const& p : back.points)
+    EXPECT_EQ(search.count_on(p.input, p.parameters), p.count) << "n = " << p.size;
+  EXPECT_THROW(search.count_on(back.points.front().input), std::invalid_argument)
+      << "no value for the parameter";
   std::istringstream broken(R"({"schema": 1, "work": 3})");
   EXPECT_THROW(counters::read_worst_case_json(broken, "broken.json"), counters::sweep_file_error);
 }

@@ -544,8 +544,8 @@ class worst_case_search {
   template <class Visitor>
   worst_case_search& columns(Visitor const& visitor) {
     make_sweep_ = [visitor] { return sweep<U>(visitor); };
-    weights_ = [visitor](std::string const& column) {
-      return detail::column_weights(visitor, column, "worst_case_search::run");
+    weights_ = [visitor](std::string const& column, char const* operation) {
+      return detail::column_weights(visitor, column, operation);
     };
     return *this;
   }
@@ -632,6 +632,23 @@ class worst_case_search {
     return *this;
   }
 
+  // What the work counts of the column maximised on one input (its numbers,
+  // made elements as the search makes them) with the parameters' values:
+  // a worst input replayed, one read back from a file, one of your own.
+  // REQUIRES: a work; one value per parameter (else std::invalid_argument);
+  // as run for the column, the row and the elements.
+  std::int64_t count_on(std::vector<std::uint64_t> const& input,
+                        std::vector<std::uint64_t> const& parameter_values = {}) const {
+    if (!work_) throw std::invalid_argument("worst_case_search::count_on: no work to run");
+    if (parameter_values.size() != parameter_names_.size())
+      throw std::invalid_argument(
+          "worst_case_search::count_on: " + std::to_string(parameter_values.size()) +
+          " values for " + std::to_string(parameter_names_.size()) + " parameters");
+    detail::vector_target<T> target(work_, decide_, fill_for(input.size()),
+                                    cells("worst_case_search::count_on"), parameter_names_);
+    return static_cast<std::int64_t>(target.score({input, parameter_values}));
+  }
+
   // Searches every size.
   // REQUIRES: a work with a name, sizes strictly ascending, distinct
   // parameter names and ranges with low <= high (else
@@ -651,6 +668,19 @@ class worst_case_search {
       return [function](Input& input, parameters const& p) mutable { function(input, p); };
     else
       return [function](Input& input, parameters const&) mutable { function(input); };
+  }
+
+  // The weight of each kind in what is maximised.
+  std::vector<raw_count> column_weights(char const* operation) const {
+    if (!kind_) return weights_(column_, operation);
+    std::vector<raw_count> weights(kind_count);
+    weights[slot(*kind_)] = 1;
+    return weights;
+  }
+  // Where what is maximised is counted.
+  std::vector<detail::count_cell> cells(char const* operation) const {
+    return detail::cells_of(detail::registry_holder<U>::registry, row_, column_weights(operation),
+                            operation);
   }
 
   fill_function fill_for(std::size_t n) const {
@@ -674,7 +704,7 @@ class worst_case_search {
   std::optional<operator_type> kind_;
   std::string row_ = "Total";
   std::function<sweep<U>()> make_sweep_;
-  std::function<std::vector<raw_count>(std::string const&)> weights_;
+  std::function<std::vector<raw_count>(std::string const&, char const*)> weights_;
   input_family family_ = input_family::permutations;
   std::function<std::vector<std::uint64_t>(std::size_t, splitmix64&)> generate_;
   std::function<void(std::vector<std::uint64_t>&, splitmix64&)> mutate_;
@@ -695,13 +725,8 @@ worst_case_results worst_case_search<T, U>::run() const {
   char const* const operation = "worst_case_search::run";
   detail::require_search(name_, sizes_, parameter_names_, operation);
   if (!work_) throw std::invalid_argument("worst_case_search::run: no work to search");
-  std::vector<raw_count> weights(kind_count);
-  if (kind_)
-    weights[slot(*kind_)] = 1;
-  else
-    weights = weights_(column_);
-  std::vector<detail::count_cell> const cells =
-      detail::cells_of(detail::registry_holder<U>::registry, row_, weights, operation);
+  std::vector<raw_count> const weights = column_weights(operation);
+  std::vector<detail::count_cell> const cells = this->cells(operation);
 
   worst_case_results results;
   results.work = name_;
