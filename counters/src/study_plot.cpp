@@ -145,104 +145,123 @@ std::string marker(std::size_t shape, double x, double y, char const* colour) {
   }
 }
 
-struct line {
+// One line of a plot: a work on a shape (its colour, marker and stroke), or
+// a reference curve (grey, long dashes, no markers).
+struct plot_line {
+  std::string name;        // its title and legend entry, as given
+  bool reference = false;  // a reference curve rather than a work
+  std::size_t work = 0;    // the work's place: its colour
+  std::size_t shape = 0;   // the shape's place: its marker and stroke
+  std::string work_name;   // what the line's data attributes name
+  std::string shape_name;
   std::vector<std::pair<double, double>> points;  // (n, value)
 };
 
-}  // namespace
+// What a plot shows, before anything is placed.
+struct plot_spec {
+  std::string heading;   // the title, wrapped to as many lines as it takes
+  std::string subtitle;  // the row, the repetitions, the shapes, the axes
+  std::string y_label;
+  bool log_x = false;
+  bool log_y = false;
+  std::vector<plot_line> lines;
+};
 
-namespace detail {
-
-std::string plot_svg(study_data const& data, column_view const& view, bool log_log, bool document) {
-  using detail::escape_markup;
-  std::size_t const shapes = data.shapes.size();
-  std::size_t const works = data.works.size();
-
-  // Every line's points: the works on each shape, then the curves.
-  std::vector<line> lines;
-  for (std::size_t w = 0; w < works; ++w)
-    for (std::size_t s = 0; s < shapes; ++s) {
-      line l;
-      for (std::size_t i = 0; i < data.sizes.size(); ++i)
-        l.points.emplace_back(static_cast<double>(data.sizes[i]),
-                              static_cast<double>(view.series[s][w].medians[i]));
-      lines.push_back(std::move(l));
-    }
-  for (reference const& curve : view.curves) {
-    line l;
-    for (std::uint64_t const n : data.sizes)
-      l.points.emplace_back(static_cast<double>(n), curve(n));
-    lines.push_back(std::move(l));
+// Where everything of a plot goes: axes fitted to its points, the plot's
+// box below the title lines, the legend below the box.
+class plot_frame {
+ public:
+  explicit plot_frame(plot_spec const& spec)
+      : title_lines_(detail::wrapped(spec.heading, title_characters)),
+        x_axis_(fitted(spec, true)),
+        y_axis_(fitted(spec, false)) {
+    top_ = 28 + line_height * static_cast<double>(title_lines_.size()) + 22;
+    bottom_ = top_ + plot_height;
+    height_ = bottom_ + 56 + legend_line * static_cast<double>(spec.lines.size()) + 8;
   }
 
-  double least_n = std::numeric_limits<double>::infinity();
-  double greatest_n = 0;
-  double least_v = std::numeric_limits<double>::infinity();
-  double greatest_v = 0;
-  for (line const& l : lines)
-    for (auto const& [n, v] : l.points) {
-      if (!std::isfinite(v)) continue;
-      if (n > 0) least_n = std::min(least_n, n);
-      greatest_n = std::max(greatest_n, n);
-      if (v > 0) least_v = std::min(least_v, v);
-      greatest_v = std::max(greatest_v, v);
-    }
-  if (!std::isfinite(least_n)) least_n = 1;
-  if (!std::isfinite(least_v)) least_v = 1;
-  greatest_n = std::max(greatest_n, least_n);
-  greatest_v = std::max(greatest_v, least_v);
-  axis const x_axis(least_n, greatest_n, log_log);
-  axis const y_axis(least_v, greatest_v, log_log);
+  std::vector<std::string> const& title_lines() const noexcept { return title_lines_; }
+  axis const& x_axis() const noexcept { return x_axis_; }
+  axis const& y_axis() const noexcept { return y_axis_; }
+  double top() const noexcept { return top_; }
+  double bottom() const noexcept { return bottom_; }
+  double height() const noexcept { return height_; }
+  double x(double n) const { return left + plot_width * x_axis_.place(n); }
+  double y(double v) const { return bottom_ - plot_height * y_axis_.place(v); }
+  // Whether a point has a place: a finite value each axis can show.
+  bool shows(double n, double v) const {
+    return std::isfinite(v) && x_axis_.shows(n) && y_axis_.shows(v);
+  }
 
-  // The title names the column and the works, on as many lines as it takes.
-  std::vector<std::string> const title_lines =
-      wrapped(view.column + ": " + listed(data.works), title_characters);
-  std::string subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
-                         (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
-                         listed(data.shapes) + " inputs";
-  if (log_log) subtitle += "; logarithmic axes";
+ private:
+  // The axis of n (along) or of the values, over every line's points.
+  static axis fitted(plot_spec const& spec, bool along) {
+    double least = std::numeric_limits<double>::infinity();
+    double greatest = 0;
+    for (plot_line const& l : spec.lines)
+      for (auto const& [n, v] : l.points) {
+        if (!std::isfinite(v)) continue;
+        double const t = along ? n : v;
+        if (t > 0) least = std::min(least, t);
+        greatest = std::max(greatest, t);
+      }
+    if (!std::isfinite(least)) least = 1;
+    greatest = std::max(greatest, least);
+    return axis(least, greatest, along ? spec.log_x : spec.log_y);
+  }
 
-  double const top = 28 + line_height * static_cast<double>(title_lines.size()) + 22;
-  double const bottom = top + plot_height;
-  std::size_t const legend_entries = works * shapes + view.curves.size();
-  double const height = bottom + 56 + legend_line * static_cast<double>(legend_entries) + 8;
-  auto const x_of = [&](double n) { return left + plot_width * x_axis.place(n); };
-  auto const y_of = [&](double v) { return bottom - plot_height * y_axis.place(v); };
+  std::vector<std::string> title_lines_;
+  axis x_axis_;
+  axis y_axis_;
+  double top_ = 0;
+  double bottom_ = 0;
+  double height_ = 0;
+};
 
-  std::string const label =
-      escape_markup(view.column + ": " + listed(data.works) + "; " + subtitle);
+// The document's opening: the picture's size and label, its background,
+// the title lines and the subtitle.
+std::string opening(plot_spec const& spec, plot_frame const& frame, bool document) {
+  using detail::escape_markup;
+  std::string const label = escape_markup(spec.heading + "; " + spec.subtitle);
   std::string svg;
   if (document) svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" + number(width) +
-         "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " +
-         number(height) + "\" role=\"img\" aria-label=\"" + label +
+         "\" height=\"" + number(frame.height()) + "\" viewBox=\"0 0 " + number(width) + " " +
+         number(frame.height()) + "\" role=\"img\" aria-label=\"" + label +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<title>" + label + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  for (std::size_t i = 0; i < title_lines.size(); ++i)
+  auto const& lines = frame.title_lines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
     svg += "<text class=\"title\" x=\"" + number(width / 2) + "\" y=\"" +
            number(24 + line_height * static_cast<double>(i)) +
            "\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
-           escape_markup(title_lines[i]) + "</text>\n";
-  svg += "<text class=\"subtitle\" x=\"" + number(width / 2) + "\" y=\"" + number(top - 14) +
-         "\" text-anchor=\"middle\" fill=\"#444444\">" + escape_markup(subtitle) + "</text>\n";
+           escape_markup(lines[i]) + "</text>\n";
+  svg += "<text class=\"subtitle\" x=\"" + number(width / 2) + "\" y=\"" +
+         number(frame.top() - 14) + "\" text-anchor=\"middle\" fill=\"#444444\">" +
+         escape_markup(spec.subtitle) + "</text>\n";
+  return svg;
+}
 
-  // Grid, ticks and axes.
-  svg += "<g class=\"axes\" stroke=\"#dddddd\">\n";
-  for (double const t : x_axis.ticks()) {
-    if (!x_axis.shows(t)) continue;
-    std::string const x = number(x_of(t));
+// The grid, the ticks and their labels, the box and the axes' names.
+std::string axes_of(plot_spec const& spec, plot_frame const& frame) {
+  double const top = frame.top();
+  double const bottom = frame.bottom();
+  std::string svg = "<g class=\"axes\" stroke=\"#dddddd\">\n";
+  for (double const t : frame.x_axis().ticks()) {
+    if (!frame.x_axis().shows(t)) continue;
+    std::string const x = number(frame.x(t));
     svg += "<line x1=\"" + x + "\" y1=\"" + number(top) + "\" x2=\"" + x + "\" y2=\"" +
            number(bottom) + "\"/>\n";
     svg += "<text x=\"" + x + "\" y=\"" + number(bottom + 16) +
            "\" text-anchor=\"middle\" stroke=\"none\">" + tick_label(t) + "</text>\n";
   }
-  for (double const t : y_axis.ticks()) {
-    if (!y_axis.shows(t)) continue;
-    std::string const y = number(y_of(t));
+  for (double const t : frame.y_axis().ticks()) {
+    if (!frame.y_axis().shows(t)) continue;
+    std::string const y = number(frame.y(t));
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + plot_width) +
            "\" y2=\"" + y + "\"/>\n";
-    svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y_of(t) + 4) +
+    svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(frame.y(t) + 4) +
            "\" text-anchor=\"end\" stroke=\"none\">" + tick_label(t) + "</text>\n";
   }
   svg += "<rect x=\"" + number(left) + "\" y=\"" + number(top) + "\" width=\"" +
@@ -251,58 +270,104 @@ std::string plot_svg(study_data const& data, column_view const& view, bool log_l
   svg += "<text x=\"" + number(left + plot_width / 2) + "\" y=\"" + number(bottom + 36) +
          "\" text-anchor=\"middle\" stroke=\"none\">n</text>\n";
   svg += "<text transform=\"translate(" + number(18) + " " + number(top + plot_height / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\" stroke=\"none\">" + escape_markup(view.column) +
-         "</text>\n";
-  svg += "</g>\n";
+         ") rotate(-90)\" text-anchor=\"middle\" stroke=\"none\">" +
+         detail::escape_markup(spec.y_label) + "</text>\n";
+  return svg + "</g>\n";
+}
 
-  // The lines, then the legend.
-  auto const points_of = [&](line const& l) {
+// The lines, each with its title, then the legend, an entry per line.
+std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
+  using detail::escape_markup;
+  auto const points_of = [&](plot_line const& l) {
     std::string text;
     for (auto const& [n, v] : l.points) {
-      if (!std::isfinite(v) || !x_axis.shows(n) || !y_axis.shows(v)) continue;
+      if (!frame.shows(n, v)) continue;
       if (!text.empty()) text += ' ';
-      text += number(x_of(n)) + "," + number(y_of(v));
+      text += number(frame.x(n)) + "," + number(frame.y(v));
     }
     return text;
   };
-  double legend_y = bottom + 60;
+  double legend_y = frame.bottom() + 60;
   std::string legend;
-  svg += "<g class=\"lines\" fill=\"none\" stroke-width=\"1.8\">\n";
-  for (std::size_t w = 0; w < works; ++w)
-    for (std::size_t s = 0; s < shapes; ++s) {
-      line const& l = lines[w * shapes + s];
-      char const* colour = palette[w % std::size(palette)];
-      std::string const name = escape_markup(data.works[w] + ", " + data.shapes[s]);
-      svg += "<g><title>" + name + "</title>\n";
-      svg += "<polyline class=\"work\" data-work=\"" + escape_markup(data.works[w]) +
-             "\" data-shape=\"" + escape_markup(data.shapes[s]) + "\" stroke=\"" + colour + "\"" +
-             dash_of(s) + " points=\"" + points_of(l) + "\"/>\n";
-      for (auto const& [n, v] : l.points)
-        if (std::isfinite(v) && x_axis.shows(n) && y_axis.shows(v))
-          svg += marker(s, x_of(n), y_of(v), colour);
-      svg += "</g>\n";
-      std::string const y = number(legend_y);
-      legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
-                "\" y2=\"" + y + "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" + dash_of(s) +
-                "/>" + marker(s, left + 14, legend_y, colour) + "<text x=\"" + number(left + 36) +
-                "\" y=\"" + number(legend_y + 4) + "\">" + name + "</text>\n";
-      legend_y += legend_line;
-    }
-  for (std::size_t c = 0; c < view.curves.size(); ++c) {
-    std::string const name = escape_markup(view.curves[c].name());
-    svg += "<g><title>" + name + "</title>\n<polyline class=\"reference\" data-reference=\"" +
-           name + "\" stroke=\"" + curve_colour +
-           "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" +
-           points_of(lines[works * shapes + c]) + "\"/>\n</g>\n";
+  std::string svg = "<g class=\"lines\" fill=\"none\" stroke-width=\"1.8\">\n";
+  for (plot_line const& l : spec.lines) {
+    std::string const name = escape_markup(l.name);
     std::string const y = number(legend_y);
-    legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
-              "\" y2=\"" + y + "\" stroke=\"" + curve_colour +
-              "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\"/><text x=\"" + number(left + 36) +
-              "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>\n";
+    if (l.reference) {
+      svg += "<g><title>" + name + "</title>\n<polyline class=\"reference\" data-reference=\"" +
+             name + "\" stroke=\"" + curve_colour +
+             "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" + points_of(l) +
+             "\"/>\n</g>\n";
+      legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
+                "\" y2=\"" + y + "\" stroke=\"" + curve_colour +
+                "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\"/><text x=\"" + number(left + 36) +
+                "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>\n";
+    } else {
+      char const* colour = palette[l.work % std::size(palette)];
+      svg += "<g><title>" + name + "</title>\n";
+      svg += "<polyline class=\"work\" data-work=\"" + escape_markup(l.work_name) +
+             "\" data-shape=\"" + escape_markup(l.shape_name) + "\" stroke=\"" + colour + "\"" +
+             dash_of(l.shape) + " points=\"" + points_of(l) + "\"/>\n";
+      for (auto const& [n, v] : l.points)
+        if (frame.shows(n, v)) svg += marker(l.shape, frame.x(n), frame.y(v), colour);
+      svg += "</g>\n";
+      legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
+                "\" y2=\"" + y + "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" +
+                dash_of(l.shape) + "/>" + marker(l.shape, left + 14, legend_y, colour) +
+                "<text x=\"" + number(left + 36) + "\" y=\"" + number(legend_y + 4) + "\">" + name +
+                "</text>\n";
+    }
     legend_y += legend_line;
   }
-  svg += "</g>\n<g class=\"legend\">\n" + legend + "</g>\n</svg>\n";
-  return svg;
+  return svg + "</g>\n<g class=\"legend\">\n" + legend + "</g>\n";
+}
+
+std::string drawn(plot_spec const& spec, bool document) {
+  plot_frame const frame(spec);
+  return opening(spec, frame, document) + axes_of(spec, frame) + lines_of(spec, frame) + "</svg>\n";
+}
+
+// The counts of one column: a line per work and shape, then the column's
+// curves.
+plot_spec counts_plot(study_data const& data, detail::column_view const& view, bool log_log) {
+  plot_spec spec;
+  spec.heading = view.column + ": " + detail::listed(data.works);
+  spec.subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
+                  (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
+                  detail::listed(data.shapes) + " inputs";
+  if (log_log) spec.subtitle += "; logarithmic axes";
+  spec.y_label = view.column;
+  spec.log_x = spec.log_y = log_log;
+  for (std::size_t w = 0; w < data.works.size(); ++w)
+    for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+      plot_line l;
+      l.name = data.works[w] + ", " + data.shapes[s];
+      l.work = w;
+      l.shape = s;
+      l.work_name = data.works[w];
+      l.shape_name = data.shapes[s];
+      for (std::size_t i = 0; i < data.sizes.size(); ++i)
+        l.points.emplace_back(static_cast<double>(data.sizes[i]),
+                              static_cast<double>(view.series[s][w].medians[i]));
+      spec.lines.push_back(std::move(l));
+    }
+  for (reference const& curve : view.curves) {
+    plot_line l;
+    l.name = curve.name();
+    l.reference = true;
+    for (std::uint64_t const n : data.sizes)
+      l.points.emplace_back(static_cast<double>(n), curve(n));
+    spec.lines.push_back(std::move(l));
+  }
+  return spec;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string plot_svg(study_data const& data, column_view const& view, bool log_log, bool document) {
+  return drawn(counts_plot(data, view, log_log), document);
 }
 
 }  // namespace detail
