@@ -4,6 +4,7 @@
 //
 //   const page = await openPage(pathToFileURL(html).href);
 //   await page.evaluate('document.title');
+//   await page.fullScreenshot();  // PNG of the whole page
 //   page.errors      // console errors and uncaught exceptions so far
 //   page.requests    // every URL the page asked for
 //   await page.close();
@@ -94,6 +95,15 @@ export async function openPage(url, { width = 1280, height = 900 } = {}) {
     },
     async screenshot() {
       const { data } = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
+      return Buffer.from(data, 'base64');
+    },
+    // The whole page, as tall as its content, at the window's width.
+    async fullScreenshot() {
+      const { cssContentSize } = await send('Page.getLayoutMetrics', {}, sessionId);
+      const { data } = await send('Page.captureScreenshot', {
+        format: 'png', captureBeyondViewport: true,
+        clip: { x: 0, y: 0, width: Math.ceil(cssContentSize.width), height: Math.ceil(cssContentSize.height), scale: 1 },
+      }, sessionId);
       return Buffer.from(data, 'base64');
     },
     async close() {

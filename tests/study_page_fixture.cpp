@@ -3,8 +3,9 @@
 //
 //   study_page_fixture OUT.html EXPECTED.json
 //
-// EXPECTED.json: {"title", "works", "shapes", "plotted": [columns drawn],
-// "curves": {column: [names]}}.
+// EXPECTED.json: {"title", "works", "shapes", "focus": the column the page
+// opens with, "plotted": [columns drawn, in order], "curves": {column:
+// [names]}, "twins": [[work, the earlier work it counts exactly as]]}.
 
 #include <counters/columns.hpp>
 #include <counters/reference.hpp>
@@ -42,13 +43,17 @@ int main(int argc, char** argv) {
           .shapes({counters::shape::random, counters::shape::sorted})
           .repetitions(2)
           .columns(counters::columns()
-                       .add(counters::column::comparisons)
                        .add(counters::column::copies)
-                       .add(counters::column::moves))
+                       .add(counters::column::moves)
+                       .add(counters::column::assignments)
+                       .add(counters::column::comparisons)
+                       .add(counters::column::destructions))
           .work("std::sort", [](input& v) { std::sort(v.begin(), v.end()); })
           .work("merge \"v2\", <fast> & 'ü'",
                 [](input& v) { std::stable_sort(v.begin(), v.end()); })
           .work("</td></tr></table>", [](input& v) { std::make_heap(v.begin(), v.end()); })
+          // Counts exactly what std::sort counts: its lines lie on std::sort's.
+          .work("std::sort again", [](input& v) { std::sort(v.begin(), v.end()); })
           .run();
   counters::study_data const data = counters::to_data(results);
   counters::study_options options;
@@ -59,9 +64,13 @@ int main(int argc, char** argv) {
   expected["title"] = title;
   expected["works"] = data.works;
   expected["shapes"] = data.shapes;
-  // Moves: value_counter has none, so that column is named, not drawn.
-  expected["plotted"] = {"Compare", "Copy", "Sum"};
+  // Compare has a reference, so the page opens with it. Moves:
+  // value_counter has none, so that column is named, not drawn.
+  expected["focus"] = "Compare";
+  expected["plotted"] = {"Compare", "Copy", "Assign", "Destroy", "Sum"};
   expected["curves"] = {{"Compare", {"ceil(log2 n!)"}}};
+  expected["twins"] =
+      nlohmann::json::array({nlohmann::json::array({"std::sort again", "std::sort"})});
   std::ofstream(argv[2]) << expected.dump(2) << '\n';
   return 0;
 }

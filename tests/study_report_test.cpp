@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,20 +82,20 @@ TEST(StudyReport, WideTableHasTheSizesDownTheWorksAcrossAndTheLawsBelow) {
   options.curve("Compare", counters::reference::minimum());
   EXPECT_EQ(table(fixture(), "Compare", options),
             "Compare, row Total, random inputs (median of 3 repetitions)\n"
-            "  n                insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
-            "  1                             1                              2      0\n"
-            "  2                             2                              4      1\n"
-            "  4                             4                              8      3\n"
-            "law  Compare law of 0 on random    Compare law of 1 on random\n"
-            "     (Total)                       (Total)\n"
+            "  n  insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
+            "  1               1                              2      0\n"
+            "  2               2                              4      1\n"
+            "  4               4                              8      3\n"
+            "law  insertion sort                 Compare law of 0 on random (Total)\n"
+            "     merge <\"sort\">, v2 & 'more' ü  Compare law of 1 on random (Total)\n"
             "\n"
             "Compare, row Total, sorted inputs (median of 3 repetitions)\n"
-            "  n                insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
-            "  1                             2                              3      0\n"
-            "  2                             3                              5      1\n"
-            "  4                             5                              9      3\n"
-            "law  Compare law of 0 on sorted    Compare law of 1 on sorted\n"
-            "     (Total)                       (Total)\n");
+            "  n  insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
+            "  1               2                              3      0\n"
+            "  2               3                              5      1\n"
+            "  4               5                              9      3\n"
+            "law  insertion sort                 Compare law of 0 on sorted (Total)\n"
+            "     merge <\"sort\">, v2 & 'more' ü  Compare law of 1 on sorted (Total)\n");
 }
 
 TEST(StudyReport, WideTableOfRatiosToAReference) {
@@ -102,16 +104,40 @@ TEST(StudyReport, WideTableOfRatiosToAReference) {
   std::string const text = table(fixture(), "Sum", options);
   EXPECT_EQ(text.substr(0, text.find("\n\n") + 1),
             "Sum / n - 1, row value_counter, random inputs (median of 3 repetitions)\n"
-            "  n                insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
-            "  1                             -                              -      0\n"
-            "  2                         4.000                          8.000      1\n"
-            "  4                         2.667                          5.333      3\n"
-            "law  Sum law of 0 on random        Sum law of 1 on random\n"
-            "     (value_counter)               (value_counter)\n");
+            "  n  insertion sort  merge <\"sort\">, v2 & 'more' ü  n - 1\n"
+            "  1               -                              -      0\n"
+            "  2           4.000                          8.000      1\n"
+            "  4           2.667                          5.333      3\n"
+            "law  insertion sort                 Sum law of 0 on random\n"
+            "                                    (value_counter)\n"
+            "     merge <\"sort\">, v2 & 'more' ü  Sum law of 1 on random\n"
+            "                                    (value_counter)\n");
   // A ratio for another column changes nothing here.
   counters::study_options other;
   other.ratio_to("Sum", counters::reference::minimum());
   EXPECT_EQ(table(fixture(), "Compare", other), table(fixture(), "Compare", {}));
+}
+
+TEST(StudyReport, WideTableBreaksALawOnlyBetweenItsTermsAndClauses) {
+  counters::study_data data = fixture();
+  // Row Total, column Compare, of each work on random inputs.
+  data.sweeps[0].laws[2].text =
+      "1.543e-07 n^3 - 0.00101 n^2 + 1.326 n log2 n - 2.522 n + 0.884 log2 n + 2.52 (least "
+      "squares, largest relative error 0.047)";
+  data.sweeps[2].laws[2].text = "";
+  std::string const text = table(data, "Compare", {});
+  EXPECT_EQ(text.substr(0, text.find("\n\n") + 1),
+            "Compare, row Total, random inputs (median of 3 repetitions)\n"
+            "  n  insertion sort  merge <\"sort\">, v2 & 'more' ü\n"
+            "  1               1                              2\n"
+            "  2               2                              4\n"
+            "  4               4                              8\n"
+            "law  insertion sort                 1.543e-07 n^3 - 0.00101 n^2\n"
+            "                                    + 1.326 n log2 n - 2.522 n\n"
+            "                                    + 0.884 log2 n + 2.52\n"
+            "                                    (least squares,\n"
+            "                                    largest relative error 0.047)\n"
+            "     merge <\"sort\">, v2 & 'more' ü  -\n");
 }
 
 TEST(StudyReport, WideCsvQuotesNamesAndKeepsLawsCurvesAndRatios) {
@@ -241,23 +267,153 @@ TEST(StudyReport, PageHoldsEverythingItShowsAndEscapesEveryName) {
   EXPECT_EQ(html.find("<\"sort\">"), std::string::npos) << "a name reached the page unescaped";
   EXPECT_EQ(html.find("'more'"), std::string::npos) << "a name reached the page unescaped";
 
+  // Compare, which has a ratio, opens the page: its ratios, then its counts.
+  EXPECT_EQ(occurrences(html, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot ratio\""),
+            1u);
   EXPECT_EQ(occurrences(html, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\""), 1u);
-  EXPECT_EQ(occurrences(html, "<polyline class=\"work\""), 4u);
+  EXPECT_EQ(occurrences(html, "<polyline class=\"work\""), 8u);
   EXPECT_EQ(occurrences(html, "<table class=\"wide sortable\""), 2u) << "one per shape of Compare";
   EXPECT_NE(html.find("Every work counted 0 at every size and on every shape in Sum."),
             std::string::npos);
-  EXPECT_NE(html.find("<th data-type=\"number\">" + escaped_name + " / n - 1</th>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("<th data-type=\"number\" class=\"ratio\">" + escaped_name + "<br>/ n - 1</th>"),
+      std::string::npos);
   // Ratios to n - 1: none at n = 1, then the count divided by 1 and by 3.
   EXPECT_NE(html.find("<td class=\"number\" data-sort=\"\">-</td>"), std::string::npos);
   EXPECT_NE(html.find("<td class=\"number\" data-sort=\"2.667\">2.667</td>"), std::string::npos);
   // The spread is there to hover: from 3 to 5 for the median 4.
   EXPECT_NE(html.find("data-sort=\"4\" title=\"from 3 to 5 over 3 repetitions\">4</td>"),
             std::string::npos);
-  EXPECT_NE(html.find("<td class=\"text\">Compare law of 1 on sorted (Total)</td>"),
+  // Laws break between their clauses only.
+  EXPECT_NE(
+      html.find(
+          "<td class=\"text\">Compare&#160;law&#160;of&#160;1&#160;on&#160;sorted (Total)</td>"),
+      std::string::npos);
+  EXPECT_NE(html.find("<li><span class=\"work\">" + escaped_name +
+                      "</span> Compare&#160;law&#160;of&#160;1&#160;on&#160;random (Total)</li>"),
             std::string::npos);
   EXPECT_NE(html.find("<figcaption>random (changes with the seed)</figcaption>"),
             std::string::npos);
+}
+
+// The points of the first polyline after start, as drawn: (x, y) in the
+// picture, y downwards.
+std::vector<std::pair<double, double>> drawn_points(std::string const& svg,
+                                                    std::string const& start) {
+  std::size_t const at = svg.find(start);
+  if (at == std::string::npos) return {};
+  std::size_t const from = svg.find("points=\"", at) + 8;
+  std::istringstream in(svg.substr(from, svg.find('"', from) - from));
+  std::vector<std::pair<double, double>> points;
+  double x = 0;
+  double y = 0;
+  char comma = 0;
+  while (in >> x >> comma >> y) points.emplace_back(x, y);
+  return points;
+}
+
+// Whether every point of a line lies at one height, that of at.
+bool level(std::vector<std::pair<double, double>> const& points, double at) {
+  return !points.empty() &&
+         std::all_of(points.begin(), points.end(), [at](auto const& p) { return p.second == at; });
+}
+
+std::string ratio_plot(counters::study_data const& data, counters::study_options const& options,
+                       std::string const& column = "Compare") {
+  std::ostringstream out;
+  counters::write_ratio_plot(out, data, column, options);
+  return out.str();
+}
+
+TEST(StudyReport, RatioPlotDividesByTheReferenceOrElseTheFirstWork) {
+  // Compare of insertion sort on random inputs is n: divided by n it is the
+  // reference's own level; the other work's, 2n, lies above it.
+  counters::study_options by_n;
+  by_n.ratio_to("Compare", counters::reference("n", [](std::uint64_t n) { return double(n); }));
+  std::string const svg = ratio_plot(fixture(), by_n);
+  auto const reference = drawn_points(svg, "class=\"reference\" data-reference=\"n\"");
+  auto const first = drawn_points(svg, "data-work=\"insertion sort\" data-shape=\"random\"");
+  auto const second = drawn_points(svg, "data-work=\"" + escaped_name + "\" data-shape=\"random\"");
+  ASSERT_EQ(reference.size(), 3u);
+  EXPECT_TRUE(level(first, reference[0].second)) << svg;
+  EXPECT_TRUE(level(second, second[0].second));
+  EXPECT_LT(second[0].second, reference[0].second) << "2 lies above 1";
+  EXPECT_NE(svg.find(">Compare / n: insertion sort and " + escaped_name + "</text>"),
+            std::string::npos);
+  EXPECT_EQ(svg.find(">0</text>"), std::string::npos)
+      << "the axis of the ratios runs over their range, not from 0";
+
+  // Without a reference, by the first work: its own lines lie at 1, and at
+  // n = 1, where n - 1 is 0, no work has a point.
+  std::string const by_first = ratio_plot(fixture(), {});
+  auto const own = drawn_points(by_first, "data-work=\"insertion sort\" data-shape=\"sorted\"");
+  EXPECT_TRUE(level(own, own.at(0).second));
+  EXPECT_EQ(occurrences(by_first, "class=\"reference\""), 0u);
+  counters::study_options by_minimum;
+  by_minimum.curve("Compare", counters::reference::minimum());
+  EXPECT_EQ(drawn_points(ratio_plot(fixture(), by_minimum), "class=\"work\"").size(), 2u);
+}
+
+TEST(StudyReport, PlotsDrawEveryLineThatLiesOnAnotherApartAndSaySo) {
+  // The second work counts what the first does on sorted inputs.
+  counters::study_data data = fixture();
+  data.sweeps[3].points = data.sweeps[1].points;
+  std::ostringstream out;
+  counters::write_plot(out, data, "Compare", {});
+  std::string const svg = out.str();
+  std::string const same = "(same counts as insertion sort, sorted)";
+  EXPECT_EQ(occurrences(svg, same), 2u) << "in the line's title and in the legend";
+  EXPECT_EQ(occurrences(svg, "data-same-as=\"1\""), 1u) << svg;
+  EXPECT_EQ(occurrences(svg, "(same counts as"), 2u) << "no other line is another's";
+  // Drawn dashed over the other, its markers aside.
+  std::size_t const line = svg.find("data-same-as=\"1\"");
+  EXPECT_NE(svg.find("stroke-dasharray=\"6 6\"", line), std::string::npos);
+  EXPECT_EQ(drawn_points(svg, "data-same-as"), drawn_points(svg, "data-shape=\"sorted\""));
+  // Every line and its legend entry share a number, for highlighting.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(occurrences(svg, "data-line=\"" + std::to_string(i) + "\""), 2u) << i;
+  // Divided by the first work, lines at 1 have the same ratios.
+  EXPECT_NE(ratio_plot(fixture(), {}).find("(same ratios as insertion sort, random)"),
+            std::string::npos);
+}
+
+TEST(StudyReport, PageOpensWithTheColumnItIsAskedAboutAndMarksNoLeastSum) {
+  auto const page = [](counters::study_options const& options) {
+    std::ostringstream out;
+    counters::write_page(out, fixture(), options);
+    return out.str();
+  };
+  auto const first_section = [](std::string const& html) {
+    std::size_t const at = html.find("<section");
+    return html.substr(at, html.find('>', at) + 1 - at);
+  };
+  // No reference anywhere: the summary first.
+  EXPECT_EQ(first_section(page({})), "<section id=\"findings\">");
+  counters::study_options curve;
+  curve.curve("Sum", counters::reference::minimum());
+  EXPECT_EQ(first_section(page(curve)), "<section class=\"column focus\" id=\"column-0\">");
+  EXPECT_NE(page(curve).find("<h2>Sum</h2>\n<p class=\"note\">Each work's Sum divided by n - 1"),
+            std::string::npos);
+  counters::study_options named;
+  named.curve("Sum", counters::reference::minimum()).focus("Compare");
+  std::string const html = page(named);
+  EXPECT_NE(html.find("<h2>Compare</h2>\n<p class=\"note\">Each work's Compare divided by "
+                      "insertion sort's count"),
+            std::string::npos);
+  EXPECT_LT(html.find("<h2>Compare</h2>"), html.find("<section id=\"findings\">"));
+  EXPECT_LT(html.find("<section id=\"findings\">"), html.find("<h2>Sum</h2>"));
+
+  counters::study_options missing;
+  missing.focus("Copy");
+  EXPECT_THROW(page(missing), std::out_of_range);
+
+  // At the largest size (4) insertion sort does less in both columns: its
+  // Compare is marked, never its Sum.
+  EXPECT_NE(html.find("<tr><td class=\"text\">insertion sort</td><td class=\"number least\" "
+                      "data-sort=\"4\" title=\"from 3 to 5 over 3 repetitions\">4</td><td "
+                      "class=\"number\" data-sort=\"8\""),
+            std::string::npos);
+  EXPECT_EQ(occurrences(html, "class=\"number least\""), 2u) << "one per shape";
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "replace_file.hpp"
 #include <counters/shapes.hpp>
+#include <counters/sweep.hpp>
 #include <counters/worst_case_report.hpp>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -48,12 +50,23 @@ std::string number_cell(std::int64_t median, std::int64_t least, std::int64_t gr
   return cell + ">" + std::to_string(median) + "</td>";
 }
 
+// A law as HTML: escaped, and kept whole between its terms and clauses,
+// where a line may break.
+std::string law_markup(std::string const& law) {
+  std::string text;
+  for (std::string const& piece : detail::law_pieces(law)) {
+    if (!text.empty()) text += ' ';
+    for (char const c : escape_markup(piece))
+      text += c == ' ' ? std::string("&#160;") : std::string(1, c);
+  }
+  return text;
+}
+
 // The wide table of one column on one shape: sizes down, works across, then
-// the curves and the ratios; the laws in the foot.
+// the curves and the ratios; under it each work's law on a line of its own.
 void write_wide(std::ostream& out, study_data const& data, detail::column_view const& view,
                 std::size_t s) {
-  std::size_t const works = data.works.size();
-  out << "<div class=\"scroll\"><table class=\"wide sortable\" data-shape=\""
+  out << "<div class=\"wide\"><div class=\"scroll\"><table class=\"wide sortable\" data-shape=\""
       << escape_markup(data.shapes[s]) << "\">\n<caption>" << escape_markup(view.column) << ", "
       << escape_markup(data.shapes[s])
       << " inputs</caption>\n<thead><tr><th data-type=\"number\">n</th>";
@@ -63,8 +76,8 @@ void write_wide(std::ostream& out, study_data const& data, detail::column_view c
     out << "<th data-type=\"number\" class=\"curve\">" << escape_markup(curve.name()) << "</th>";
   if (view.ratio)
     for (auto const& work : data.works)
-      out << "<th data-type=\"number\">" << escape_markup(work + " / " + view.ratio->name())
-          << "</th>";
+      out << "<th data-type=\"number\" class=\"ratio\">" << escape_markup(work) << "<br>/ "
+          << escape_markup(view.ratio->name()) << "</th>";
   out << "</tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < data.sizes.size(); ++i) {
     std::uint64_t const n = data.sizes[i];
@@ -83,15 +96,18 @@ void write_wide(std::ostream& out, study_data const& data, detail::column_view c
       }
     out << "</tr>\n";
   }
-  out << "</tbody>\n<tfoot><tr><th>law</th>";
-  for (auto const& series : view.series[s]) out << "<td>" << escape_markup(series.law) << "</td>";
-  std::size_t const rest = view.curves.size() + (view.ratio ? works : 0);
-  if (rest > 0) out << "<td colspan=\"" << rest << "\"></td>";
-  out << "</tr></tfoot>\n</table></div>\n";
+  out << "</tbody>\n</table></div>\n<ul class=\"laws\">\n";
+  for (std::size_t w = 0; w < data.works.size(); ++w) {
+    std::string const& law = view.series[s][w].law;
+    out << "<li><span class=\"work\">" << escape_markup(data.works[w]) << "</span> "
+        << (law.empty() ? "-" : law_markup(law)) << "</li>\n";
+  }
+  out << "</ul></div>\n";
 }
 
-// The answer first: each column's medians at the largest size, the least
-// of each shape marked.
+// The answer first: each column's medians at the largest size, a table per
+// shape with the works down and the columns across, the least of each
+// column marked; never in "Sum", which adds unlike operations.
 void write_findings(std::ostream& out, study_data const& data,
                     std::vector<detail::column_view> const& views,
                     std::vector<std::string> const& empty) {
@@ -104,29 +120,35 @@ void write_findings(std::ostream& out, study_data const& data,
     out << "</section>\n";
     return;
   }
-  out << "<p class=\"note\">The median of every other column at the largest size; the least of each shape is "
-         "marked.</p>\n<div class=\"scroll\"><table class=\"findings sortable\">\n<thead><tr>"
-      << "<th class=\"text\">column</th>";
-  for (auto const& shape : data.shapes)
-    for (auto const& work : data.works)
-      out << "<th data-type=\"number\">" << escape_markup(work) << "<br>" << escape_markup(shape)
-          << "</th>";
-  out << "</tr></thead>\n<tbody>\n";
-  for (auto const& view : views) {
-    out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td>";
-    for (std::size_t s = 0; s < data.shapes.size(); ++s) {
-      auto const [least, greatest] = std::minmax_element(
-          view.series[s].begin(), view.series[s].end(),
-          [last](auto const& a, auto const& b) { return a.medians[last] < b.medians[last]; });
-      bool const differ = least->medians[last] != greatest->medians[last];
-      for (auto const& series : view.series[s])
-        out << number_cell(series.medians[last], series.least[last], series.greatest[last],
-                           view.repetitions,
-                           differ && series.medians[last] == least->medians[last]);
+  out << "<p class=\"note\">The median of every column at the largest size; in each column the least is "
+         "marked, but for "
+      << sum_column << ", which adds operations of unlike kinds.</p>\n<div class=\"tables\">\n";
+  for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+    out << "<div class=\"scroll\"><table class=\"findings sortable\" data-shape=\""
+        << escape_markup(data.shapes[s]) << "\">\n<caption>" << escape_markup(data.shapes[s])
+        << " inputs</caption>\n<thead><tr><th class=\"text\">work</th>";
+    for (auto const& view : views)
+      out << "<th data-type=\"number\"" << (view.column == sum_column ? " class=\"sum\"" : "")
+          << ">" << escape_markup(view.column) << "</th>";
+    out << "</tr></thead>\n<tbody>\n";
+    for (std::size_t w = 0; w < data.works.size(); ++w) {
+      out << "<tr><td class=\"text\">" << escape_markup(data.works[w]) << "</td>";
+      for (auto const& view : views) {
+        auto const& all = view.series[s];
+        auto const [least, greatest] = std::minmax_element(
+            all.begin(), all.end(),
+            [last](auto const& a, auto const& b) { return a.medians[last] < b.medians[last]; });
+        bool const marked = view.column != sum_column &&
+                            least->medians[last] != greatest->medians[last] &&
+                            all[w].medians[last] == least->medians[last];
+        out << number_cell(all[w].medians[last], all[w].least[last], all[w].greatest[last],
+                           view.repetitions, marked);
+      }
+      out << "</tr>\n";
     }
-    out << "</tr>\n";
+    out << "</tbody>\n</table></div>\n";
   }
-  out << "</tbody>\n</table></div>\n</section>\n";
+  out << "</div>\n</section>\n";
 }
 
 // A line per work whose worst case was searched.
@@ -216,8 +238,52 @@ void write_laws_table(std::ostream& out, study_data const& data,
         out << "<tr><td class=\"text\">" << escape_markup(view.column) << "</td><td class=\"text\">"
             << escape_markup(data.works[w]) << "</td><td class=\"text\">"
             << escape_markup(data.shapes[s]) << "</td><td class=\"text\">"
-            << escape_markup(view.series[s][w].law) << "</td></tr>\n";
+            << law_markup(view.series[s][w].law) << "</td></tr>\n";
   out << "</tbody>\n</table></div>\n</section>\n";
+}
+
+// The column the page opens with: the options' focus, else the first
+// column with a ratio reference, else the first with a curve; none where
+// that column counted nothing.
+// REQUIRES: a focus set is one of the columns (else std::out_of_range).
+std::optional<std::size_t> focus_of(std::vector<detail::column_view> const& views,
+                                    std::vector<std::string> const& columns,
+                                    study_options const& options) {
+  auto const at = [&](std::string const& column) -> std::optional<std::size_t> {
+    for (std::size_t c = 0; c < views.size(); ++c)
+      if (views[c].column == column) return c;
+    return std::nullopt;
+  };
+  if (!options.focus().empty()) {
+    if (std::find(columns.begin(), columns.end(), options.focus()) == columns.end())
+      throw std::out_of_range("write_page: there is no column \"" + options.focus() +
+                              "\" to open with; the columns are " + detail::listed(columns));
+    return at(options.focus());
+  }
+  for (auto const& view : views)
+    if (view.ratio) return at(view.column);
+  for (auto const& view : views)
+    if (!view.curves.empty()) return at(view.column);
+  return std::nullopt;
+}
+
+// A column's plot and its tables; the column the page opens with first
+// shows its counts divided by its reference, on a linear axis.
+void write_column(std::ostream& out, study_data const& data, detail::column_view const& view,
+                  std::size_t c, bool focus, study_options const& options) {
+  out << "<section class=\"column" << (focus ? " focus" : "") << "\" id=\"column-" << c
+      << "\">\n<h2>" << escape_markup(view.column) << "</h2>\n";
+  if (focus) {
+    std::string const by = view.ratio             ? escape_markup(view.ratio->name())
+                           : !view.curves.empty() ? escape_markup(view.curves.front().name())
+                                                  : escape_markup(data.works.front()) + "'s count";
+    out << "<p class=\"note\">Each work's " << escape_markup(view.column) << " divided by " << by
+        << " at every size: below 1 is less. The counts themselves are plotted below.</p>\n"
+        << detail::ratio_plot_svg(data, view, false);
+  }
+  out << detail::plot_svg(data, view, options.log_log(), false) << "<div class=\"tables\">\n";
+  for (std::size_t s = 0; s < data.shapes.size(); ++s) write_wide(out, data, view, s);
+  out << "</div>\n</section>\n";
 }
 
 std::string page(study_data const& data, study_options const& options) {
@@ -228,15 +294,21 @@ std::string page(study_data const& data, study_options const& options) {
                               "\" to give the worst case found for; its works are " +
                               detail::listed(data.works));
   // Columns where every work counted nothing are named once, not drawn.
+  std::vector<std::string> const& columns = data.sweeps.front().columns;
   std::vector<detail::column_view> views;
   std::vector<std::string> empty;
-  for (auto const& column : data.sweeps.front().columns) {
+  for (auto const& column : columns) {
     detail::column_view view = detail::view_column(data, column, options, "write_page");
     if (all_zero(view))
       empty.push_back(column);
     else
       views.push_back(std::move(view));
   }
+  std::optional<std::size_t> const focus = focus_of(views, columns, options);
+  // The focus first, everywhere.
+  if (focus)
+    std::rotate(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(*focus),
+                views.begin() + static_cast<std::ptrdiff_t>(*focus) + 1);
 
   std::string const title =
       data.title.empty() ? "Study of " + detail::listed(data.works) : data.title;
@@ -254,25 +326,23 @@ std::string page(study_data const& data, study_options const& options) {
       << (repetitions == 1 ? " repetition" : " repetitions")
       << " each. Every figure is the median over the repetitions of the row "
       << escape_markup(options.row())
-      << "; hover a cell for its spread.</p>\n</header>\n<nav><ul>\n<li><a href=\"#findings\">At n = "
-      << data.sizes.back() << "</a></li>\n";
-  for (std::size_t c = 0; c < views.size(); ++c)
+      << "; hover a cell for its spread.</p>\n</header>\n<nav><ul>\n";
+  auto const link = [&](std::size_t c) {
     out << "<li><a href=\"#column-" << c << "\">" << escape_markup(views[c].column)
         << "</a></li>\n";
+  };
+  if (focus) link(0);
+  out << "<li><a href=\"#findings\">At n = " << data.sizes.back() << "</a></li>\n";
+  for (std::size_t c = focus ? 1 : 0; c < views.size(); ++c) link(c);
   if (!options.worst_found().empty()) out << "<li><a href=\"#worst-found\">Worst found</a></li>\n";
   if (!views.empty()) out << "<li><a href=\"#laws\">Laws</a></li>\n";
   out << "<li><a href=\"#inputs\">Inputs</a></li>\n"
       << "<li><a href=\"#context\">How it was measured</a></li>\n</ul></nav>\n";
+  if (focus) write_column(out, data, views[0], 0, true, options);
   write_findings(out, data, views, empty);
   write_worst_found(out, options);
-  for (std::size_t c = 0; c < views.size(); ++c) {
-    detail::column_view const& view = views[c];
-    out << "<section class=\"column\" id=\"column-" << c << "\">\n<h2>"
-        << escape_markup(view.column) << "</h2>\n"
-        << detail::plot_svg(data, view, options.log_log(), false) << "<div class=\"tables\">\n";
-    for (std::size_t s = 0; s < data.shapes.size(); ++s) write_wide(out, data, view, s);
-    out << "</div>\n</section>\n";
-  }
+  for (std::size_t c = focus ? 1 : 0; c < views.size(); ++c)
+    write_column(out, data, views[c], c, false, options);
   if (!views.empty()) write_laws_table(out, data, views);
   write_inputs(out, data);
   write_context(out, data);

@@ -71,15 +71,23 @@ std::string tick_label(double v) {
   return text;
 }
 
-// One axis: linear from 0, or logarithmic over whole decades.
+// How an axis runs: linear from 0, linear over the data's own range (where
+// the differences between values near each other show), or logarithmic.
+enum class scale { from_zero, fitted, logarithmic };
+
+// One axis over the data's range: linear from 0, linear over the range, or
+// logarithmic over whole decades.
 class axis {
  public:
-  axis(double least, double greatest, bool logarithmic) : log_(logarithmic) {
+  // least_positive: the least value above 0 (a logarithmic axis shows no
+  // other); least and greatest: of every value.
+  axis(double least_positive, double least, double greatest, scale how)
+      : log_(how == scale::logarithmic) {
     if (log_) {
       // The data's range and a little room, ticks at the decades within
       // (and at 2 and 5 of each where fewer than three decades show).
-      low_ = std::log10(least);
-      high_ = std::log10(greatest);
+      low_ = std::log10(least_positive);
+      high_ = std::log10(std::max(greatest, least_positive));
       double const room = std::max(0.04 * (high_ - low_), 0.1);
       low_ -= room;
       high_ += room;
@@ -93,28 +101,48 @@ class axis {
       };
       decades({1.0});
       if (ticks_.size() < 3) decades({1.0, 2.0, 5.0});
-    } else {
-      double const top = greatest > 0 ? greatest : 1;
-      double const rough = top / 5;
-      double const decade = std::pow(10.0, std::floor(std::log10(rough)));
-      double step = decade;
-      for (double const m : {2.0, 5.0, 10.0})
-        if (step < rough) step = m * decade;
+    } else if (how == scale::from_zero) {
+      double const top = std::max(greatest, least_positive);
+      double const step = tick_step(top / 5);
       high_ = std::ceil(top / step) * step;
       for (double t = 0; t <= high_ + step / 2; t += step) ticks_.push_back(t);
+    } else {
+      // Whole steps just beyond the data; a range of one value gets room
+      // of a tenth of it each way.
+      double span = greatest - least;
+      if (!(span > 1e-9 * std::max(1.0, std::fabs(greatest)))) {
+        span = std::max(0.2 * std::fabs(greatest), 0.2);
+        least -= span / 2;
+        greatest += span / 2;
+      }
+      double const step = tick_step(span / 5);
+      double const first = std::floor(least / step);
+      double const last = std::ceil(greatest / step);
+      low_ = first * step;
+      high_ = last * step;
+      for (double k = first; k <= last + 0.5; ++k) ticks_.push_back(k * step);
     }
   }
 
   // Where v lies, from 0 (the least) to 1 (the greatest).
   double place(double v) const {
     if (log_) return (std::log10(v) - low_) / (high_ - low_);
-    return v / high_;
+    return (v - low_) / (high_ - low_);
   }
   // Whether v can be drawn on this axis.
   bool shows(double v) const { return !log_ || v > 0; }
   std::vector<double> const& ticks() const noexcept { return ticks_; }
 
  private:
+  // 1, 2 or 5 times a power of ten, the least not below rough.
+  static double tick_step(double rough) {
+    double const decade = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = decade;
+    for (double const m : {2.0, 5.0, 10.0})
+      if (step < rough) step = m * decade;
+    return step;
+  }
+
   bool log_;
   double low_ = 0;
   double high_ = 1;
@@ -155,6 +183,10 @@ struct plot_line {
   std::string work_name;   // what the line's data attributes name
   std::string shape_name;
   std::vector<std::pair<double, double>> points;  // (n, value)
+  // The earlier line whose points these are, if any, and how many such
+  // lines lie under this one: its markers are drawn that far aside.
+  std::optional<std::size_t> same_as;
+  std::size_t beneath = 0;
 };
 
 // What a plot shows, before anything is placed.
@@ -162,10 +194,40 @@ struct plot_spec {
   std::string heading;   // the title, wrapped to as many lines as it takes
   std::string subtitle;  // the row, the repetitions, the shapes, the axes
   std::string y_label;
-  bool log_x = false;
-  bool log_y = false;
+  scale x_scale = scale::from_zero;
+  scale y_scale = scale::from_zero;
   std::vector<plot_line> lines;
+  // What the legend says of a line on top of another: "same counts as".
+  std::string same = "same counts as";
+  // The picture's classes: "plot", and "plot ratio" for counts divided by
+  // a reference.
+  std::string classes = "plot";
 };
+
+// Whether two lines have the same values at the same sizes (two values
+// without a place count as the same).
+bool same_points(plot_line const& a, plot_line const& b) {
+  return std::equal(
+      a.points.begin(), a.points.end(), b.points.begin(), b.points.end(),
+      [](auto const& p, auto const& q) {
+        return p.first == q.first &&
+               (p.second == q.second || (!std::isfinite(p.second) && !std::isfinite(q.second)));
+      });
+}
+
+// Marks every work's line that lies exactly on an earlier one: the legend
+// says whose, and its markers are drawn beside the others', so that no line
+// hides another.
+void mark_same_points(std::vector<plot_line>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].reference) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (!lines[j].reference && same_points(lines[i], lines[j])) {
+        if (!lines[i].same_as) lines[i].same_as = j;
+        ++lines[i].beneath;
+      }
+  }
+}
 
 // Where everything of a plot goes: axes fitted to its points, the plot's
 // box below the title lines, the legend below the box.
@@ -196,18 +258,22 @@ class plot_frame {
  private:
   // The axis of n (along) or of the values, over every line's points.
   static axis fitted(plot_spec const& spec, bool along) {
+    double least_positive = std::numeric_limits<double>::infinity();
     double least = std::numeric_limits<double>::infinity();
     double greatest = 0;
+    bool any = false;
     for (plot_line const& l : spec.lines)
       for (auto const& [n, v] : l.points) {
         if (!std::isfinite(v)) continue;
         double const t = along ? n : v;
-        if (t > 0) least = std::min(least, t);
-        greatest = std::max(greatest, t);
+        if (t > 0) least_positive = std::min(least_positive, t);
+        least = std::min(least, t);
+        greatest = any ? std::max(greatest, t) : t;
+        any = true;
       }
-    if (!std::isfinite(least)) least = 1;
-    greatest = std::max(greatest, least);
-    return axis(least, greatest, along ? spec.log_x : spec.log_y);
+    if (!std::isfinite(least_positive)) least_positive = 1;
+    if (!any) least = greatest = 1;
+    return axis(least_positive, least, greatest, along ? spec.x_scale : spec.y_scale);
   }
 
   std::vector<std::string> title_lines_;
@@ -225,9 +291,9 @@ std::string opening(plot_spec const& spec, plot_frame const& frame, bool documen
   std::string const label = escape_markup(spec.heading + "; " + spec.subtitle);
   std::string svg;
   if (document) svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" + number(width) +
-         "\" height=\"" + number(frame.height()) + "\" viewBox=\"0 0 " + number(width) + " " +
-         number(frame.height()) + "\" role=\"img\" aria-label=\"" + label +
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + spec.classes + "\" width=\"" +
+         number(width) + "\" height=\"" + number(frame.height()) + "\" viewBox=\"0 0 " +
+         number(width) + " " + number(frame.height()) + "\" role=\"img\" aria-label=\"" + label +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<title>" + label + "</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
@@ -275,7 +341,9 @@ std::string axes_of(plot_spec const& spec, plot_frame const& frame) {
   return svg + "</g>\n";
 }
 
-// The lines, each with its title, then the legend, an entry per line.
+// The lines, each with its title, then the legend, an entry per line; a
+// line and its legend entry share a number (data-line), by which the page
+// highlights the line whose entry is hovered.
 std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
   using detail::escape_markup;
   auto const points_of = [&](plot_line const& l) {
@@ -290,39 +358,52 @@ std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
   double legend_y = frame.bottom() + 60;
   std::string legend;
   std::string svg = "<g class=\"lines\" fill=\"none\" stroke-width=\"1.8\">\n";
-  for (plot_line const& l : spec.lines) {
+  for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+    plot_line const& l = spec.lines[i];
     std::string const name = escape_markup(l.name);
     std::string const y = number(legend_y);
+    std::string const line = " data-line=\"" + std::to_string(i) + "\"";
+    legend += "<g class=\"entry\"" + line + ">";
     if (l.reference) {
-      svg += "<g><title>" + name + "</title>\n<polyline class=\"reference\" data-reference=\"" +
-             name + "\" stroke=\"" + curve_colour +
-             "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" + points_of(l) +
-             "\"/>\n</g>\n";
+      svg += "<g class=\"line\"" + line + "><title>" + name +
+             "</title>\n<polyline class=\"reference\" data-reference=\"" + name + "\" stroke=\"" +
+             curve_colour + "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\" points=\"" +
+             points_of(l) + "\"/>\n</g>\n";
       legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
                 "\" y2=\"" + y + "\" stroke=\"" + curve_colour +
                 "\" stroke-width=\"2.2\" stroke-dasharray=\"7 4\"/><text x=\"" + number(left + 36) +
-                "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>\n";
+                "\" y=\"" + number(legend_y + 4) + "\">" + name + " (reference)</text>";
     } else {
       char const* colour = palette[l.work % std::size(palette)];
-      svg += "<g><title>" + name + "</title>\n";
+      // A line on top of another is dashed, so that the one beneath shows
+      // between its dashes, and its markers stand aside.
+      std::string const dash =
+          l.same_as ? std::string(" stroke-dasharray=\"6 6\"") : dash_of(l.shape);
+      double const aside = 6 * static_cast<double>(l.beneath);
+      std::string const same =
+          l.same_as ? " (" + spec.same + " " + escape_markup(spec.lines[*l.same_as].name) + ")"
+                    : "";
+      svg += "<g class=\"line\"" + line + "><title>" + name + same + "</title>\n";
       svg += "<polyline class=\"work\" data-work=\"" + escape_markup(l.work_name) +
-             "\" data-shape=\"" + escape_markup(l.shape_name) + "\" stroke=\"" + colour + "\"" +
-             dash_of(l.shape) + " points=\"" + points_of(l) + "\"/>\n";
+             "\" data-shape=\"" + escape_markup(l.shape_name) + "\"" +
+             (l.same_as ? " data-same-as=\"" + std::to_string(*l.same_as) + "\"" : "") +
+             " stroke=\"" + colour + "\"" + dash + " points=\"" + points_of(l) + "\"/>\n";
       for (auto const& [n, v] : l.points)
-        if (frame.shows(n, v)) svg += marker(l.shape, frame.x(n), frame.y(v), colour);
+        if (frame.shows(n, v)) svg += marker(l.shape, frame.x(n) + aside, frame.y(v), colour);
       svg += "</g>\n";
       legend += "<line x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(left + 28) +
-                "\" y2=\"" + y + "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" +
-                dash_of(l.shape) + "/>" + marker(l.shape, left + 14, legend_y, colour) +
-                "<text x=\"" + number(left + 36) + "\" y=\"" + number(legend_y + 4) + "\">" + name +
-                "</text>\n";
+                "\" y2=\"" + y + "\" stroke=\"" + colour + "\" stroke-width=\"1.8\"" + dash + "/>" +
+                marker(l.shape, left + 14, legend_y, colour) + "<text x=\"" + number(left + 36) +
+                "\" y=\"" + number(legend_y + 4) + "\">" + name + same + "</text>";
     }
+    legend += "</g>\n";
     legend_y += legend_line;
   }
   return svg + "</g>\n<g class=\"legend\">\n" + legend + "</g>\n";
 }
 
-std::string drawn(plot_spec const& spec, bool document) {
+std::string drawn(plot_spec spec, bool document) {
+  mark_same_points(spec.lines);
   plot_frame const frame(spec);
   return opening(spec, frame, document) + axes_of(spec, frame) + lines_of(spec, frame) + "</svg>\n";
 }
@@ -337,7 +418,7 @@ plot_spec counts_plot(study_data const& data, detail::column_view const& view, b
                   detail::listed(data.shapes) + " inputs";
   if (log_log) spec.subtitle += "; logarithmic axes";
   spec.y_label = view.column;
-  spec.log_x = spec.log_y = log_log;
+  spec.x_scale = spec.y_scale = log_log ? scale::logarithmic : scale::from_zero;
   for (std::size_t w = 0; w < data.works.size(); ++w)
     for (std::size_t s = 0; s < data.shapes.size(); ++s) {
       plot_line l;
@@ -362,12 +443,66 @@ plot_spec counts_plot(study_data const& data, detail::column_view const& view, b
   return spec;
 }
 
+// The counts of one column divided by the column's ratio reference (or its
+// first curve, or else the first work's count on the same shape and size),
+// on a linear axis fitted to the ratios, against n on a logarithmic one.
+// Sizes where the divisor is 0 have no point.
+plot_spec ratio_plot(study_data const& data, detail::column_view const& view) {
+  std::optional<reference> const divisor = view.ratio            ? view.ratio
+                                           : view.curves.empty() ? std::nullopt
+                                                                 : std::optional(view.curves[0]);
+  std::string const of = divisor ? divisor->name() : data.works.front();
+  plot_spec spec;
+  spec.heading = view.column + " / " + of + ": " + detail::listed(data.works);
+  spec.subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
+                  (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
+                  detail::listed(data.shapes) + " inputs; " +
+                  (divisor ? "1 is " + of : "1 is " + of + "'s count on the same input");
+  spec.y_label = view.column + " / " + of;
+  spec.x_scale = scale::logarithmic;
+  spec.y_scale = scale::fitted;
+  spec.classes = "plot ratio";
+  if (!divisor) spec.same = "same ratios as";
+  auto const divided = [](double count, double by) {
+    return by > 0 && std::isfinite(by) ? count / by : std::numeric_limits<double>::quiet_NaN();
+  };
+  for (std::size_t w = 0; w < data.works.size(); ++w)
+    for (std::size_t s = 0; s < data.shapes.size(); ++s) {
+      plot_line l;
+      l.name = data.works[w] + ", " + data.shapes[s];
+      l.work = w;
+      l.shape = s;
+      l.work_name = data.works[w];
+      l.shape_name = data.shapes[s];
+      for (std::size_t i = 0; i < data.sizes.size(); ++i) {
+        auto const n = static_cast<double>(data.sizes[i]);
+        double const by =
+            divisor ? (*divisor)(data.sizes[i]) : static_cast<double>(view.series[s][0].medians[i]);
+        l.points.emplace_back(n, divided(static_cast<double>(view.series[s][w].medians[i]), by));
+      }
+      spec.lines.push_back(std::move(l));
+    }
+  if (divisor) {
+    plot_line l;
+    l.name = divisor->name();
+    l.reference = true;
+    for (std::uint64_t const n : data.sizes)
+      l.points.emplace_back(static_cast<double>(n), divided((*divisor)(n), (*divisor)(n)));
+    spec.lines.push_back(std::move(l));
+  }
+  return spec;
+}
+
 }  // namespace
 
 namespace detail {
 
 std::string plot_svg(study_data const& data, column_view const& view, bool log_log, bool document) {
   return drawn(counts_plot(data, view, log_log), document);
+}
+
+std::string ratio_plot_svg(study_data const& data, column_view const& view, bool document) {
+  return drawn(ratio_plot(data, view), document);
 }
 
 }  // namespace detail
@@ -383,6 +518,19 @@ void write_plot(std::string const& path, study_data const& data, std::string con
   detail::column_view const view = detail::view_column(data, column, options, "write_plot");
   std::string const svg = detail::plot_svg(data, view, options.log_log(), true);
   detail::replace_file(path, "write_plot", [&svg](std::ostream& out) { out << svg; });
+}
+
+std::ostream& write_ratio_plot(std::ostream& os, study_data const& data, std::string const& column,
+                               study_options const& options) {
+  detail::column_view const view = detail::view_column(data, column, options, "write_ratio_plot");
+  return os << detail::ratio_plot_svg(data, view, true);
+}
+
+void write_ratio_plot(std::string const& path, study_data const& data, std::string const& column,
+                      study_options const& options) {
+  detail::column_view const view = detail::view_column(data, column, options, "write_ratio_plot");
+  std::string const svg = detail::ratio_plot_svg(data, view, true);
+  detail::replace_file(path, "write_ratio_plot", [&svg](std::ostream& out) { out << svg; });
 }
 
 }  // namespace counters

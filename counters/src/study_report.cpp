@@ -46,6 +46,11 @@ study_options& study_options::log_log(bool on) {
   return *this;
 }
 
+study_options& study_options::focus(std::string column) {
+  focus_ = std::move(column);
+  return *this;
+}
+
 std::vector<reference> study_options::curves(std::string const& column) const {
   std::vector<reference> found;
   for (auto const& [name, r] : curves_)
@@ -152,21 +157,56 @@ std::size_t display_width(std::string const& text) {
   }));
 }
 
-std::vector<std::string> wrapped(std::string const& text, std::size_t width) {
+namespace {
+
+// Pieces joined by spaces in lines of at most width columns (a longer
+// piece alone on its line).
+std::vector<std::string> filled(std::vector<std::string> const& pieces, std::size_t width) {
   std::vector<std::string> lines;
-  std::istringstream words(text);
-  std::string word;
   std::string line;
-  while (words >> word) {
-    if (!line.empty() && display_width(line) + 1 + display_width(word) > width) {
+  for (std::string const& piece : pieces) {
+    if (!line.empty() && display_width(line) + 1 + display_width(piece) > width) {
       lines.push_back(line);
       line.clear();
     }
     if (!line.empty()) line += ' ';
-    line += word;
+    line += piece;
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapped(std::string const& text, std::size_t width) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return filled(words, width);
+}
+
+std::vector<std::string> law_pieces(std::string const& text) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char const c = text[i];
+    bool const breaks =
+        c == ' ' && !piece.empty() &&
+        (text.compare(i, 3, " + ") == 0 || text.compare(i, 3, " - ") == 0 || piece.back() == ',' ||
+         piece.back() == ';' || (i + 1 < text.size() && text[i + 1] == '('));
+    if (breaks) {
+      pieces.push_back(piece);
+      piece.clear();
+    } else if (c != ' ' || !piece.empty()) {
+      piece += c;
+    }
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+std::vector<std::string> law_lines(std::string const& text, std::size_t width) {
+  return filled(law_pieces(text), width);
 }
 
 std::string listed(std::vector<std::string> const& names) {
@@ -188,8 +228,9 @@ std::string padded(std::string const& text, std::size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
-// A law is wrapped to its column once the column is this wide.
-constexpr std::size_t law_width = 28;
+// The laws under a table wrap at its width, or at this many columns where
+// the table is narrower.
+constexpr std::size_t law_width = 72;
 
 std::string heading(detail::column_view const& view, std::string const& shape) {
   std::string text = view.column;
@@ -202,11 +243,11 @@ std::string heading(detail::column_view const& view, std::string const& shape) {
 
 void write_block(std::ostream& out, study_data const& data, detail::column_view const& view,
                  std::size_t s) {
+  using detail::display_width;
   std::size_t const sizes = data.sizes.size();
   // cells[c][i]: column c (n, the works, the curves) at size i.
   std::vector<std::string> header{"n"};
   std::vector<std::vector<std::string>> cells(1);
-  std::vector<std::string> laws{"law"};
   for (std::uint64_t const n : data.sizes) cells[0].push_back(std::to_string(n));
   for (std::size_t w = 0; w < data.works.size(); ++w) {
     detail::work_series const& series = view.series[s][w];
@@ -217,52 +258,52 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
                            ? detail::ratio_text(series.medians[i], (*view.ratio)(data.sizes[i]))
                            : std::to_string(series.medians[i]));
     cells.push_back(std::move(column));
-    laws.push_back(series.law.empty() ? "-" : series.law);
   }
   for (reference const& curve : view.curves) {
     header.push_back(curve.name());
     std::vector<std::string> column;
     for (std::uint64_t const n : data.sizes) column.push_back(detail::curve_text(curve, n));
     cells.push_back(std::move(column));
-    laws.emplace_back();
   }
 
   std::vector<std::size_t> widths;
-  std::vector<std::vector<std::string>> law_lines;
-  std::size_t law_height = 1;
   for (std::size_t c = 0; c < header.size(); ++c) {
-    using detail::display_width;
     std::size_t width = display_width(header[c]);
     for (auto const& cell : cells[c]) width = std::max(width, display_width(cell));
-    if (c > 0)
-      width = std::max(width, std::min(display_width(laws[c]), law_width));
-    else
-      width = std::max(width, display_width(laws[c]));
-    widths.push_back(width);
-    law_lines.push_back(c == 0 ? std::vector<std::string>{laws[c]}
-                               : detail::wrapped(laws[c], width));
-    law_height = std::max(law_height, law_lines.back().size());
+    widths.push_back(c == 0 ? std::max(width, display_width("law")) : width);
   }
-
   auto const line = [&](auto const& cell_of) {
     std::string text;
     for (std::size_t c = 0; c < header.size(); ++c) {
       if (c > 0) text += "  ";
-      auto const [cell, right] = cell_of(c);
-      text += padded(cell, widths[c], right);
+      text += padded(cell_of(c), widths[c], true);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
   };
   out << heading(view, data.shapes[s]) << '\n';
-  line([&](std::size_t c) { return std::pair(header[c], true); });
-  for (std::size_t i = 0; i < sizes; ++i)
-    line([&](std::size_t c) { return std::pair(cells[c][i], true); });
-  for (std::size_t k = 0; k < law_height; ++k)
-    line([&](std::size_t c) {
-      std::string const cell = k < law_lines[c].size() ? law_lines[c][k] : std::string();
-      return std::pair(cell, c == 0);
-    });
+  line([&](std::size_t c) { return header[c]; });
+  for (std::size_t i = 0; i < sizes; ++i) line([&](std::size_t c) { return cells[c][i]; });
+
+  // Each work's law on lines of its own, under the table: "law", the
+  // work's name, then the law, broken only between its terms and clauses.
+  std::size_t table_width = 0;
+  for (std::size_t const w : widths) table_width += w + 2;
+  std::size_t name_width = 0;
+  for (auto const& work : data.works) name_width = std::max(name_width, display_width(work));
+  std::size_t const indent = widths[0] + 2 + name_width + 2;
+  std::size_t const room = std::max(table_width, law_width) > indent + 24
+                               ? std::max(table_width, law_width) - indent
+                               : 24;
+  for (std::size_t w = 0; w < data.works.size(); ++w) {
+    std::string const& law = view.series[s][w].law;
+    std::vector<std::string> const lines = detail::law_lines(law.empty() ? "-" : law, room);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      std::string text = padded(w == 0 && k == 0 ? "law" : "", widths[0], true) + "  " +
+                         padded(k == 0 ? data.works[w] : "", name_width, false) + "  " + lines[k];
+      out << text << '\n';
+    }
+  }
 }
 
 }  // namespace

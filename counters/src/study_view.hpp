@@ -59,12 +59,23 @@ std::size_t display_width(std::string const& text);
 // alone on its line).
 std::vector<std::string> wrapped(std::string const& text, std::size_t width);
 
+// The pieces of a law that a line may break between: its terms and its
+// clauses, each whole ("1.17 n log2 n", "- 1.225 log2 n,", "within 5% for
+// n ≥ 4").
+std::vector<std::string> law_pieces(std::string const& text);
+// A law in lines of at most width columns, broken only between its pieces
+// (a longer piece alone on its line).
+std::vector<std::string> law_lines(std::string const& text, std::size_t width);
+
 // "std::sort, std::stable_sort and std::nth_element".
 std::string listed(std::vector<std::string> const& names);
 
 // The plot of one column as SVG: a whole document (with its XML
 // declaration), or an element to place inside an HTML page.
 std::string plot_svg(study_data const& data, column_view const& view, bool log_log, bool document);
+// The plot of one column's counts divided by its reference (see
+// write_ratio_plot), as plot_svg writes it.
+std::string ratio_plot_svg(study_data const& data, column_view const& view, bool document);
 
 }  // namespace counters::detail
 

@@ -52,6 +52,11 @@ class study_options {
   // work's name): the page gives a line "worst found" for each, under the
   // medians at the largest size.
   study_options& worst_found(worst_case_results results);
+  // The column the page opens with, the question the study asks
+  // ("Compare"). Unless set, the page opens with the first of the study's
+  // columns that has a ratio reference, else the first that has a curve
+  // (so "Compare" once a comparison bound is given), else with the summary.
+  study_options& focus(std::string column);
 
   // The row every report reads.
   std::string const& row() const noexcept { return row_; }
@@ -62,6 +67,8 @@ class study_options {
   bool log_log() const noexcept { return log_log_; }
   // The searches given, in order.
   std::vector<worst_case_results> const& worst_found() const noexcept { return worst_found_; }
+  // The column the page opens with, as set; empty unless set.
+  std::string const& focus() const noexcept { return focus_; }
 
  private:
   std::string row_ = "Total";
@@ -69,6 +76,7 @@ class study_options {
   std::vector<std::pair<std::string, reference>> ratios_;
   bool log_log_ = false;
   std::vector<worst_case_results> worst_found_;
+  std::string focus_;
 };
 
 // Writes, for each shape, a table of one column: a heading line (the column,
@@ -103,6 +111,18 @@ std::ostream& write_plot(std::ostream& os, study_data const& data, std::string c
                          study_options const& options = {});
 void write_plot(std::string const& path, study_data const& data, std::string const& column,
                 study_options const& options = {});
+
+// Writes one column divided by a reference as an SVG document: the column's
+// ratio reference, else its first curve, else the first work's count on the
+// same shape and size; a line per work and shape against n (logarithmic),
+// on a linear axis fitted to the ratios, where works that differ by a few
+// percent lie apart; the reference is the line at 1. Lines with the same
+// values are drawn apart and the legend names whose they share.
+// REQUIRES: as write_wide_table.
+std::ostream& write_ratio_plot(std::ostream& os, study_data const& data, std::string const& column,
+                               study_options const& options = {});
+void write_ratio_plot(std::string const& path, study_data const& data, std::string const& column,
+                      study_options const& options = {});
 
 // Writes the study as one HTML page that opens from disk with no network:
 // what was measured and how (the context, the inputs' shapes), then per

@@ -1,3 +1,25 @@
+// Highlights the line of a plot whose legend entry is hovered or focused,
+// and dims the others.
+(function () {
+  'use strict';
+  Array.prototype.forEach.call(document.querySelectorAll('svg.plot'), function (plot) {
+    function highlight(line) {
+      plot.classList.toggle('highlighting', line !== null);
+      Array.prototype.forEach.call(plot.querySelectorAll('[data-line]'), function (element) {
+        element.classList.toggle('highlighted', element.getAttribute('data-line') === line);
+      });
+    }
+    Array.prototype.forEach.call(plot.querySelectorAll('.legend .entry'), function (entry) {
+      var line = entry.getAttribute('data-line');
+      entry.setAttribute('tabindex', '0');
+      entry.addEventListener('mouseenter', function () { highlight(line); });
+      entry.addEventListener('focus', function () { highlight(line); });
+      entry.addEventListener('mouseleave', function () { highlight(null); });
+      entry.addEventListener('blur', function () { highlight(null); });
+    });
+  });
+})();
+
 // Sorts a table by the column whose header is clicked (or chosen with the
 // keyboard): numbers by value where every cell of the column has one in
 // data-sort, text otherwise; a second click reverses. Cells without a value
