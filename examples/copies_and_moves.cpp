@@ -32,4 +32,8 @@ int main() {
   recorder.record();
   recorder.report_header(std::cout, columns, "\t");
   recorder.report_table(std::cout, columns, "\t");
+  counters::columns copies_or_moves;  // constructed or assigned, together
+  copies_or_moves.add(counters::column::all_copies).add(counters::column::all_moves);
+  recorder.report_header(std::cout, copies_or_moves, "\t");
+  recorder.report_table(std::cout, copies_or_moves, "\t");
 }

@@ -367,6 +367,8 @@ TEST(Columns, EachReadyMadeColumnAddsUpExactlyItsKinds) {
        {"op++", "++op", "op--", "--op", "op+=", "op-=", "op+", "op-"}},
       {counters::column::accesses, "Access", {"*op", "op->", "op[]", "base", "cast()"}},
       {counters::column::destructions, "Destroy", {"~x"}},
+      {counters::column::all_copies, "Copies", {"x(y)", "op="}},
+      {counters::column::all_moves, "Moves", {"x(&&)", "op=(&&)"}},
   };
   std::vector<long long> row(counters::kind_count);
   for (std::size_t k = 0; k < row.size(); ++k) row[k] = 1LL << k;

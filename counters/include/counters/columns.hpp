@@ -12,7 +12,8 @@
 // but it is never added into another column or into a line's total.
 //
 // The ready-made columns below share no kind, so any selection of them adds
-// up to a meaningful total.
+// up to a meaningful total; but for all_copies and all_moves, which answer
+// "copies or moves?" in place of copies, moves and assignments.
 
 #include <counters/detail/counts.hpp>
 #include <counters/detail/precondition.hpp>
@@ -79,6 +80,15 @@ inline constexpr column_kinds accesses{
     5};
 // Destructions, "~x".
 inline constexpr column_kinds destructions{"Destroy", {operator_type::destroy}, 1};
+
+// Every copy, constructed or assigned: "x(y)" and "op=". Shares its kinds
+// with copies and assignments: take the two below in their place.
+inline constexpr column_kinds all_copies{
+    "Copies", {operator_type::copy_construct, operator_type::assign}, 2};
+// Every move, constructed or assigned: "x(&&)" and "op=(&&)". Shares its
+// kinds with moves and assignments.
+inline constexpr column_kinds all_moves{
+    "Moves", {operator_type::move_construct, operator_type::move_assign}, 2};
 
 }  // namespace column
 
