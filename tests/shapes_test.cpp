@@ -1,6 +1,7 @@
 // Catches an input shape that changes with the platform, the standard library
-// or the element type, a random shape that ignores its seed, and a shape
-// table that misses or misnames a shape.
+// or the element type, a random shape that ignores its seed, a shape
+// table that misses or misnames a shape, and a nearly sorted input with
+// another number of elements out of place than its fraction asks.
 
 #include <counters/counters.hpp>
 #include <counters/shapes.hpp>
@@ -131,6 +132,54 @@ TEST(Shapes, SizesWhoseValuesTheTypeCannotHoldExactlyAreRefused) {
                  "make_input: 9007199254740994 elements hold values up to 9007199254740993, "
                  "which the element type cannot hold exactly");
   }
+}
+
+TEST(Shapes, NearlySortedMovesItsFractionOfTheElementsOutOfPlace) {
+  struct expected {
+    double fraction;
+    std::size_t n;
+    std::size_t out_of_place;
+    char const* name;
+  };
+  std::vector<expected> const cases{
+      {0.05, 1000, 50, "nearly_sorted_5%"},
+      {0.05, 10, 2, "nearly_sorted_5%"},  // 0.5 rounds to 1, and one cannot move alone
+      {0.01, 40, 0, "nearly_sorted_1%"},
+      {0.125, 64, 8, "nearly_sorted_12.5%"},
+      {1, 16, 16, "nearly_sorted_100%"},
+      {1, 1, 0, "nearly_sorted_100%"},
+      {0, 100, 0, "nearly_sorted_0%"},
+  };
+  for (auto const& c : cases) {
+    counters::input_shape const s = counters::nearly_sorted(c.fraction);
+    EXPECT_EQ(s.name(), c.name);
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+      std::vector<int> const input = counters::make_input<int>(s, c.n, seed);
+      std::vector<int> sorted = input;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<int> identity(c.n);
+      std::iota(identity.begin(), identity.end(), 0);
+      ASSERT_EQ(sorted, identity) << c.name << " of " << c.n << ": not a permutation";
+      std::size_t moved = 0;
+      for (std::size_t i = 0; i < c.n; ++i) moved += input[i] != static_cast<int>(i);
+      EXPECT_EQ(moved, c.out_of_place) << c.name << " of " << c.n << ", seed " << seed;
+    }
+  }
+  counters::input_shape const few = counters::nearly_sorted(0.05);
+  EXPECT_NE(counters::make_input<int>(few, 100, 1), counters::make_input<int>(few, 100, 2));
+  EXPECT_EQ(counters::make_input<int>(few, 100, 1), counters::make_input<int>(few, 100, 1));
+  EXPECT_TRUE(few.random());
+  EXPECT_FALSE(counters::nearly_sorted(0).random());
+  // Fixed here, as the shapes above are.
+  EXPECT_EQ(counters::make_input<int>(counters::nearly_sorted(0.3), 10),
+            (std::vector<int>{0, 7, 2, 3, 4, 5, 6, 8, 1, 9}));
+  EXPECT_THROW(counters::nearly_sorted(-0.1), std::invalid_argument);
+  EXPECT_THROW(counters::nearly_sorted(1.5), std::invalid_argument);
+  // A shape of the enumeration is the input shape of that name.
+  counters::input_shape const random = shape::random;
+  EXPECT_EQ(random.name(), "random");
+  EXPECT_EQ(counters::make_input<int>(random, 10), counters::make_input<int>(shape::random, 10));
+  EXPECT_NE(random, counters::nearly_sorted(0));
 }
 
 }  // namespace

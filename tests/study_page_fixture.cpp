@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
       counters::study<value>()
           .title(title)
           .sizes(counters::powers_of_two(1, 256))
-          .shapes({counters::shape::random, counters::shape::sorted})
+          .shapes({counters::shape::random, counters::nearly_sorted(0.05)})
+          .inputs("measured <data> & 'more'",
+                  [](std::uint64_t n, std::uint64_t seed) {
+                    std::vector<int> v;
+                    for (std::uint64_t k = 0; k < n; ++k) v.push_back(int((k * 7 + seed) % n));
+                    return v;
+                  })
           .repetitions(2)
           .columns(counters::columns()
                        .add(counters::column::copies)

@@ -416,4 +416,20 @@ TEST(StudyReport, PageOpensWithTheColumnItIsAskedAboutAndMarksNoLeastSum) {
   EXPECT_EQ(occurrences(html, "class=\"number least\""), 2u) << "one per shape";
 }
 
+TEST(StudyReport, PageDrawsEveryShapeAndNamesTheStudysOwnInputs) {
+  counters::study_data data = fixture();
+  data.shapes = {"nearly_sorted_12.5%", "<measured> & more"};
+  std::ostringstream out;
+  counters::write_page(out, data, {});
+  std::string const html = out.str();
+  EXPECT_NE(html.find("aria-label=\"nearly_sorted_12.5%\""), std::string::npos);
+  EXPECT_NE(html.find("<figcaption>nearly_sorted_12.5% (changes with the seed)</figcaption>"),
+            std::string::npos);
+  EXPECT_NE(
+      html.find("<figcaption>&lt;measured&gt; &amp; more: the study's own inputs, made by its "
+                "generator</figcaption>"),
+      std::string::npos);
+  EXPECT_EQ(occurrences(html, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"shape\""), 1u);
+}
+
 }  // namespace

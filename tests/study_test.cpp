@@ -1,7 +1,7 @@
 // Catches a study whose works see different inputs, see each other's
 // leftovers (a sorted input, spare capacity), get each other's counts or the
-// preparation's, lose the shape and seed of a user's own element type, or
-// measure what it should refuse.
+// preparation's, lose the shape and seed of a user's own element type or
+// the name of a user's own inputs, or measure what it should refuse.
 
 #include "refusals.hpp"
 
@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +221,29 @@ TEST(Study, RefusesWhatWouldMeasureNothingTwiceOrTheWrongThing) {
        "study::run: sizes must ascend; 2 follows 4"},
       {"no repetition", [&] { base().repetitions(0).run(); },
        "study::run: the work must run once at least per size"},
+      {"inputs of one's own without a name",
+       [&] {
+         base()
+             .inputs("", [](std::uint64_t n, std::uint64_t) { return std::vector<int>(n); })
+             .run();
+       },
+       "study::run: inputs of the study's own need a name"},
+      {"inputs of one's own named as a shape",
+       [&] {
+         base()
+             .shapes({shape::random})
+             .inputs("random", [](std::uint64_t n, std::uint64_t) { return std::vector<int>(n); })
+             .run();
+       },
+       "study::run: the shape random is listed twice"},
+      {"inputs of one's own of another size",
+       [&] {
+         base()
+             .inputs("short",
+                     [](std::uint64_t n, std::uint64_t) { return std::vector<int>(n / 2); })
+             .run();
+       },
+       "study::run: the inputs \"short\" made 0 elements where 1 were asked for"},
       {"elements that are not numbers, without a mapping",
        [] {
          counters::study<counted_student>()
@@ -249,6 +273,61 @@ TEST(Study, FindsItsSweepsByWorkAndShape) {
   EXPECT_EQ(&data.at("b", "sorted"), &data.sweeps[1]);
   EXPECT_FALSE(data.at("a", "sorted").laws.empty()) << "to_data fits the laws";
   EXPECT_THROW(data.at("b", "random"), std::out_of_range);
+}
+
+TEST(Study, MeasuresOnInputsOfTheUsersOwnNamedAsAShapeIs) {
+  // Descending numbers, made once per size and repetition for all works.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
+  auto const descending = [&asked](std::uint64_t n, std::uint64_t seed) {
+    asked.emplace_back(n, seed);
+    std::vector<int> v;
+    for (std::uint64_t k = n; k-- > 0;) v.push_back(static_cast<int>(k));
+    return v;
+  };
+  std::vector<std::vector<int>> seen;
+  auto const look = [&seen](std::vector<value>& v) {
+    std::vector<int> numbers;
+    for (value const& x : v) numbers.push_back(x.value);
+    seen.push_back(numbers);
+  };
+  auto const results = counters::study<value>()
+                           .sizes({2, 4})
+                           .shapes({counters::nearly_sorted(0.25)})
+                           .inputs("descending", descending)
+                           .repetitions(2)
+                           .seed(9)
+                           .work("looks", look)
+                           .work("std::sort", sort)
+                           .run();
+  EXPECT_EQ(results.shapes(), (std::vector<std::string>{"nearly_sorted_25%", "descending"}));
+  EXPECT_EQ(asked, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+                       {2, 9}, {2, 10}, {4, 9}, {4, 10}}))
+      << "made once per size and repetition, whatever the number of works";
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[0], counters::make_input<int>(counters::nearly_sorted(0.25), 2, 9));
+  EXPECT_EQ(seen[7], (std::vector<int>{3, 2, 1, 0}));
+  // Reversed inputs are descending numbers: the same counts.
+  auto const reversed = counters::run_sweep("std::sort", counters::columns::everyday(), {2, 4},
+                                            counters::inputs<value>(shape::reversed), sort, 2);
+  EXPECT_EQ(counts(results.at("std::sort", "descending").series("Total", "Compare")),
+            counts(reversed.series("Total", "Compare")));
+  EXPECT_EQ(&results.at("std::sort", counters::nearly_sorted(0.25)), &results.sweeps()[2]);
+
+  // The name goes wherever a shape's would.
+  counters::sweep<> const& own = results.at("std::sort", "descending");
+  EXPECT_EQ(own.context().shape, "descending");
+  std::stringstream json;
+  counters::write_json(json, own);
+  EXPECT_EQ(counters::read_sweep_json(json, "the study's JSON").context.shape, "descending");
+  EXPECT_EQ(counters::to_data(results).shapes, results.shapes());
+
+  // Inputs of its own and no shapes: those inputs alone.
+  auto const alone = counters::study<value>()
+                         .sizes({2})
+                         .inputs("descending", descending)
+                         .work("std::sort", sort)
+                         .run();
+  EXPECT_EQ(alone.shapes(), std::vector<std::string>{"descending"});
 }
 
 }  // namespace

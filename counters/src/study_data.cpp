@@ -23,16 +23,16 @@ std::string const* repeated(std::vector<std::string> const& names) {
 
 namespace detail {
 
-void require_study(std::vector<std::string> const& works, std::vector<shape> const& shapes) {
+void require_study(std::vector<std::string> const& works, std::vector<std::string> const& inputs) {
   if (works.empty())
     throw std::invalid_argument("study::run: no work to measure; add one with study::work");
   if (std::string const* name = repeated(works))
     throw std::invalid_argument("study::run: two works are named \"" + *name + "\"");
-  if (shapes.empty()) throw std::invalid_argument("study::run: no input shape to measure on");
-  for (auto s = shapes.begin(); s != shapes.end(); ++s)
-    if (std::find(std::next(s), shapes.end(), *s) != shapes.end())
-      throw std::invalid_argument(std::string("study::run: the shape ") + to_string(*s) +
-                                  " is listed twice");
+  if (inputs.empty()) throw std::invalid_argument("study::run: no input shape to measure on");
+  if (std::find(inputs.begin(), inputs.end(), std::string()) != inputs.end())
+    throw std::invalid_argument("study::run: inputs of the study's own need a name");
+  if (std::string const* name = repeated(inputs))
+    throw std::invalid_argument("study::run: the shape " + *name + " is listed twice");
 }
 
 }  // namespace detail

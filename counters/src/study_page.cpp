@@ -15,6 +15,7 @@
 #include <counters/worst_case_report.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -160,7 +161,24 @@ void write_worst_found(std::ostream& out, study_options const& options) {
   out << "</ul>\n</section>\n";
 }
 
-// A small picture of each shape's numbers at 32 elements.
+// The input shape of a name that input_shape::name gives, if it is one.
+std::optional<input_shape> shape_of(std::string const& name) {
+  for (shape_info const& info : shapes())
+    if (name == info.name) return info.shape;
+  std::string const opening = "nearly_sorted_";
+  if (name.size() > opening.size() + 1 && name.compare(0, opening.size(), opening) == 0 &&
+      name.back() == '%') {
+    std::string const percent = name.substr(opening.size(), name.size() - opening.size() - 1);
+    char* end = nullptr;
+    double const value = std::strtod(percent.c_str(), &end);
+    if (end == percent.c_str() + percent.size() && value >= 0 && value <= 100)
+      return nearly_sorted(value / 100);
+  }
+  return std::nullopt;
+}
+
+// A small picture of each shape's numbers at 32 elements; the study's own
+// inputs by name.
 void write_inputs(std::ostream& out, study_data const& data) {
   constexpr std::size_t n = 32;
   std::uint64_t const seed = data.sweeps.front().context.seed;
@@ -170,26 +188,24 @@ void write_inputs(std::ostream& out, study_data const& data) {
       << seed << " + r. The shapes at " << n << " elements:</p>\n<div class=\"shapes\">\n";
   for (auto const& name : data.shapes) {
     out << "<figure>";
-    bool known = false;
-    for (shape_info const& info : shapes())
-      if (name == info.name) {
-        known = true;
-        std::vector<std::uint64_t> values;
-        generate_shape(info.shape, n, seed, [&values](std::uint64_t v) { values.push_back(v); });
-        out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"shape\" width=\"" << 5 * n + 2
-            << "\" height=\"82\" role=\"img\" aria-label=\"" << escape_markup(name) << "\">";
-        out << "<rect x=\"0.5\" y=\"0.5\" width=\"" << 5 * n + 1
-            << "\" height=\"81\" fill=\"#ffffff\" stroke=\"#d9d9e0\"/>";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          std::uint64_t const height = 4 + 76 * values[i] / (n - 1);
-          out << "<rect x=\"" << 1 + 5 * i << "\" y=\"" << 81 - height << "\" width=\"4\" height=\""
-              << height << "\" fill=\"#1f77b4\"/>";
-        }
-        out << "</svg>";
-        out << "<figcaption>" << escape_markup(name)
-            << (info.random ? " (changes with the seed)" : "") << "</figcaption>";
+    if (std::optional<input_shape> const shape = shape_of(name)) {
+      std::vector<std::uint64_t> values;
+      shape->generate(n, seed, [&values](std::uint64_t v) { values.push_back(v); });
+      out << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"shape\" width=\"" << 5 * n + 2
+          << "\" height=\"82\" role=\"img\" aria-label=\"" << escape_markup(name) << "\">";
+      out << "<rect x=\"0.5\" y=\"0.5\" width=\"" << 5 * n + 1
+          << "\" height=\"81\" fill=\"#ffffff\" stroke=\"#d9d9e0\"/>";
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint64_t const height = 4 + 76 * values[i] / (n - 1);
+        out << "<rect x=\"" << 1 + 5 * i << "\" y=\"" << 81 - height << "\" width=\"4\" height=\""
+            << height << "\" fill=\"#1f77b4\"/>";
       }
-    if (!known) out << "<figcaption>" << escape_markup(name) << "</figcaption>";
+      out << "</svg><figcaption>" << escape_markup(name)
+          << (shape->random() ? " (changes with the seed)" : "") << "</figcaption>";
+    } else {
+      out << "<figcaption>" << escape_markup(name)
+          << ": the study's own inputs, made by its generator</figcaption>";
+    }
     out << "</figure>\n";
   }
   out << "</div>\n</section>\n";

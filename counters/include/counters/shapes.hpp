@@ -16,11 +16,17 @@
 //   organ_pipe        0, 1, 2, ..., 2, 1, 0: up to the middle, then down
 //   sawtooth          0, 1, ..., 15, 0, 1, ...: runs of 16 ascending values
 //   sorted_few_swaps  sorted, then 4 swaps of random pairs of positions
+//
+// Beyond the enumeration, nearly_sorted(fraction) is sorted with that
+// fraction of its elements out of place (an input_shape, which a study
+// takes as it takes the shapes above).
 
 #include <counters/detail/precondition.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -178,6 +184,85 @@ void generate_shape(shape s, std::size_t n, std::uint64_t seed, Put put) {
                               " is none of the shapes");
 }
 
+// An input shape a study measures on: one of the shapes above, or sorted
+// with a given fraction of its elements out of place. Implicitly made from
+// a shape, so that a list of shapes is a list of input shapes.
+class input_shape {
+ public:
+  // One of the shapes above.
+  input_shape(counters::shape s) noexcept : shape_(s) {}
+
+  // Sorted, then round(fraction * n) elements chosen at random and moved
+  // along one cycle among their places, so that each is out of place (2
+  // where the fraction gives 1, which cannot move alone).
+  // REQUIRES: 0 <= fraction <= 1 (else std::invalid_argument).
+  friend input_shape nearly_sorted(double fraction);
+
+  // Its name: the shape's ("random"), or "nearly_sorted_5%".
+  std::string name() const {
+    if (!nearly_) return to_string(shape_);
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%g", fraction_ * 100);
+    return std::string("nearly_sorted_") + percent + "%";
+  }
+  // Whether the seed changes it.
+  bool random() const noexcept {
+    if (nearly_) return fraction_ > 0;
+    for (shape_info const& info : shape_table)
+      if (info.shape == shape_) return info.random;
+    return false;
+  }
+  // The shape of the enumeration it is, if it is one.
+  bool built_in() const noexcept { return !nearly_; }
+  counters::shape base() const noexcept { return shape_; }
+  // The fraction of its elements out of place; 0 for the shapes above.
+  double displaced() const noexcept { return nearly_ ? fraction_ : 0; }
+
+  friend bool operator==(input_shape const& a, input_shape const& b) noexcept {
+    return a.nearly_ == b.nearly_ &&
+           (a.nearly_ ? a.fraction_ == b.fraction_ : a.shape_ == b.shape_);
+  }
+  friend bool operator!=(input_shape const& a, input_shape const& b) noexcept { return !(a == b); }
+
+  // The values of the shape for n elements, each in [0, n), passed in order
+  // to put (a callable taking a std::uint64_t).
+  template <class Put>
+  void generate(std::size_t n, std::uint64_t seed, Put put) const {
+    if (!nearly_) return generate_shape(shape_, n, seed, put);
+    std::vector<std::uint64_t> values(n);
+    for (std::size_t i = 0; i < n; ++i) values[i] = i;
+    std::size_t moved = static_cast<std::size_t>(std::llround(fraction_ * static_cast<double>(n)));
+    if (moved == 1 && n > 1) moved = 2;
+    // The places to move: the first `moved` of a partial Fisher-Yates
+    // shuffle of all places.
+    std::vector<std::size_t> places(n);
+    for (std::size_t i = 0; i < n; ++i) places[i] = i;
+    splitmix64 draw(seed);
+    for (std::size_t i = 0; i < moved; ++i) std::swap(places[i], places[i + draw.below(n - i)]);
+    // Sattolo's shuffle of their values: one cycle, so that none stays.
+    for (std::size_t i = moved; i > 1; --i)
+      std::swap(values[places[i - 1]], values[places[draw.below(i - 1)]]);
+    for (std::uint64_t v : values) put(v);
+  }
+
+ private:
+  struct nearly {};
+  input_shape(nearly, double fraction) noexcept
+      : shape_(shape::sorted), fraction_(fraction), nearly_(true) {}
+
+  counters::shape shape_;
+  double fraction_ = 0;
+  bool nearly_ = false;
+};
+
+inline input_shape nearly_sorted(double fraction) {
+  if (!(fraction >= 0 && fraction <= 1))
+    throw std::invalid_argument(
+        "nearly_sorted: the fraction of elements out of place must be from 0 to 1, not " +
+        std::to_string(fraction));
+  return input_shape(input_shape::nearly{}, fraction);
+}
+
 namespace detail {
 
 // n elements as a std::size_t; refused where std::size_t is narrower and n
@@ -204,14 +289,15 @@ struct number_of<T, std::void_t<typename T::value_type, decltype(std::declval<T 
 
 }  // namespace detail
 
-// n elements of shape s: plain numbers (int, double, ...) converted from the
-// shape's values, or counted values (value_counter<int>, ...) constructed
-// from them, each counting one "x(?)" (make inputs while a recorder is
-// paused). The values of the random shapes depend on seed only.
+// n elements of shape s (a shape, or nearly_sorted(fraction)): plain
+// numbers (int, double, ...) converted from the shape's values, or counted
+// values (value_counter<int>, ...) constructed from them, each counting one
+// "x(?)" (make inputs while a recorder is paused). The values of the random
+// shapes depend on seed only.
 // REQUIRES: n - 1 fits T's number type (else std::out_of_range); s is one
 // of the shapes (else std::invalid_argument).
 template <class T>
-std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_seed) {
+std::vector<T> make_input(input_shape const& s, std::size_t n, std::uint64_t seed = default_seed) {
   using number = typename detail::number_of<T>::type;
   static_assert(std::is_arithmetic_v<number>,
                 "make_input makes numbers, or counted values that wrap numbers");
@@ -220,8 +306,7 @@ std::vector<T> make_input(shape s, std::size_t n, std::uint64_t seed = default_s
                             std::to_string(n - 1) + ", which the element type cannot hold exactly");
   std::vector<T> input;
   input.reserve(n);
-  generate_shape(s, n, seed,
-                 [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
+  s.generate(n, seed, [&input](std::uint64_t v) { input.emplace_back(static_cast<number>(v)); });
   return input;
 }
 

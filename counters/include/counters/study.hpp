@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -51,26 +52,29 @@ class study_results {
   std::string const& title() const noexcept { return title_; }
   // The works in the order they were given.
   std::vector<std::string> const& works() const noexcept { return works_; }
-  // The shapes in the order they were given.
-  std::vector<counters::shape> const& shapes() const noexcept { return shapes_; }
+  // The names of the inputs measured on: the shapes in the order they were
+  // given ("random", "nearly_sorted_5%"), then the study's own inputs.
+  std::vector<std::string> const& shapes() const noexcept { return shapes_; }
   // The sizes, ascending.
   std::vector<std::uint64_t> const& sizes() const noexcept { return sizes_; }
   // Work by work, each over the shapes in order: sweeps()[w * shapes().size() + s].
   std::vector<sweep<U>> const& sweeps() const noexcept { return sweeps_; }
 
-  // The sweep of one work on one shape.
-  // REQUIRES: work is one of works() and s one of shapes() (else
-  // std::out_of_range naming them).
-  sweep<U> const& at(std::string const& work, counters::shape s) const {
+  // The sweep of one work on one shape, or on the inputs of that name.
+  // REQUIRES: work is one of works() and the shape's name one of shapes()
+  // (else std::out_of_range naming them).
+  sweep<U> const& at(std::string const& work, input_shape const& s) const {
+    return at(work, s.name());
+  }
+  sweep<U> const& at(std::string const& work, std::string const& shape) const {
     std::size_t w = 0;
     while (w < works_.size() && works_[w] != work) ++w;
     if (w == works_.size())
       throw std::out_of_range("study_results::at: there is no work \"" + work + "\"");
     std::size_t k = 0;
-    while (k < shapes_.size() && shapes_[k] != s) ++k;
+    while (k < shapes_.size() && shapes_[k] != shape) ++k;
     if (k == shapes_.size())
-      throw std::out_of_range(std::string("study_results::at: the study measured no ") +
-                              to_string(s) + " inputs");
+      throw std::out_of_range("study_results::at: the study measured no " + shape + " inputs");
     return sweeps_[w * shapes_.size() + k];
   }
 
@@ -80,7 +84,7 @@ class study_results {
 
   std::string title_;
   std::vector<std::string> works_;
-  std::vector<counters::shape> shapes_;
+  std::vector<std::string> shapes_;
   std::vector<std::uint64_t> sizes_;
   std::vector<sweep<U>> sweeps_;
 };
@@ -94,7 +98,7 @@ study_data to_data(study_results<U> const& results, fit_options const& options =
   study_data data;
   data.title = results.title();
   data.works = results.works();
-  for (counters::shape s : results.shapes()) data.shapes.emplace_back(to_string(s));
+  data.shapes = results.shapes();
   data.sizes = results.sizes();
   data.sweeps.reserve(results.sweeps().size());
   for (auto const& s : results.sweeps()) data.sweeps.push_back(to_data(s, options));
@@ -103,14 +107,14 @@ study_data to_data(study_results<U> const& results, fit_options const& options =
 
 namespace detail {
 
-// The elements of one input, made once from the shape's numbers, and the
-// fresh copies each work gets.
+// The elements of one input, made once for all works, and the fresh
+// copies each work gets.
 template <class T>
 class element_source {
  public:
   virtual ~element_source() = default;
-  // Makes the elements of shape s for n elements (call while paused).
-  virtual void make(shape s, std::size_t n, std::uint64_t seed) = 0;
+  // Makes the elements of an input of n elements (call while paused).
+  virtual void make(std::size_t n, std::uint64_t seed) = 0;
   // Replaces input by a fresh vector, room for exactly the elements, built
   // from them (call while paused).
   virtual void fill(std::vector<T>& input) const = 0;
@@ -118,27 +122,29 @@ class element_source {
 
 // A fresh input built from the elements: the last one is destroyed, and the
 // new one has room for exactly its elements.
-template <class T, class Element>
-void fill_copies(std::vector<Element> const& elements, std::vector<T>& input) {
+template <class T, class Elements>
+void fill_copies(Elements const& elements, std::vector<T>& input) {
   std::vector<T>().swap(input);
   input.reserve(elements.size());
-  for (Element const& e : elements) input.emplace_back(e);
+  for (auto const& e : elements) input.emplace_back(e);
 }
 
+// Elements mapped from the numbers of a shape.
 template <class T, class Element, class Map>
 class mapped_source final : public element_source<T> {
  public:
-  explicit mapped_source(Map map) : map_(std::move(map)) {}
+  mapped_source(input_shape s, Map map) : shape_(std::move(s)), map_(std::move(map)) {}
 
-  void make(shape s, std::size_t n, std::uint64_t seed) override {
+  void make(std::size_t n, std::uint64_t seed) override {
     elements_.clear();
     elements_.reserve(n);
-    generate_shape(s, n, seed, [this](std::uint64_t k) { elements_.push_back(map_(k)); });
+    shape_.generate(n, seed, [this](std::uint64_t k) { elements_.push_back(map_(k)); });
   }
 
   void fill(std::vector<T>& input) const override { fill_copies(elements_, input); }
 
  private:
+  input_shape shape_;
   Map map_;
   std::vector<Element> elements_;
 };
@@ -150,18 +156,44 @@ class number_source final : public element_source<T> {
   using number = typename number_of<T>::type;
 
  public:
-  void make(shape s, std::size_t n, std::uint64_t seed) override {
-    numbers_ = make_input<number>(s, n, seed);
+  explicit number_source(input_shape s) : shape_(std::move(s)) {}
+
+  void make(std::size_t n, std::uint64_t seed) override {
+    numbers_ = make_input<number>(shape_, n, seed);
   }
   void fill(std::vector<T>& input) const override { fill_copies(numbers_, input); }
 
  private:
+  input_shape shape_;
   std::vector<number> numbers_;
 };
 
-// REQUIRES: one work and one shape at least, distinct names and shapes
-// (else std::invalid_argument).
-void require_study(std::vector<std::string> const& works, std::vector<shape> const& shapes);
+// The elements a caller's generator makes: generate(n, seed) returns n of
+// them, in a container that T is made from element by element.
+template <class T, class Generate>
+class generated_source final : public element_source<T> {
+ public:
+  generated_source(std::string name, Generate generate)
+      : name_(std::move(name)), generate_(std::move(generate)) {}
+
+  void make(std::size_t n, std::uint64_t seed) override {
+    elements_ = generate_(std::uint64_t{n}, seed);
+    if (elements_.size() != n)
+      throw std::logic_error("study::run: the inputs \"" + name_ + "\" made " +
+                             std::to_string(elements_.size()) + " elements where " +
+                             std::to_string(n) + " were asked for");
+  }
+  void fill(std::vector<T>& input) const override { fill_copies(elements_, input); }
+
+ private:
+  std::string name_;
+  Generate generate_;
+  std::decay_t<std::invoke_result_t<Generate&, std::uint64_t, std::uint64_t>> elements_;
+};
+
+// REQUIRES: one work and one input at least, distinct names of works and
+// of inputs (else std::invalid_argument).
+void require_study(std::vector<std::string> const& works, std::vector<std::string> const& inputs);
 
 }  // namespace detail
 
@@ -192,8 +224,9 @@ class study {
     sizes_ = std::move(list);
     return *this;
   }
-  // The input shapes, each measured over every size.
-  study& shapes(std::vector<counters::shape> list) {
+  // The input shapes, each measured over every size: shapes of the
+  // enumeration, or counters::nearly_sorted(fraction).
+  study& shapes(std::vector<input_shape> list) {
     shapes_ = std::move(list);
     return *this;
   }
@@ -219,16 +252,38 @@ class study {
   // How a number k of a shape (in [0, n)) becomes an element: map(k) returns
   // something T is constructible from (student{name_of(k), k} for
   // value_counter<student>). Without a mapping, T must be a number or a
-  // counted value that wraps one.
+  // counted value that wraps one. The study's own inputs are not mapped.
   template <class Map>
   study& elements(Map map) {
     using element = std::decay_t<std::invoke_result_t<Map&, std::uint64_t>>;
     static_assert(
         std::is_constructible_v<T, element const&>,
         "study::elements: the study's element type must be constructible from what the mapping returns");
-    make_source_ = [map]() -> std::unique_ptr<detail::element_source<T>> {
-      return std::make_unique<detail::mapped_source<T, element, Map>>(map);
+    map_shape_ = [map](input_shape const& s) -> std::unique_ptr<detail::element_source<T>> {
+      return std::make_unique<detail::mapped_source<T, element, Map>>(s, map);
     };
+    return *this;
+  }
+  // Inputs of the caller's own, measured beside the shapes and named as a
+  // shape is, on the page and in every sweep's context: generate(n, seed)
+  // returns n elements (a std::vector or any container with size(), of
+  // what T is constructible from), once per size and repetition, for all
+  // works; repetition r gets seed + r. A study given inputs of its own but
+  // no shapes measures on those inputs alone.
+  // REQUIRES (checked by run): a name no shape or other inputs have, and n
+  // elements made (else std::logic_error naming the inputs).
+  template <class Generate>
+  study& inputs(std::string name, Generate generate) {
+    static_assert(std::is_invocable_v<Generate&, std::uint64_t, std::uint64_t>,
+                  "study::inputs: the inputs are made as generate(n, seed)");
+    using made = std::decay_t<std::invoke_result_t<Generate&, std::uint64_t, std::uint64_t>>;
+    static_assert(std::is_constructible_v<T, typename made::value_type const&>,
+                  "study::inputs: the study's element type must be constructible from each element "
+                  "the generator returns");
+    own_.push_back({name, [name, generate]() -> std::unique_ptr<detail::element_source<T>> {
+                      return std::make_unique<detail::generated_source<T, Generate>>(name,
+                                                                                     generate);
+                    }});
     return *this;
   }
   // A work to measure, called as work(input) with its own copy of the input.
@@ -255,16 +310,34 @@ class study {
     std::string name;
     work_function run;
   };
+  // Inputs of one kind, by name: how to make the source of their elements.
+  struct named_inputs {
+    std::string name;
+    std::function<std::unique_ptr<detail::element_source<T>>()> source;
+  };
 
   template <class Visitor>
   static std::function<sweep<U>()> make_view(Visitor const& visitor) {
     return [visitor] { return sweep<U>(visitor); };
   }
 
-  std::unique_ptr<detail::element_source<T>> source() const {
-    if (make_source_) return make_source_();
+  // Every input measured on: the shapes (random unless set, or unless the
+  // study has inputs of its own), then the study's own.
+  std::vector<named_inputs> all_inputs() const {
+    std::vector<named_inputs> all;
+    std::vector<input_shape> const shapes = shapes_        ? *shapes_
+                                            : own_.empty() ? std::vector<input_shape>{shape::random}
+                                                           : std::vector<input_shape>{};
+    for (input_shape const& s : shapes)
+      all.push_back({s.name(), [this, s] { return source_of(s); }});
+    all.insert(all.end(), own_.begin(), own_.end());
+    return all;
+  }
+
+  std::unique_ptr<detail::element_source<T>> source_of(input_shape const& s) const {
+    if (map_shape_) return map_shape_(s);
     if constexpr (std::is_arithmetic_v<typename detail::number_of<T>::type>) {
-      return std::make_unique<detail::number_source<T>>();
+      return std::make_unique<detail::number_source<T>>(s);
     } else {
       throw std::logic_error(
           "study::run: the elements are not numbers; give study::elements(map), which turns each number of "
@@ -274,11 +347,12 @@ class study {
 
   std::string title_;
   std::vector<std::uint64_t> sizes_;
-  std::vector<counters::shape> shapes_{counters::shape::random};
+  std::optional<std::vector<input_shape>> shapes_;
   std::size_t repetitions_ = 1;
   std::uint64_t seed_ = default_seed;
   std::function<sweep<U>()> view_;
-  std::function<std::unique_ptr<detail::element_source<T>>()> make_source_;
+  std::function<std::unique_ptr<detail::element_source<T>>(input_shape const&)> map_shape_;
+  std::vector<named_inputs> own_;
   std::vector<named_work> works_;
 };
 
@@ -289,21 +363,25 @@ study_results<U> study<T, U>::run() const {
     detail::require_run(w.name, sizes_, repetitions_, "study::run");
     names.push_back(w.name);
   }
-  detail::require_study(names, shapes_);
-  std::unique_ptr<detail::element_source<T>> const elements = source();
+  std::vector<named_inputs> const inputs = all_inputs();
+  std::vector<std::string> input_names;
+  for (auto const& i : inputs) input_names.push_back(i.name);
+  detail::require_study(names, input_names);
+  std::vector<std::unique_ptr<detail::element_source<T>>> sources;
+  for (auto const& i : inputs) sources.push_back(i.source());
 
   study_results<U> results;
   results.title_ = title_;
   results.works_ = names;
-  results.shapes_ = shapes_;
+  results.shapes_ = input_names;
   results.sizes_ = sizes_;
-  results.sweeps_.reserve(works_.size() * shapes_.size());
+  results.sweeps_.reserve(works_.size() * inputs.size());
   for (auto const& w : works_)
-    for (counters::shape s : shapes_) {
+    for (auto const& i : inputs) {
       results.sweeps_.push_back(view_());
       run_context& context = results.sweeps_.back().context();
       context.work = w.name;
-      context.shape = to_string(s);
+      context.shape = i.name;
       context.seed = seed_;
     }
 
@@ -311,13 +389,13 @@ study_results<U> study<T, U>::run() const {
   recorder.require_tags("study::run");
   std::vector<typename sweep<U>::records_type> records(works_.size());
   input_type input;
-  for (std::size_t k = 0; k < shapes_.size(); ++k)
+  for (std::size_t k = 0; k < inputs.size(); ++k)
     for (std::uint64_t const n : sizes_) {
       for (std::size_t r = 0; r < repetitions_; ++r)
         for (std::size_t w = 0; w < works_.size(); ++w) {
           recorder.pause();
-          if (w == 0) elements->make(shapes_[k], detail::to_size(n, "study::run"), seed_ + r);
-          elements->fill(input);
+          if (w == 0) sources[k]->make(detail::to_size(n, "study::run"), seed_ + r);
+          sources[k]->fill(input);
           recorder.resume();
           works_[w].run(input);
           recorder.record();
@@ -327,7 +405,7 @@ study_results<U> study<T, U>::run() const {
           recorder.clear_records();
         }
       for (std::size_t w = 0; w < works_.size(); ++w) {
-        results.sweeps_[w * shapes_.size() + k].add(n, records[w]);
+        results.sweeps_[w * inputs.size() + k].add(n, records[w]);
         records[w].clear();
       }
     }
