@@ -1,4 +1,6 @@
-// What a study costs beside the work it measures: four sorting algorithms
+// What a study costs beside the work it measures, in time and in memory.
+//
+// Time: four sorting algorithms
 // on three input shapes at the powers of two from 1 to 2^16, three
 // repetitions each, counted through a study and followed by every report
 // (laws, the wide table and wide CSV of every column, each sweep's CSV and
@@ -7,6 +9,13 @@
 // (each shape's numbers once per size and repetition, a fresh copy of the
 // counted elements for every work), the same algorithms on the same counted
 // values, and nothing else.
+//
+// Memory: the heap a study's run takes at its peak, over what was in use
+// before, for one work (std::sort) on random inputs of 16 elements with
+// 10^3 to 10^6 repetitions: the repetitions are reduced as they come in, so
+// the peak must not grow with their number.
+
+#include "heap_usage.hpp"
 
 #include <counters/columns.hpp>
 #include <counters/runner.hpp>
@@ -93,7 +102,33 @@ void same_calls_bare(benchmark::State& state) {
   }
 }
 
+void study_memory(benchmark::State& state) {
+  auto const repetitions_now = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    std::size_t const before = bench::heap_in_use();
+    bench::reset_heap_peak();
+    auto const results = counters::study<element>()
+                             .sizes({16})
+                             .repetitions(repetitions_now)
+                             .work("std::sort", algorithms.front().second)
+                             .run();
+    benchmark::DoNotOptimize(results.sweeps().data());
+    state.counters["peak_kB"] = static_cast<double>(bench::heap_peak() - before) / 1000.0;
+  }
+}
+
 }  // namespace
+
+// Memory is the same in every round: one round, one run each.
+BENCHMARK(study_memory)
+    ->Name("study/memory")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One run per round: each takes long enough for the CPU clock, and fifteen
 // rounds keep make bench within its minutes.

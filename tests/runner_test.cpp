@@ -205,20 +205,28 @@ void expect_same_sweep(counters::sweep<> const& a, counters::sweep<> const& b) {
 
 void sort_values(std::vector<value>& v) { std::sort(v.begin(), v.end()); }
 
-// Catches the recorder's rows read otherwise than its records' maps: the
-// same records through both forms of add, with "gen" risen, with one
-// repetition (its own spread) and with several (medians and spread).
+// Catches the recorder's rows read otherwise than its records' maps, or
+// records taken one at a time reduced otherwise than all at once: the same
+// records through both forms of add and through take, with "gen" risen,
+// with one repetition (its own spread) and with several (medians and
+// spread).
 TEST(Sweep, TakesARecorderAsItTakesItsRecords) {
   std::size_t longest = 1000;
-  for (std::size_t const repetitions : {std::size_t{1}, std::size_t{4}}) {
+  for (std::size_t const repetitions : {std::size_t{1}, std::size_t{4}, std::size_t{7}}) {
     counters::sweep<> by_rows(compares_and_constructions());
     counters::sweep<> by_maps(compares_and_constructions());
+    counters::sweep<> by_record(compares_and_constructions());
     counters::recorder<> recorder;
+    // The same stretches, its records taken and cleared one by one.
+    counters::recorder<> single;
     std::vector<value> v;
     for (std::uint64_t n = 1; n <= 32; n *= 2) {
+      by_record.begin_size(n);
       for (std::size_t r = 0; r < repetitions; ++r) {
         recorder.pause();
+        single.pause();
         v = counters::make_input<value>(shape::random, n, 11 + r);
+        single.resume();
         recorder.resume();
         sort_values(v);
         // A chain of copies longer than any before: "gen" rises.
@@ -227,12 +235,17 @@ TEST(Sweep, TakesARecorderAsItTakesItsRecords) {
         chain.reserve(longest);
         while (chain.size() < longest) chain.push_back(chain.back());
         recorder.record();
+        single.record();
+        by_record.take(single);
+        single.clear_records();
       }
+      by_record.end_size();
       by_rows.add(n, recorder);
       by_maps.add(n, recorder.records());
       recorder.clear_records();
     }
     expect_same_sweep(by_rows, by_maps);
+    expect_same_sweep(by_rows, by_record);
     for (auto const& point : by_rows.series("Total", operator_type::generation))
       EXPECT_GT(point.count, 0) << "n = " << point.size;
     auto const last = by_rows.points().back().rows.at(by_rows.rows().size() - 1);

@@ -257,12 +257,9 @@ TEST(Study, RefusesWhatWouldMeasureNothingTwiceOrTheWrongThing) {
 }
 
 TEST(Study, FindsItsSweepsByWorkAndShape) {
-  auto const results = counters::study<value>()
-                           .sizes({1, 2})
-                           .shapes({shape::sorted})
-                           .work("a", sort)
-                           .work("b", sort)
-                           .run();
+  std::vector<shape> const sorted{shape::sorted};  // a list of shapes as the caller keeps it
+  auto const results =
+      counters::study<value>().sizes({1, 2}).shapes(sorted).work("a", sort).work("b", sort).run();
   EXPECT_EQ(&results.at("b", shape::sorted), &results.sweeps()[1]);
   EXPECT_THROW(results.at("c", shape::sorted), std::out_of_range);
   EXPECT_THROW(results.at("a", shape::random), std::out_of_range);

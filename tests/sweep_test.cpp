@@ -8,6 +8,7 @@
 #include <counters/fit.hpp>
 #include <counters/sweep_data.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/recorder.hpp>
 #include <counters/sweep.hpp>
 #include <counters/sweep_report.hpp>
 #include <counters/visitors.hpp>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -253,6 +255,103 @@ TEST(Sweep, RefusedAddLeavesItAsItWas) {
   one.add(4, records{{{"a", counts(1, 0, 0)}}});
   EXPECT_THROW(one.add(2, records{{{"a", counts(1, 0, 0)}}}), std::invalid_argument);
   EXPECT_EQ(one.points().size(), 1u);
+}
+
+// Catches medians, least and greatest taken otherwise than from every
+// record: the median is the value at index count / 2 of the sorted values
+// of a cell, as the report tables take it, whatever the order, the ties and
+// the number of records, and whether a size comes at once or record by
+// record.
+TEST(Sweep, MediansAndSpreadOfManyRecordsAreThoseOfEveryRecord) {
+  std::vector<int> many;
+  std::uint64_t state = 7;
+  for (int i = 0; i < 301; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    many.push_back(static_cast<int>(state >> 60));  // 16 values, many ties
+  }
+  std::vector<std::vector<int>> const cases{
+      {7}, {7, 7, 7, 7}, {5, 1, 5, 3}, {1, 2}, {2, 1}, {3, 3, 1, 1, 2}, {0, 9, 0, 9, 0, 9}, many,
+  };
+  for (auto const& copied : cases) {
+    records rs;
+    for (int const c : copied) rs.push_back({{"a", counts(c, 1, 0)}});
+    counters::sweep<int> sweep(copies_and_compares());
+    sweep.add(1, rs);
+    std::vector<int> sorted = copied;
+    std::sort(sorted.begin(), sorted.end());
+    auto const row = sweep.points().front().rows[0];
+    std::string const what = "copies " + std::to_string(copied.size()) + " records, first " +
+                             std::to_string(copied.front());
+    EXPECT_EQ(row.kinds[copies], sorted[sorted.size() / 2]) << what;
+    EXPECT_EQ(row.kinds_min[copies], sorted.front()) << what;
+    EXPECT_EQ(row.kinds_max[copies], sorted.back()) << what;
+    // "Copies" is x(y) + x(?): its median is that of the kinds, its spread
+    // that of the records' own columns.
+    EXPECT_EQ(row.columns[0], sorted[sorted.size() / 2] + 1) << what;
+    EXPECT_EQ(row.columns_min[0], sorted.front() + 1) << what;
+    EXPECT_EQ(row.columns_max[0], sorted.back() + 1) << what;
+    EXPECT_EQ(row.kinds_min[converts], 1) << what;
+    EXPECT_EQ(row.kinds_max[converts], 1) << what;
+  }
+}
+
+// Catches a size taken record by record that can be begun twice, taken or
+// ended without being begun, or that leaves a half-made size behind when a
+// record or its end is refused.
+TEST(Sweep, ASizeTakenRecordByRecordIsBegunTakenAndEndedInOrder) {
+  counters::recorder<int> recorder;  // the distribute experiment's types count in int
+  counters::sweep<int> sweep(copies_and_compares());
+  auto const refused = [&](char const* what, auto const& call, char const* message) {
+    try {
+      call();
+      ADD_FAILURE() << what << ": no exception";
+    } catch (std::logic_error const& e) {
+      EXPECT_STREQ(e.what(), message) << what;
+    }
+  };
+  refused(
+      "take before begin", [&] { sweep.take(recorder); },
+      "sweep::take: no size was begun; begin one with begin_size");
+  refused(
+      "end before begin", [&] { sweep.end_size(); },
+      "sweep::end_size: no size was begun; begin one with begin_size");
+  sweep.begin_size(4);
+  refused(
+      "begin twice", [&] { sweep.begin_size(8); },
+      "sweep::begin_size: size 4 was begun and not ended; end it with end_size first");
+  refused(
+      "add while begun",
+      [&] {
+        sweep.add(8, records{{{"a", counts(1, 0, 0)}}});
+      },
+      "sweep::add: size 4 was begun and not ended; end it with end_size first");
+  refused(
+      "end without records", [&] { sweep.end_size(); },
+      "sweep::end_size: there are no records to report");
+  EXPECT_TRUE(sweep.empty());
+  // The refusal abandoned size 4: it may begin again.
+  sweep.begin_size(4);
+  recorder.record();
+  sweep.take(recorder);
+  sweep.take(recorder);  // the same record again: two records
+  sweep.end_size();
+  ASSERT_EQ(sweep.points().size(), 1u);
+  EXPECT_EQ(sweep.points().front().repetitions, 2u);
+  refused(
+      "a size not above the last", [&] { sweep.begin_size(4); },
+      "sweep::begin_size: size 4 must be greater than the last size added, 4");
+  sweep.begin_size(8);
+  sweep.take(recorder);
+  refused(
+      "another number of records than the first size", [&] { sweep.end_size(); },
+      "sweep::end_size: size 8 comes with 1 records where size 4 came with 2; clear the recorder's "
+      "records after adding each size (recorder.clear_records())");
+  EXPECT_EQ(sweep.points().size(), 1u);
+  sweep.begin_size(8);
+  sweep.take(recorder);
+  sweep.take(recorder);
+  sweep.end_size();
+  EXPECT_EQ(sweep.points().size(), 2u);
 }
 
 // One record of one tag "a" that copies `copy` times and compares `compare`

@@ -104,6 +104,72 @@ void require_run(std::string const& work, std::vector<std::uint64_t> const& size
   }
 }
 
+template <class U>
+void cell_tallies<U>::reset(std::size_t cells) {
+  for (std::size_t const cell : varied_) values_[cell].clear();
+  varied_.clear();
+  least_.resize(cells);
+  greatest_.resize(cells);
+  if (values_.size() < cells) values_.resize(cells);
+}
+
+template <class U>
+void cell_tallies<U>::add(U const* values, std::size_t seen) {
+  std::size_t const cells = least_.size();
+  if (seen == 0) {
+    std::copy(values, values + cells, least_.begin());
+    one_ = true;
+    return;
+  }
+  if (one_) {
+    std::copy(least_.begin(), least_.end(), greatest_.begin());
+    one_ = false;
+  }
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    U const value = values[cell];
+    U& least = least_[cell];
+    U& greatest = greatest_[cell];
+    // A cell whose least is its greatest has taken one value so far.
+    if (value == least && value == greatest) continue;
+    auto& taken = values_[cell];
+    if (least == greatest) {
+      varied_.push_back(cell);
+      taken.emplace_back(least, seen);
+    }
+    auto const at = std::lower_bound(taken.begin(), taken.end(), value,
+                                     [](auto const& entry, U v) { return entry.first < v; });
+    if (at != taken.end() && at->first == value)
+      ++at->second;
+    else
+      taken.emplace(at, value, 1);
+    least = std::min(least, value);
+    greatest = std::max(greatest, value);
+  }
+}
+
+template <class U>
+bool cell_tallies<U>::medians(U* out, std::size_t first, std::size_t end, std::size_t count) const {
+  // A cell that took one value has it for its median; the others, the
+  // element at index count / 2 of the sorted values, as the report tables
+  // take it.
+  std::copy(least_.begin() + static_cast<std::ptrdiff_t>(first),
+            least_.begin() + static_cast<std::ptrdiff_t>(end), out);
+  bool varied = false;
+  for (std::size_t const cell : varied_) {
+    if (cell < first || cell >= end) continue;
+    varied = true;
+    std::size_t below = 0;
+    for (auto const& [value, times] : values_[cell]) {
+      below += times;
+      if (below > count / 2) {
+        out[cell - first] = value;
+        break;
+      }
+    }
+  }
+  return varied;
+}
+
 }  // namespace detail
 
 namespace {
@@ -154,6 +220,17 @@ template <class U>
       "sweep::add: a sum of the row \"Total\" beyond the count type was not found");
 }
 
+// What refusals of a size's records and of its end are opened by: add's
+// name where add gathers it, else take's or end_size's.
+template <class U>
+char const* taking(detail::gathered_size<U> const& g) noexcept {
+  return g.operation ? g.operation : "sweep::take";
+}
+template <class U>
+char const* ending(detail::gathered_size<U> const& g) noexcept {
+  return g.operation ? g.operation : "sweep::end_size";
+}
+
 // Series, laws, tables and files read counts as 64-bit signed integers: a
 // count type that holds more (64-bit unsigned) has every cell checked, so
 // that nothing reads a count of the sweep as negative, or refuses what
@@ -197,27 +274,37 @@ void sweep<U>::set_columns(std::vector<std::string> labels) {
 }
 
 template <class U>
-void sweep<U>::require_next(std::uint64_t size, std::size_t count, bool tagged) const {
+void sweep<U>::require_above(std::uint64_t size, char const* operation) const {
   if (!points_.empty() && size <= points_.back().size)
-    throw std::invalid_argument("sweep::add: size " + std::to_string(size) +
+    throw std::invalid_argument(std::string(operation) + ": size " + std::to_string(size) +
                                 " must be greater than the last size added, " +
                                 std::to_string(points_.back().size));
+}
+
+template <class U>
+void sweep<U>::require_records(std::uint64_t size, std::size_t count, bool tagged,
+                               char const* operation) const {
+  // The messages are made only when they are needed: this runs for every
+  // size.
+  auto const opening = [operation] { return std::string(operation) + ": "; };
   if (count != 0 && !tagged)
     throw std::logic_error(
-        "sweep::add: the records hold no tags: no counted type of the recorder's count type had "
-        "registered when it was constructed");
+        opening() +
+        "the records hold no tags: no counted type of the recorder's count type had registered when it "
+        "was constructed");
   if (!points_.empty() && count != 0 && count != points_.front().repetitions)
     throw std::invalid_argument(
-        "sweep::add: size " + std::to_string(size) + " comes with " + std::to_string(count) +
+        opening() + "size " + std::to_string(size) + " comes with " + std::to_string(count) +
         " records where size " + std::to_string(points_.front().size) + " came with " +
         std::to_string(points_.front().repetitions) +
         "; clear the recorder's records after adding each size (recorder.clear_records())");
-  if (count == 0) throw std::logic_error("sweep::add: there are no records to report");
+  if (count == 0) throw std::logic_error(opening() + "there are no records to report");
 }
 
 template <class U>
 void sweep<U>::add(std::uint64_t size, records_type const& records) {
-  require_next(size, records.size(), records.empty() || !records.front().empty());
+  require_above(size, "sweep::add");
+  require_records(size, records.size(), records.empty() || !records.front().empty(), "sweep::add");
   // The records as rows: each tag of the first record as wide as its widest
   // count vector in any record, narrower ones filled with zeros.
   auto const& first = records.front();
@@ -261,27 +348,71 @@ void sweep<U>::add(std::uint64_t size, records_type const& records) {
       std::copy(counts.begin(), counts.end(),
                 data.begin() + static_cast<std::ptrdiff_t>(r * row_width + offsets[i]));
     }
-  add_rows(size, {&names, offsets.data(), widths.data(), row_width, data.data(), records.size()});
+  begin(size, "sweep::add");
+  take_rows({&names, offsets.data(), widths.data(), row_width, data.data(), records.size()});
+  end_size();
 }
 
 template <class U>
 void sweep<U>::add(std::uint64_t size, recorder<U> const& recorder) {
   detail::flat_tags const& tags = recorder.flat_;
-  require_next(size, recorder.record_count_, !tags.names.empty());
-  add_rows(size, {&tags.names, tags.name_offset.data(), tags.name_width.data(), tags.record_width,
-                  recorder.records_.data(), recorder.record_count_});
+  require_above(size, "sweep::add");
+  require_records(size, recorder.record_count_, !tags.names.empty(), "sweep::add");
+  begin(size, "sweep::add");
+  take(recorder);
+  end_size();
 }
 
 template <class U>
-void sweep<U>::add_rows(std::uint64_t size, detail::record_rows<U> const& records) {
+void sweep<U>::begin_size(std::uint64_t size) {
+  begin(size, "sweep::begin_size");
+  gathering_.operation = nullptr;
+}
+
+template <class U>
+void sweep<U>::begin(std::uint64_t size, char const* operation) {
+  if (gathering_.active)
+    throw std::logic_error(std::string(operation) + ": size " + std::to_string(gathering_.size) +
+                           " was begun and not ended; end it with end_size first");
+  require_above(size, operation);
+  gathering_.active = true;
+  gathering_.operation = operation;
+  gathering_.size = size;
+  gathering_.records = 0;
+}
+
+template <class U>
+void sweep<U>::take(recorder<U> const& recorder) {
+  if (!gathering_.active)
+    throw std::logic_error("sweep::take: no size was begun; begin one with begin_size");
+  detail::flat_tags const& tags = recorder.flat_;
+  if (recorder.record_count_ == 0) return;
+  if (tags.names.empty()) {
+    gathering_.active = false;
+    require_records(0, 1, false, "sweep::take");
+  }
+  take_rows({&tags.names, tags.name_offset.data(), tags.name_width.data(), tags.record_width,
+             recorder.records_.data(), recorder.record_count_});
+}
+
+template <class U>
+std::vector<std::string> const& sweep<U>::gathered_names() const noexcept {
+  // The first size keeps its tags; later sizes have those of rows().
+  return points_.empty() ? gathering_.names : rows_;
+}
+
+template <class U>
+void sweep<U>::start_tallies(detail::record_rows<U> const& records) {
+  detail::gathered_size<U>& g = gathering_;
+  auto const opening = [&g] { return std::string(taking(g)) + ": "; };
   std::vector<std::string> const& names = *records.names;
   std::size_t const tags = names.size();
   if (std::find(names.begin(), names.end(), total_label) != names.end())
-    throw std::invalid_argument(std::string("sweep::add: no tag may be named \"") + total_label +
+    throw std::invalid_argument(opening() + "no tag may be named \"" + total_label +
                                 "\", the label of the row that combines them");
   if (!points_.empty() &&
       (tags + 1 != rows_.size() || !std::equal(names.begin(), names.end(), rows_.begin())))
-    throw std::invalid_argument("sweep::add: the records of size " + std::to_string(size) +
+    throw std::invalid_argument(opening() + "the records of size " + std::to_string(g.size) +
                                 " hold other tags than those of the first size");
   // Every row is as wide as the widest count vector, so that all have the
   // same kinds.
@@ -289,7 +420,7 @@ void sweep<U>::add_rows(std::uint64_t size, detail::record_rows<U> const& record
   std::size_t widest = 0;
   for (std::size_t i = 0; i < tags; ++i) {
     if (records.widths[i] < basic_kind_count)
-      throw std::invalid_argument("sweep::add: the count vector of \"" + names[i] +
+      throw std::invalid_argument(opening() + "the count vector of \"" + names[i] +
                                   "\" holds fewer counts than there are kinds");
     if (records.widths[i] > width) {
       width = records.widths[i];
@@ -297,160 +428,196 @@ void sweep<U>::add_rows(std::uint64_t size, detail::record_rows<U> const& record
     }
   }
   if (width != basic_kind_count && width != kind_count)
-    throw std::invalid_argument("sweep::add: the count vector of \"" + names[widest] +
+    throw std::invalid_argument(opening() + "the count vector of \"" + names[widest] +
                                 "\" does not hold one count per kind");
+  if (points_.empty()) g.names = names;
+  g.widths.assign(records.widths, records.widths + tags);
+  g.width = width;
+  g.cells.reset((tags + 1) * (width + columns_.size()));
+}
 
-  // The point's rows go to one block: per row its kinds (the medians) and
-  // its columns, then, for more than one record, the least and greatest of
-  // each (one record is its own median, least and greatest). It is made in
-  // cells_, after each record's own rows (for more than one record), and
-  // followed by the rows the visitor views.
-  std::size_t const row_count = tags + 1;
-  std::size_t const repetitions = records.count;
-  bool const spread = repetitions > 1;
-  std::size_t const c = columns_.size();
-  row_table table;
-  table.rows_ = row_count;
-  table.kinds_ = width;
-  table.columns_ = c;
-  table.spread_ = spread;
-  std::size_t const stride = table.stride();
-  std::size_t const record_rows = spread ? repetitions * row_count : 0;
-  std::size_t const kind_rows = record_rows + row_count;
-  std::size_t const block_at = record_rows * width;
-  std::size_t const views_at = block_at + row_count * stride;
-  // Grown, never shrunk: after the first size, add allocates only the
-  // point's own block.
-  std::size_t const room = views_at + 2 * kind_rows * width;
-  if (cells_.size() < room) cells_.resize(room);
-  U* const cells = cells_.data();
-  U* const block = cells + block_at;
-  // Row v of kinds: a record's own row, or a row of the block.
-  auto const kinds_of_row = [&](std::size_t v) -> U* {
-    return v < record_rows ? cells + v * width : block + (v - record_rows) * stride;
-  };
-
-  // Each record's rows: its tags, then "Total", which adds them up but
-  // takes the highest "gen", the highest copy generation.
-  std::size_t const gen = slot(operator_type::generation);
-  for (std::size_t r = 0; r < repetitions; ++r) {
-    U const* const record = records.data + r * records.row_width;
-    U* const total = kinds_of_row(r * row_count + tags);
-    std::fill_n(total, width, U(0));
-    bool overflow = false;
-    for (std::size_t i = 0; i < tags; ++i) {
-      U const* const counts = record + records.offsets[i];
-      std::size_t const w = records.widths[i];
-      std::fill(std::copy(counts, counts + w, kinds_of_row(r * row_count + i)),
-                kinds_of_row(r * row_count + i) + width, U(0));
-      U const highest = std::max(total[gen], counts[gen]);
-      overflow |= add_row(total, counts, gen);
-      overflow |= add_row(total + gen + 1, counts + gen + 1, w - gen - 1);
-      total[gen] = highest;
+template <class U>
+void sweep<U>::take_rows(detail::record_rows<U> const& records) {
+  detail::gathered_size<U>& g = gathering_;
+  try {
+    if (g.records == 0)
+      start_tallies(records);
+    else if (records.names->size() != g.widths.size() ||
+             !std::equal(g.widths.begin(), g.widths.end(), records.widths) ||
+             !std::equal(records.names->begin(), records.names->end(), gathered_names().begin()))
+      throw std::invalid_argument(std::string(taking(g)) + ": the records of size " +
+                                  std::to_string(g.size) +
+                                  " hold other tags or widths than its first record");
+    make_room(g.widths.size() + 1);
+    for (std::size_t r = 0; r < records.count; ++r) {
+      record_rows_of(records.data + r * records.row_width, records);
+      g.cells.add(cells_.data(), g.records);
+      ++g.records;
     }
-    if (overflow) refuse_total(record, records, gen);
+  } catch (...) {
+    g.active = false;
+    throw;
   }
-  if (spread) {
-    // The median of each cell over the records, as the report tables take
-    // it: the element at index count / 2 of the sorted values.
-    std::vector<U> column(repetitions);
-    auto const middle = column.begin() + static_cast<std::ptrdiff_t>(repetitions / 2);
-    for (std::size_t i = 0; i < row_count; ++i)
-      for (std::size_t k = 0; k < width; ++k) {
-        for (std::size_t r = 0; r < repetitions; ++r)
-          column[r] = kinds_of_row(r * row_count + i)[k];
-        std::nth_element(column.begin(), middle, column.end());
-        kinds_of_row(record_rows + i)[k] = *middle;
-      }
-  }
+}
 
+template <class U>
+void sweep<U>::make_room(std::size_t row_count) {
+  // The rows of kinds and their columns, then each row's view, and that of
+  // each row without "gen": grown, never shrunk.
+  std::size_t const width = gathering_.width;
+  std::size_t const room = row_count * (width + columns_.size()) + 2 * row_count * width;
+  if (cells_.size() < room) cells_.resize(room);
+}
+
+template <class U>
+void sweep<U>::record_rows_of(U const* record, detail::record_rows<U> const& records) {
+  // Each tag's row, then "Total", which adds them up but takes the highest
+  // "gen", the highest copy generation.
+  std::size_t const width = gathering_.width;
+  std::size_t const tags = records.names->size();
+  std::size_t const gen = slot(operator_type::generation);
+  U* const rows = cells_.data();
+  U* const total = rows + tags * width;
+  std::fill_n(total, width, U(0));
+  bool overflow = false;
+  for (std::size_t i = 0; i < tags; ++i) {
+    U const* const counts = record + records.offsets[i];
+    std::size_t const w = records.widths[i];
+    std::fill(std::copy(counts, counts + w, rows + i * width), rows + (i + 1) * width, U(0));
+    U const highest = std::max(total[gen], counts[gen]);
+    overflow |= add_row(total, counts, gen);
+    overflow |= add_row(total + gen + 1, counts + gen + 1, w - gen - 1);
+    total[gen] = highest;
+  }
+  if (overflow) refuse_total(record, records, gen);
+  view_rows(tags + 1);
+}
+
+template <class U>
+void sweep<U>::view_rows(std::size_t row_count) {
   // The visitor's view of every row, and of each row with a "gen" as that
   // row without it, which the sum adds up: all in one call, on copies.
+  detail::gathered_size<U> const& g = gathering_;
+  std::size_t const width = g.width;
+  std::size_t const c = columns_.size();
+  std::size_t const gen = slot(operator_type::generation);
+  U* const rows = cells_.data();
+  U* const out = rows + row_count * width;
+  std::size_t const views_at = row_count * (width + c);
+  U* const views = rows + views_at;
   std::vector<std::size_t>& counted = counted_;
-  counted.resize(kind_rows);
-  std::size_t view_rows = kind_rows;
-  U* const views = cells + views_at;
-  for (std::size_t v = 0; v < kind_rows; ++v) {
-    U const* const row = kinds_of_row(v);
+  counted.resize(row_count);
+  std::size_t view_count = row_count;
+  for (std::size_t v = 0; v < row_count; ++v) {
+    U const* const row = rows + v * width;
     std::copy(row, row + width, views + v * width);
-    counted[v] = row[gen] == U(0) ? v : view_rows++;
+    counted[v] = row[gen] == U(0) ? v : view_count++;
   }
-  for (std::size_t v = 0; v < kind_rows; ++v)
+  for (std::size_t v = 0; v < row_count; ++v)
     if (counted[v] != v) {
       std::copy(views + v * width, views + (v + 1) * width, views + counted[v] * width);
       views[counted[v] * width + gen] = U(0);
     }
-  lengths_.resize(view_rows);
-  view_(cells_, views_at, view_rows, width, lengths_.data());
+  lengths_.resize(view_count);
+  view_(cells_, views_at, view_count, width, lengths_.data());
 
+  std::vector<std::string> const& names = gathered_names();
   auto const label = [&](std::size_t v) -> std::string {
-    std::size_t const i = v % row_count;
-    return i < tags ? names[i] : total_label;
+    return v + 1 < row_count ? names[v] : total_label;
   };
-  // Writes a row's columns to out: the visitor's view, then "Sum" of the
-  // view without "gen", which is no count.
+  // Each row's columns: the visitor's view, then "Sum" of the view without
+  // "gen", which is no count.
   std::size_t const shown = c - 1;
-  auto const columns_of = [&](std::size_t v, U* out) {
+  for (std::size_t v = 0; v < row_count; ++v) {
     if (lengths_[v] != shown || lengths_[counted[v]] != shown)
-      throw std::invalid_argument("sweep::add: the visitor's view of \"" + label(v) +
+      throw std::invalid_argument(std::string(taking(g)) + ": the visitor's view of \"" + label(v) +
                                   "\" has another number of columns than its labels");
     U const* const first = views + v * width;
     U const* const without_gen = views + counted[v] * width;
+    U* const columns = out + v * c;
     U sum = 0;
     for (std::size_t k = 0; k < shown; ++k) {
-      out[k] = first[k];
+      columns[k] = first[k];
       detail::add_count(sum, without_gen[k], [&] {
-        return "sweep::add: the \"" + std::string(sum_column) + "\" of \"" + label(v) +
-               "\" at size " + std::to_string(size);
+        return std::string(taking(g)) + ": the \"" + sum_column + "\" of \"" + label(v) +
+               "\" at size " + std::to_string(g.size);
       });
     }
-    out[shown] = sum;
-  };
+    columns[shown] = sum;
+  }
+}
 
-  std::array<U, basic_kind_count + 1> own_columns;
-  for (std::size_t i = 0; i < row_count; ++i) {
-    U* const out = block + i * stride;
-    U* const out_columns = out + width;
-    columns_of(record_rows + i, out_columns);
-    if (!spread) continue;
-    // The spread: each record's own row and its columns, cell by cell.
-    U* const kinds_min = out_columns + c;
-    U* const kinds_max = kinds_min + width;
-    U* const columns_min = kinds_max + width;
-    U* const columns_max = columns_min + c;
-    for (std::size_t r = 0; r < repetitions; ++r) {
-      std::size_t const v = r * row_count + i;
-      U const* const own = kinds_of_row(v);
-      columns_of(v, own_columns.data());
-      for (std::size_t k = 0; k < width; ++k) {
-        kinds_min[k] = r == 0 ? own[k] : std::min(kinds_min[k], own[k]);
-        kinds_max[k] = r == 0 ? own[k] : std::max(kinds_max[k], own[k]);
-      }
-      for (std::size_t k = 0; k < c; ++k) {
-        columns_min[k] = r == 0 ? own_columns[k] : std::min(columns_min[k], own_columns[k]);
-        columns_max[k] = r == 0 ? own_columns[k] : std::max(columns_max[k], own_columns[k]);
-      }
+template <class U>
+void sweep<U>::end_size() {
+  detail::gathered_size<U>& g = gathering_;
+  if (!g.active)
+    throw std::logic_error("sweep::end_size: no size was begun; begin one with begin_size");
+  try {
+    std::uint64_t const size = g.size;
+    require_records(size, g.records, true, ending(g));
+    // The point's rows in one block: per row its kinds (the medians) and
+    // its columns (the visitor's view of the medians), then, for more than
+    // one record, the least and greatest of each (one record is its own
+    // median, least and greatest).
+    std::size_t const row_count = g.widths.size() + 1;
+    std::size_t const width = g.width;
+    std::size_t const c = columns_.size();
+    std::size_t const kinds = row_count * width;
+    std::size_t const repetitions = g.records;
+    bool const spread = repetitions > 1;
+    row_table table;
+    table.rows_ = row_count;
+    table.kinds_ = width;
+    table.columns_ = c;
+    table.spread_ = spread;
+    std::size_t const stride = table.stride();
+    // One record's rows and columns are still where taking it left them;
+    // of several, the medians are made there, and their columns are the
+    // visitor's view of them (where no count varied, every record's).
+    make_room(row_count);
+    U* const cells = cells_.data();
+    if (spread) {
+      if (g.cells.medians(cells, 0, kinds, repetitions))
+        view_rows(row_count);
+      else
+        g.cells.medians(cells + kinds, kinds, kinds + row_count * c, repetitions);
     }
-  }
-  table.counts_.assign(block, block + row_count * stride);
+    std::vector<U>& block = table.counts_;
+    block.reserve(row_count * stride);
+    for (std::size_t i = 0; i < row_count; ++i) {
+      std::size_t const row = i * width;
+      std::size_t const columns = kinds + i * c;
+      block.insert(block.end(), cells + row, cells + row + width);
+      block.insert(block.end(), cells + columns, cells + columns + c);
+      if (!spread) continue;
+      for (std::size_t k = 0; k < width; ++k) block.push_back(g.cells.least(row + k));
+      for (std::size_t k = 0; k < width; ++k) block.push_back(g.cells.greatest(row + k));
+      for (std::size_t k = 0; k < c; ++k) block.push_back(g.cells.least(columns + k));
+      for (std::size_t k = 0; k < c; ++k) block.push_back(g.cells.greatest(columns + k));
+    }
 
-  bool const first = points_.empty();
-  std::vector<std::string> labels;
-  if (first) {
-    labels = names;
-    labels.emplace_back(total_label);
-  }
-  require_series_range<U>(table, first ? labels : rows_, columns_, size);
+    bool const first = points_.empty();
+    std::vector<std::string> labels;
+    if (first) {
+      labels = g.names;
+      labels.emplace_back(total_label);
+    }
+    require_series_range<U>(table, first ? labels : rows_, columns_, size);
 
-  // Room first, so that nothing below throws; grown by doubling.
-  if (points_.size() == points_.capacity())
-    points_.reserve(std::max<std::size_t>(8, 2 * points_.size()));
-  if (first) {
-    rows_ = std::move(labels);
-    context_.repetitions = repetitions;
+    // Room first, so that nothing below throws; grown by doubling.
+    if (points_.size() == points_.capacity())
+      points_.reserve(std::max<std::size_t>(8, 2 * points_.size()));
+    if (first) {
+      rows_ = std::move(labels);
+      context_.repetitions = repetitions;
+    }
+    points_.push_back(point{size, std::move(table), repetitions});
+    laws_.clear();
+  } catch (...) {
+    g.active = false;
+    throw;
   }
-  points_.push_back(point{size, std::move(table), repetitions});
-  laws_.clear();
+  g.active = false;
 }
 
 template <class U>

@@ -12,8 +12,9 @@
 //
 // For every size and repetition it pauses its recorder, makes the input
 // (the previous one is destroyed there too, so neither counts), resumes,
-// runs the work on it and records; after the repetitions of a size it adds
-// their records to the sweep and clears them.
+// runs the work on it and records; each record goes into the sweep's
+// statistics of its size as it is made (sweep::take), so that memory does
+// not grow with the repetitions.
 
 #include <counters/columns.hpp>
 #include <counters/context.hpp>
@@ -75,21 +76,24 @@ void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Pr
   using input_type = std::decay_t<decltype(call_prepare(prepare, 0, 0))>;
   if constexpr (std::is_void_v<input_type>) {
     for (std::uint64_t const n : sizes) {
+      result.begin_size(n);
       for (std::size_t r = 0; r < repetitions; ++r) {
         recorder.pause();
         call_prepare(prepare, n, seed + r);
         recorder.resume();
         work();
         recorder.record();
+        result.take(recorder);
+        recorder.clear_records();
       }
-      result.add(n, recorder);
-      recorder.clear_records();
+      result.end_size();
     }
   } else {
     // Outside the loop, so that the input is made and destroyed while the
     // recorder is paused.
     std::optional<input_type> input;
     for (std::uint64_t const n : sizes) {
+      result.begin_size(n);
       for (std::size_t r = 0; r < repetitions; ++r) {
         recorder.pause();
         input.reset();
@@ -97,9 +101,10 @@ void measure_sizes(sweep<U>& result, std::vector<std::uint64_t> const& sizes, Pr
         recorder.resume();
         work(*input);
         recorder.record();
+        result.take(recorder);
+        recorder.clear_records();
       }
-      result.add(n, recorder);
-      recorder.clear_records();
+      result.end_size();
     }
   }
 }

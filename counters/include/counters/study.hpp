@@ -13,10 +13,12 @@
 //
 // For every shape, size and repetition the input is made once, while the
 // recorder is paused: the shape's numbers (their order, ties and runs), each
-// turned into an element by the study's mapping. Each work then gets its
-// own fresh copy of those elements (made while paused, with room for
-// exactly n, as the sweep runner makes its inputs) and only the work is
-// counted. Every work keeps, per shape, what a sweep keeps (rows, columns,
+// turned into an element by the study's mapping, or the elements of the
+// study's own inputs. Each work then gets its own fresh copy of those
+// elements (made while paused, with room for exactly n, as the sweep runner
+// makes its inputs) and only the work is counted; each record goes into
+// its sweep's statistics as it is made, so that memory does not grow with
+// the repetitions. Every work keeps, per shape, what a sweep keeps (rows, columns,
 // spread; laws through to_data), its context naming the work, the shape and
 // the seed.
 
@@ -31,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -230,6 +233,14 @@ class study {
     shapes_ = std::move(list);
     return *this;
   }
+  // The same from a list of shapes as the caller keeps it: a
+  // std::vector<counters::shape>, an array.
+  template <class Shapes>
+  study& shapes(Shapes const& list) {
+    using std::begin;
+    using std::end;
+    return shapes(std::vector<input_shape>(begin(list), end(list)));
+  }
   // How often every work runs at every size and shape; repetition r gets the
   // seed seed + r, so that random shapes differ between repetitions (and
   // never between works).
@@ -385,12 +396,18 @@ study_results<U> study<T, U>::run() const {
       context.seed = seed_;
     }
 
+  // Each record is taken into its sweep as soon as it is made, and the
+  // recorder's records cleared: what a size keeps does not grow with its
+  // repetitions.
   recorder<U> recorder;
   recorder.require_tags("study::run");
-  std::vector<typename sweep<U>::records_type> records(works_.size());
   input_type input;
   for (std::size_t k = 0; k < inputs.size(); ++k)
     for (std::uint64_t const n : sizes_) {
+      auto const sweep_of = [&](std::size_t w) -> sweep<U>& {
+        return results.sweeps_[w * inputs.size() + k];
+      };
+      for (std::size_t w = 0; w < works_.size(); ++w) sweep_of(w).begin_size(n);
       for (std::size_t r = 0; r < repetitions_; ++r)
         for (std::size_t w = 0; w < works_.size(); ++w) {
           recorder.pause();
@@ -400,14 +417,11 @@ study_results<U> study<T, U>::run() const {
           works_[w].run(input);
           recorder.record();
           // Between a record and the next pause nothing counted may run:
-          // moving a record is plain bookkeeping.
-          records[w].push_back(recorder.records().back());
+          // taking a record is plain bookkeeping.
+          sweep_of(w).take(recorder);
           recorder.clear_records();
         }
-      for (std::size_t w = 0; w < works_.size(); ++w) {
-        results.sweeps_[w * inputs.size() + k].add(n, records[w]);
-        records[w].clear();
-      }
+      for (std::size_t w = 0; w < works_.size(); ++w) sweep_of(w).end_size();
     }
   return results;
 }

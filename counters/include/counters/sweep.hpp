@@ -35,6 +35,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace counters {
@@ -86,6 +87,51 @@ struct record_rows {
   std::size_t row_width;
   U const* data;
   std::size_t count;  // how many records
+};
+
+// What each cell of a size's rows counted over its records, for their
+// medians, least and greatest: per cell the least and the greatest value,
+// and, once a cell has taken more than one value, each distinct value with
+// how many records gave it, in order. It grows with the distinct values,
+// never with the records; what it holds is kept for the next size.
+template <class U>
+class cell_tallies {
+ public:
+  // Starts over with cells cells.
+  void reset(std::size_t cells);
+  // Adds one record's value of every cell; seen is how many records were
+  // added before.
+  void add(U const* values, std::size_t seen);
+  U least(std::size_t cell) const noexcept { return least_[cell]; }
+  U greatest(std::size_t cell) const noexcept { return one_ ? least_[cell] : greatest_[cell]; }
+  // Writes to out the median of each cell from first to end: the value at
+  // index count / 2 of the count values it took, sorted. Returns whether
+  // any of those cells took more than one value.
+  bool medians(U* out, std::size_t first, std::size_t end, std::size_t count) const;
+
+ private:
+  std::vector<U> least_;
+  std::vector<U> greatest_;  // unset while one record was added
+  bool one_ = false;
+  std::vector<std::vector<std::pair<U, std::size_t>>> values_;
+  std::vector<std::size_t> varied_;  // the cells that took more than one value
+};
+
+// A size whose records come one or a few at a time (sweep::begin_size to
+// end_size), each reduced at once to the size's statistics.
+template <class U>
+struct gathered_size {
+  bool active = false;
+  // What its refusals name: "sweep::add" where add gathers it; none where
+  // the caller does, and take and end_size name themselves.
+  char const* operation = nullptr;
+  std::uint64_t size = 0;
+  std::size_t records = 0;
+  std::vector<std::string> names;   // the tags of the first size's first record
+  std::vector<std::size_t> widths;  // the widths of its first record's count vectors
+  std::size_t width = 0;            // every row's: the widest
+  // Per row (tags, then "Total") its kinds, then per row its columns.
+  cell_tallies<U> cells;
 };
 
 }  // namespace detail
@@ -243,10 +289,28 @@ class sweep {
   void add(std::uint64_t size, records_type const& records);
 
   // Keeps the counts of the records a recorder holds, as
-  // add(size, recorder.records()) does, without making the records' maps:
-  // what the sweep runner calls after each size.
+  // add(size, recorder.records()) does, without making the records' maps.
   // REQUIRES: as add.
   void add(std::uint64_t size, recorder<U> const& recorder);
+
+  // Keeps the counts of one size whose records come as they are made:
+  // begin_size(size), then take(recorder) whenever the recorder holds
+  // records of the size (clearing them before the next are made), then
+  // end_size(), which keeps the size as add would have kept its records
+  // all at once. Each record is reduced as it is taken (per cell, each
+  // distinct count and how often it came), so that memory grows with the
+  // distinct counts, not with the records: what the runner and studies do.
+  // REQUIRES: begin_size: no size begun and not ended (else
+  // std::logic_error); size greater than every size added (else
+  // std::invalid_argument). take: a size begun (else std::logic_error);
+  // records as add requires, with the tags and widths of the size's first
+  // (else std::invalid_argument). end_size: a size begun, taking one record
+  // at least and as many as the first size had (else std::logic_error or
+  // std::invalid_argument). A requirement that fails in take or end_size
+  // abandons the size: the sweep is as before begin_size.
+  void begin_size(std::uint64_t size);
+  void take(recorder<U> const& recorder);
+  void end_size();
 
   // The tags of the first size in name order, then "Total"; empty before
   // the first add.
@@ -292,12 +356,31 @@ class sweep {
   // REQUIRES: distinct labels, none "Sum" (else std::invalid_argument).
   void set_columns(std::vector<std::string> labels);
   std::size_t row_index(std::string const& row, char const* operation) const;
-  // REQUIRES: size above the last; records (count of them) come with tags
-  // (else std::logic_error); as many as the first size had; one at least
-  // (else std::logic_error).
-  void require_next(std::uint64_t size, std::size_t count, bool tagged) const;
-  // The work of add once the records are rows of counts.
-  void add_rows(std::uint64_t size, detail::record_rows<U> const& records);
+  // REQUIRES: size above the last (else std::invalid_argument).
+  void require_above(std::uint64_t size, char const* operation) const;
+  // REQUIRES: records (count of them) come with tags (else
+  // std::logic_error); as many as the first size had (else
+  // std::invalid_argument); one at least (else std::logic_error).
+  void require_records(std::uint64_t size, std::size_t count, bool tagged,
+                       char const* operation) const;
+  // begin_size, its messages opened by operation.
+  void begin(std::uint64_t size, char const* operation);
+  // take, once the records are rows of counts.
+  void take_rows(detail::record_rows<U> const& records);
+  // The first records of a size: its rows' tags and width, and room for
+  // their tallies.
+  void start_tallies(detail::record_rows<U> const& records);
+  // The tags of the size being gathered, in name order.
+  std::vector<std::string> const& gathered_names() const noexcept;
+  // Makes room in cells_ for row_count rows, their columns and views.
+  void make_room(std::size_t row_count);
+  // Writes the rows of one record to the front of cells_ (its tags, then
+  // "Total", each as wide as the size's rows), then the visitor's columns
+  // of each (see view_rows). REQUIRES: as add.
+  void record_rows_of(U const* record, detail::record_rows<U> const& records);
+  // Writes the visitor's columns of the first row_count rows of cells_,
+  // "Sum" last (the view without "gen"), after those rows.
+  void view_rows(std::size_t row_count);
 
   // The visitor's view of count rows of cells, width apart, the first at
   // offset: rewrites each and writes the length of the part to keep to
@@ -310,7 +393,10 @@ class sweep {
   std::vector<point> points_;
   run_context context_;
   detail::law_cache laws_;
-  // Room that add reuses from one size to the next.
+  // The size being gathered, between begin_size and end_size; its room is
+  // kept for the next.
+  detail::gathered_size<U> gathering_;
+  // Room that taking records reuses from one record to the next.
   std::vector<U> cells_;
   std::vector<std::size_t> lengths_;
   std::vector<std::size_t> counted_;
