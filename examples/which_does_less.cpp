@@ -40,6 +40,7 @@ int main() try {
   counters::write_wide_table(std::cout, data, "Compare", options);
   counters::write_wide_csv("which_does_less.csv", data, "Compare", options);
   counters::write_plot("which_does_less.svg", data, "Compare", options);
+  counters::write_ratio_plot("which_does_less_ratio.svg", data, "Compare", options);
   counters::write_page("which_does_less.html", data, options);
   if (!std::cout.flush()) throw std::runtime_error("cannot write to standard output");
 } catch (std::exception const& e) {  // names what could not be written
