@@ -212,16 +212,19 @@ class input_shape {
       if (info.shape == shape_) return info.random;
     return false;
   }
-  // The shape of the enumeration it is, if it is one.
+  // Whether it is one of the shapes of the enumeration.
   bool built_in() const noexcept { return !nearly_; }
+  // That shape, where it is one (sorted for a nearly sorted shape).
   counters::shape base() const noexcept { return shape_; }
   // The fraction of its elements out of place; 0 for the shapes above.
   double displaced() const noexcept { return nearly_ ? fraction_ : 0; }
 
+  // Whether two input shapes make the same inputs.
   friend bool operator==(input_shape const& a, input_shape const& b) noexcept {
     return a.nearly_ == b.nearly_ &&
            (a.nearly_ ? a.fraction_ == b.fraction_ : a.shape_ == b.shape_);
   }
+  // Whether they make other inputs.
   friend bool operator!=(input_shape const& a, input_shape const& b) noexcept { return !(a == b); }
 
   // The values of the shape for n elements, each in [0, n), passed in order
@@ -255,6 +258,8 @@ class input_shape {
   bool nearly_ = false;
 };
 
+// Sorted, with round(fraction * n) of its n elements out of place (see
+// input_shape). REQUIRES: 0 <= fraction <= 1 (else std::invalid_argument).
 inline input_shape nearly_sorted(double fraction) {
   if (!(fraction >= 0 && fraction <= 1))
     throw std::invalid_argument(

@@ -18,9 +18,9 @@
 // elements (made while paused, with room for exactly n, as the sweep runner
 // makes its inputs) and only the work is counted; each record goes into
 // its sweep's statistics as it is made, so that memory does not grow with
-// the repetitions. Every work keeps, per shape, what a sweep keeps (rows, columns,
-// spread; laws through to_data), its context naming the work, the shape and
-// the seed.
+// the repetitions. Every work keeps, per shape, what a sweep keeps (rows,
+// columns, spread; laws through to_data), its context naming the work, the
+// shape and the seed.
 
 #include <counters/columns.hpp>
 #include <counters/recorder.hpp>
