@@ -219,13 +219,13 @@ class input_shape {
   // The fraction of its elements out of place; 0 for the shapes above.
   double displaced() const noexcept { return nearly_ ? fraction_ : 0; }
 
-  // Whether two input shapes make the same inputs.
-  friend bool operator==(input_shape const& a, input_shape const& b) noexcept {
-    return a.nearly_ == b.nearly_ &&
-           (a.nearly_ ? a.fraction_ == b.fraction_ : a.shape_ == b.shape_);
+  // Whether two input shapes are one: the same shape, or nearly sorted
+  // with fractions of one name (equal to six digits).
+  friend bool operator==(input_shape const& a, input_shape const& b) {
+    return a.nearly_ == b.nearly_ && (a.nearly_ ? a.name() == b.name() : a.shape_ == b.shape_);
   }
   // Whether they make other inputs.
-  friend bool operator!=(input_shape const& a, input_shape const& b) noexcept { return !(a == b); }
+  friend bool operator!=(input_shape const& a, input_shape const& b) { return !(a == b); }
 
   // The values of the shape for n elements, each in [0, n), passed in order
   // to put (a callable taking a std::uint64_t).
