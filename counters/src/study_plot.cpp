@@ -408,17 +408,18 @@ std::string drawn(plot_spec spec, bool document) {
   return opening(spec, frame, document) + axes_of(spec, frame) + lines_of(spec, frame) + "</svg>\n";
 }
 
-// The counts of one column: a line per work and shape, then the column's
-// curves.
-plot_spec counts_plot(study_data const& data, detail::column_view const& view, bool log_log) {
-  plot_spec spec;
-  spec.heading = view.column + ": " + detail::listed(data.works);
-  spec.subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
-                  (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
-                  detail::listed(data.shapes) + " inputs";
-  if (log_log) spec.subtitle += "; logarithmic axes";
-  spec.y_label = view.column;
-  spec.x_scale = spec.y_scale = log_log ? scale::logarithmic : scale::from_zero;
+// What every plot of a column says under its title: the row, the
+// repetitions, the shapes.
+std::string measured(study_data const& data, detail::column_view const& view) {
+  return "row " + view.row + ", median of " + std::to_string(view.repetitions) +
+         (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
+         detail::listed(data.shapes) + " inputs";
+}
+
+// A line per work and shape, work by work, the value at size i of work w
+// on shape s being value(w, s, i).
+template <class Value>
+void add_work_lines(plot_spec& spec, study_data const& data, Value const& value) {
   for (std::size_t w = 0; w < data.works.size(); ++w)
     for (std::size_t s = 0; s < data.shapes.size(); ++s) {
       plot_line l;
@@ -428,10 +429,23 @@ plot_spec counts_plot(study_data const& data, detail::column_view const& view, b
       l.work_name = data.works[w];
       l.shape_name = data.shapes[s];
       for (std::size_t i = 0; i < data.sizes.size(); ++i)
-        l.points.emplace_back(static_cast<double>(data.sizes[i]),
-                              static_cast<double>(view.series[s][w].medians[i]));
+        l.points.emplace_back(static_cast<double>(data.sizes[i]), value(w, s, i));
       spec.lines.push_back(std::move(l));
     }
+}
+
+// The counts of one column: a line per work and shape, then the column's
+// curves.
+plot_spec counts_plot(study_data const& data, detail::column_view const& view, bool log_log) {
+  plot_spec spec;
+  spec.heading = view.column + ": " + detail::listed(data.works);
+  spec.subtitle = measured(data, view);
+  if (log_log) spec.subtitle += "; logarithmic axes";
+  spec.y_label = view.column;
+  spec.x_scale = spec.y_scale = log_log ? scale::logarithmic : scale::from_zero;
+  add_work_lines(spec, data, [&view](std::size_t w, std::size_t s, std::size_t i) {
+    return static_cast<double>(view.series[s][w].medians[i]);
+  });
   for (reference const& curve : view.curves) {
     plot_line l;
     l.name = curve.name();
@@ -454,9 +468,7 @@ plot_spec ratio_plot(study_data const& data, detail::column_view const& view) {
   std::string const of = divisor ? divisor->name() : data.works.front();
   plot_spec spec;
   spec.heading = view.column + " / " + of + ": " + detail::listed(data.works);
-  spec.subtitle = "row " + view.row + ", median of " + std::to_string(view.repetitions) +
-                  (view.repetitions == 1 ? " repetition; " : " repetitions; ") +
-                  detail::listed(data.shapes) + " inputs; " +
+  spec.subtitle = measured(data, view) + "; " +
                   (divisor ? "1 is " + of : "1 is " + of + "'s count on the same input");
   spec.y_label = view.column + " / " + of;
   spec.x_scale = scale::logarithmic;
@@ -466,22 +478,11 @@ plot_spec ratio_plot(study_data const& data, detail::column_view const& view) {
   auto const divided = [](double count, double by) {
     return by > 0 && std::isfinite(by) ? count / by : std::numeric_limits<double>::quiet_NaN();
   };
-  for (std::size_t w = 0; w < data.works.size(); ++w)
-    for (std::size_t s = 0; s < data.shapes.size(); ++s) {
-      plot_line l;
-      l.name = data.works[w] + ", " + data.shapes[s];
-      l.work = w;
-      l.shape = s;
-      l.work_name = data.works[w];
-      l.shape_name = data.shapes[s];
-      for (std::size_t i = 0; i < data.sizes.size(); ++i) {
-        auto const n = static_cast<double>(data.sizes[i]);
-        double const by =
-            divisor ? (*divisor)(data.sizes[i]) : static_cast<double>(view.series[s][0].medians[i]);
-        l.points.emplace_back(n, divided(static_cast<double>(view.series[s][w].medians[i]), by));
-      }
-      spec.lines.push_back(std::move(l));
-    }
+  add_work_lines(spec, data, [&](std::size_t w, std::size_t s, std::size_t i) {
+    double const by =
+        divisor ? (*divisor)(data.sizes[i]) : static_cast<double>(view.series[s][0].medians[i]);
+    return divided(static_cast<double>(view.series[s][w].medians[i]), by);
+  });
   if (divisor) {
     plot_line l;
     l.name = divisor->name();
