@@ -190,7 +190,7 @@ struct plot_line {
 };
 
 // What a plot shows, before anything is placed.
-struct plot_spec {
+struct plot_content {
   std::string heading;   // the title, wrapped to as many lines as it takes
   std::string subtitle;  // the row, the repetitions, the shapes, the axes
   std::string y_label;
@@ -233,13 +233,13 @@ void mark_same_points(std::vector<plot_line>& lines) {
 // box below the title lines, the legend below the box.
 class plot_frame {
  public:
-  explicit plot_frame(plot_spec const& spec)
-      : title_lines_(detail::wrapped(spec.heading, title_characters)),
-        x_axis_(fitted(spec, true)),
-        y_axis_(fitted(spec, false)) {
+  explicit plot_frame(plot_content const& content)
+      : title_lines_(detail::wrapped(content.heading, title_characters)),
+        x_axis_(fitted(content, true)),
+        y_axis_(fitted(content, false)) {
     top_ = 28 + line_height * static_cast<double>(title_lines_.size()) + 22;
     bottom_ = top_ + plot_height;
-    height_ = bottom_ + 56 + legend_line * static_cast<double>(spec.lines.size()) + 8;
+    height_ = bottom_ + 56 + legend_line * static_cast<double>(content.lines.size()) + 8;
   }
 
   std::vector<std::string> const& title_lines() const noexcept { return title_lines_; }
@@ -257,12 +257,12 @@ class plot_frame {
 
  private:
   // The axis of n (along) or of the values, over every line's points.
-  static axis fitted(plot_spec const& spec, bool along) {
+  static axis fitted(plot_content const& content, bool along) {
     double least_positive = std::numeric_limits<double>::infinity();
     double least = std::numeric_limits<double>::infinity();
     double greatest = 0;
     bool any = false;
-    for (plot_line const& l : spec.lines)
+    for (plot_line const& l : content.lines)
       for (auto const& [n, v] : l.points) {
         if (!std::isfinite(v)) continue;
         double const t = along ? n : v;
@@ -273,7 +273,7 @@ class plot_frame {
       }
     if (!std::isfinite(least_positive)) least_positive = 1;
     if (!any) least = greatest = 1;
-    return axis(least_positive, least, greatest, along ? spec.x_scale : spec.y_scale);
+    return axis(least_positive, least, greatest, along ? content.x_scale : content.y_scale);
   }
 
   std::vector<std::string> title_lines_;
@@ -286,12 +286,12 @@ class plot_frame {
 
 // The document's opening: the picture's size and label, its background,
 // the title lines and the subtitle.
-std::string opening(plot_spec const& spec, plot_frame const& frame, bool document) {
+std::string opening(plot_content const& content, plot_frame const& frame, bool document) {
   using detail::escape_markup;
-  std::string const label = escape_markup(spec.heading + "; " + spec.subtitle);
+  std::string const label = escape_markup(content.heading + "; " + content.subtitle);
   std::string svg;
   if (document) svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + spec.classes + "\" width=\"" +
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"" + content.classes + "\" width=\"" +
          number(width) + "\" height=\"" + number(frame.height()) + "\" viewBox=\"0 0 " +
          number(width) + " " + number(frame.height()) + "\" role=\"img\" aria-label=\"" + label +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n";
@@ -305,12 +305,12 @@ std::string opening(plot_spec const& spec, plot_frame const& frame, bool documen
            escape_markup(lines[i]) + "</text>\n";
   svg += "<text class=\"subtitle\" x=\"" + number(width / 2) + "\" y=\"" +
          number(frame.top() - 14) + "\" text-anchor=\"middle\" fill=\"#444444\">" +
-         escape_markup(spec.subtitle) + "</text>\n";
+         escape_markup(content.subtitle) + "</text>\n";
   return svg;
 }
 
 // The grid, the ticks and their labels, the box and the axes' names.
-std::string axes_of(plot_spec const& spec, plot_frame const& frame) {
+std::string axes_of(plot_content const& content, plot_frame const& frame) {
   double const top = frame.top();
   double const bottom = frame.bottom();
   std::string svg = "<g class=\"axes\" stroke=\"#dddddd\">\n";
@@ -337,14 +337,14 @@ std::string axes_of(plot_spec const& spec, plot_frame const& frame) {
          "\" text-anchor=\"middle\" stroke=\"none\">n</text>\n";
   svg += "<text transform=\"translate(" + number(18) + " " + number(top + plot_height / 2) +
          ") rotate(-90)\" text-anchor=\"middle\" stroke=\"none\">" +
-         detail::escape_markup(spec.y_label) + "</text>\n";
+         detail::escape_markup(content.y_label) + "</text>\n";
   return svg + "</g>\n";
 }
 
 // The lines, each with its title, then the legend, an entry per line; a
 // line and its legend entry share a number (data-line), by which the page
 // highlights the line whose entry is hovered.
-std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
+std::string lines_of(plot_content const& content, plot_frame const& frame) {
   using detail::escape_markup;
   auto const points_of = [&](plot_line const& l) {
     std::string text;
@@ -358,8 +358,8 @@ std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
   double legend_y = frame.bottom() + 60;
   std::string legend;
   std::string svg = "<g class=\"lines\" fill=\"none\" stroke-width=\"1.8\">\n";
-  for (std::size_t i = 0; i < spec.lines.size(); ++i) {
-    plot_line const& l = spec.lines[i];
+  for (std::size_t i = 0; i < content.lines.size(); ++i) {
+    plot_line const& l = content.lines[i];
     std::string const name = escape_markup(l.name);
     std::string const y = number(legend_y);
     std::string const line = " data-line=\"" + std::to_string(i) + "\"";
@@ -380,9 +380,9 @@ std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
       std::string const dash =
           l.same_as ? std::string(" stroke-dasharray=\"6 6\"") : dash_of(l.shape);
       double const aside = 6 * static_cast<double>(l.beneath);
-      std::string const same =
-          l.same_as ? " (" + spec.same + " " + escape_markup(spec.lines[*l.same_as].name) + ")"
-                    : "";
+      std::string const same = l.same_as ? " (" + content.same + " " +
+                                               escape_markup(content.lines[*l.same_as].name) + ")"
+                                         : "";
       svg += "<g class=\"line\"" + line + "><title>" + name + same + "</title>\n";
       svg += "<polyline class=\"work\" data-work=\"" + escape_markup(l.work_name) +
              "\" data-shape=\"" + escape_markup(l.shape_name) + "\"" +
@@ -402,10 +402,11 @@ std::string lines_of(plot_spec const& spec, plot_frame const& frame) {
   return svg + "</g>\n<g class=\"legend\">\n" + legend + "</g>\n";
 }
 
-std::string drawn(plot_spec spec, bool document) {
-  mark_same_points(spec.lines);
-  plot_frame const frame(spec);
-  return opening(spec, frame, document) + axes_of(spec, frame) + lines_of(spec, frame) + "</svg>\n";
+std::string drawn(plot_content content, bool document) {
+  mark_same_points(content.lines);
+  plot_frame const frame(content);
+  return opening(content, frame, document) + axes_of(content, frame) + lines_of(content, frame) +
+         "</svg>\n";
 }
 
 // What every plot of a column says under its title: the row, the
@@ -419,7 +420,7 @@ std::string measured(study_data const& data, detail::column_view const& view) {
 // A line per work and shape, work by work, the value at size i of work w
 // on shape s being value(w, s, i).
 template <class Value>
-void add_work_lines(plot_spec& spec, study_data const& data, Value const& value) {
+void add_work_lines(plot_content& content, study_data const& data, Value const& value) {
   for (std::size_t w = 0; w < data.works.size(); ++w)
     for (std::size_t s = 0; s < data.shapes.size(); ++s) {
       plot_line l;
@@ -430,20 +431,20 @@ void add_work_lines(plot_spec& spec, study_data const& data, Value const& value)
       l.shape_name = data.shapes[s];
       for (std::size_t i = 0; i < data.sizes.size(); ++i)
         l.points.emplace_back(static_cast<double>(data.sizes[i]), value(w, s, i));
-      spec.lines.push_back(std::move(l));
+      content.lines.push_back(std::move(l));
     }
 }
 
 // The counts of one column: a line per work and shape, then the column's
 // curves.
-plot_spec counts_plot(study_data const& data, detail::column_view const& view, bool log_log) {
-  plot_spec spec;
-  spec.heading = view.column + ": " + detail::listed(data.works);
-  spec.subtitle = measured(data, view);
-  if (log_log) spec.subtitle += "; logarithmic axes";
-  spec.y_label = view.column;
-  spec.x_scale = spec.y_scale = log_log ? scale::logarithmic : scale::from_zero;
-  add_work_lines(spec, data, [&view](std::size_t w, std::size_t s, std::size_t i) {
+plot_content counts_plot(study_data const& data, detail::column_view const& view, bool log_log) {
+  plot_content content;
+  content.heading = view.column + ": " + detail::listed(data.works);
+  content.subtitle = measured(data, view);
+  if (log_log) content.subtitle += "; logarithmic axes";
+  content.y_label = view.column;
+  content.x_scale = content.y_scale = log_log ? scale::logarithmic : scale::from_zero;
+  add_work_lines(content, data, [&view](std::size_t w, std::size_t s, std::size_t i) {
     return static_cast<double>(view.series[s][w].medians[i]);
   });
   for (reference const& curve : view.curves) {
@@ -452,33 +453,33 @@ plot_spec counts_plot(study_data const& data, detail::column_view const& view, b
     l.reference = true;
     for (std::uint64_t const n : data.sizes)
       l.points.emplace_back(static_cast<double>(n), curve(n));
-    spec.lines.push_back(std::move(l));
+    content.lines.push_back(std::move(l));
   }
-  return spec;
+  return content;
 }
 
 // The counts of one column divided by the column's ratio reference (or its
 // first curve, or else the first work's count on the same shape and size),
 // on a linear axis fitted to the ratios, against n on a logarithmic one.
 // Sizes where the divisor is 0 have no point.
-plot_spec ratio_plot(study_data const& data, detail::column_view const& view) {
+plot_content ratio_plot(study_data const& data, detail::column_view const& view) {
   std::optional<reference> const divisor = view.ratio            ? view.ratio
                                            : view.curves.empty() ? std::nullopt
                                                                  : std::optional(view.curves[0]);
   std::string const of = divisor ? divisor->name() : data.works.front();
-  plot_spec spec;
-  spec.heading = view.column + " / " + of + ": " + detail::listed(data.works);
-  spec.subtitle = measured(data, view) + "; " +
-                  (divisor ? "1 is " + of : "1 is " + of + "'s count on the same input");
-  spec.y_label = view.column + " / " + of;
-  spec.x_scale = scale::logarithmic;
-  spec.y_scale = scale::fitted;
-  spec.classes = "plot ratio";
-  if (!divisor) spec.same = "same ratios as";
+  plot_content content;
+  content.heading = view.column + " / " + of + ": " + detail::listed(data.works);
+  content.subtitle = measured(data, view) + "; " +
+                     (divisor ? "1 is " + of : "1 is " + of + "'s count on the same input");
+  content.y_label = view.column + " / " + of;
+  content.x_scale = scale::logarithmic;
+  content.y_scale = scale::fitted;
+  content.classes = "plot ratio";
+  if (!divisor) content.same = "same ratios as";
   auto const divided = [](double count, double by) {
     return by > 0 && std::isfinite(by) ? count / by : std::numeric_limits<double>::quiet_NaN();
   };
-  add_work_lines(spec, data, [&](std::size_t w, std::size_t s, std::size_t i) {
+  add_work_lines(content, data, [&](std::size_t w, std::size_t s, std::size_t i) {
     double const by =
         divisor ? (*divisor)(data.sizes[i]) : static_cast<double>(view.series[s][0].medians[i]);
     return divided(static_cast<double>(view.series[s][w].medians[i]), by);
@@ -489,9 +490,9 @@ plot_spec ratio_plot(study_data const& data, detail::column_view const& view) {
     l.reference = true;
     for (std::uint64_t const n : data.sizes)
       l.points.emplace_back(static_cast<double>(n), divided((*divisor)(n), (*divisor)(n)));
-    spec.lines.push_back(std::move(l));
+    content.lines.push_back(std::move(l));
   }
-  return spec;
+  return content;
 }
 
 }  // namespace
