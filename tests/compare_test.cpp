@@ -61,7 +61,7 @@ std::string json_text(counters::sweep_data const& data) {
 
 TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   auto const before = run("sort", {2, 4, 8, 16}, [](int n) { return n * n; });
-  auto const after = run("sort", {4, 8, 16, 32}, [](int n) { return n == 8 ? 0 : 2 * n; });
+  auto const after = run("sort", {4, 8, 16, 32, 64}, [](int n) { return n == 8 ? 0 : 2 * n; });
   counters::comparison const c = counters::compare(before, after, "a.json", "b.json");
   EXPECT_TRUE(c.notes.empty());
   ASSERT_EQ(c.series.size(), 4u);  // sort and Total, Compare and Sum

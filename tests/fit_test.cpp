@@ -7,13 +7,16 @@
 #include "refusals.hpp"
 
 #include <counters/fit.hpp>
+#include <counters/shapes.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,7 @@ namespace {
 using counters::data_point;
 using counters::fit_options;
 using counters::fraction;
+using counters::growth_ratio;
 using counters::law;
 using counters::law_verdict;
 using counters::term;
@@ -84,47 +88,94 @@ term n_log_squared() {
       });
 }
 
+// The law's value at n, rounded, from its coefficients.
+double rounded_value(law const& l, std::uint64_t n) {
+  double value = 0;
+  for (std::size_t i = 0; i < l.terms.size(); ++i)
+    value += l.coefficients[i] * l.terms[i].rounded(n);
+  return value;
+}
+
+double relative_error(double value, std::int64_t count) {
+  return std::fabs(value - static_cast<double>(count)) /
+         std::max(1.0, std::fabs(static_cast<double>(count)));
+}
+
 // What a verdict promises, over the sizes the law does not leave out as
 // undefined for one of its terms. Exact from n: every point from n on is
 // reproduced, the one before it is not, and the range holds two points per
-// term and half of the points at least. Least squares, over the sizes from
-// its first one on: the error is what the law makes of them, within the
-// tolerance, with two sizes per term at least; a law that fits from a later
-// size than the first keeps half of the sizes at least.
+// term and half of the points at least. Least squares from n: every count
+// from n on is within the tolerance, the largest error is the one stated,
+// and the count before n is not within it (the range is as long as it can
+// be). Lower terms vary from n: every count from n on lies between the
+// leading term plus the least and plus the greatest multiple of the lower
+// term, and both are reached. Growth between: the count over the slower
+// term rises over the sizes shown. No law fits: the error is what the
+// candidate makes of the sizes from n on.
 void expect_honest(law const& l, std::vector<data_point> const& given, std::string const& what) {
   std::vector<data_point> samples;
+  bool const names_undefined = l.exact() || l.fits() || l.verdict == law_verdict::no_law_fits;
   for (data_point const& point : given) {
     bool const undefined =
         std::find(l.undefined_at.begin(), l.undefined_at.end(), point.size) != l.undefined_at.end();
     bool const defined = std::all_of(l.terms.begin(), l.terms.end(), [&](term const& t) {
       return std::isfinite(t.rounded(point.size));
     });
-    EXPECT_EQ(undefined, !defined) << what << ": n = " << point.size;
-    if (!undefined) samples.push_back(point);
+    if (names_undefined) {
+      EXPECT_EQ(undefined, !defined) << what << ": n = " << point.size;
+    }
+    if (defined) samples.push_back(point);
   }
   if (l.verdict == law_verdict::too_few_points) return;
+  std::vector<data_point> covered;
+  for (data_point const& point : samples)
+    if (point.size >= l.from) covered.push_back(point);
+  ASSERT_FALSE(covered.empty()) << what;
+  EXPECT_EQ(l.from, covered.front().size) << what;
+  if (l.verdict == law_verdict::growth_between) {
+    ASSERT_GE(l.ratios.size(), 2u) << what;
+    EXPECT_GT(l.ratios.back().ratio, l.ratios.front().ratio) << what << ": " << l;
+    for (growth_ratio const& r : l.ratios) {
+      auto const at = std::find_if(covered.begin(), covered.end(),
+                                   [&](data_point const& p) { return p.size == r.size; });
+      ASSERT_NE(at, covered.end()) << what;
+      EXPECT_NEAR(r.ratio, static_cast<double>(at->count) / l.terms.front().rounded(r.size),
+                  1e-9 * std::fabs(r.ratio))
+          << what;
+    }
+    return;
+  }
   ASSERT_EQ(l.coefficients.size(), l.terms.size()) << what;
-  if (!l.exact()) {
-    std::vector<data_point> covered;
-    for (data_point const& point : samples)
-      if (point.size >= l.from) covered.push_back(point);
-    ASSERT_FALSE(covered.empty()) << what;
-    EXPECT_EQ(l.from, covered.front().size) << what;
-    EXPECT_EQ(l.sizes, covered.size()) << what;
-    if (l.fits() && l.from > samples.front().size) {
-      EXPECT_GE(2 * covered.size(), given.size()) << what;
-    }
-    double largest = 0;
+  if (l.verdict == law_verdict::lower_terms_vary) {
+    ASSERT_EQ(l.lower_term.size(), 1u) << what;
+    double least = std::numeric_limits<double>::infinity();
+    double greatest = -least;
     for (data_point const& point : covered) {
-      double value = 0;
-      for (std::size_t i = 0; i < l.terms.size(); ++i)
-        value += l.coefficients[i] * l.terms[i].rounded(point.size);
-      largest = std::max(largest, std::fabs(value - static_cast<double>(point.count)) /
-                                      std::max(1.0, std::fabs(static_cast<double>(point.count))));
+      double const rest = (static_cast<double>(point.count) -
+                           l.coefficients.front() * l.terms.front().rounded(point.size)) /
+                          l.lower_term.front().rounded(point.size);
+      least = std::min(least, rest);
+      greatest = std::max(greatest, rest);
     }
+    EXPECT_NEAR(l.lower_least, least, 1e-9 * std::max(1.0, std::fabs(least))) << what;
+    EXPECT_NEAR(l.lower_greatest, greatest, 1e-9 * std::max(1.0, std::fabs(greatest))) << what;
+    return;
+  }
+  if (!l.exact()) {
+    EXPECT_EQ(l.sizes, covered.size()) << what;
+    double largest = 0;
+    for (data_point const& point : covered)
+      largest = std::max(largest, relative_error(rounded_value(l, point.size), point.count));
     EXPECT_NEAR(l.largest_relative_error, largest, 1e-6 * std::max(1.0, largest)) << what;
     EXPECT_EQ(l.fits(), l.largest_relative_error <= l.tolerance) << what;
-    EXPECT_GE(covered.size(), 2 * l.terms.size()) << what;
+    if (l.fits()) {
+      EXPECT_GE(covered.size(), 2 * l.terms.size()) << what;
+      if (covered.size() < samples.size()) {
+        data_point const& before = samples[samples.size() - covered.size() - 1];
+        EXPECT_GT(relative_error(rounded_value(l, before.size), before.count), l.tolerance)
+            << what << ": the range could start earlier";
+      }
+    }
     return;
   }
   EXPECT_EQ(l.sizes, samples.size()) << what;
@@ -272,6 +323,339 @@ TEST(Fit, NoExactClaimWithoutEnoughPoints) {
   }
 }
 
+// Textbook algorithms, counted here by hand-written code (the same on every
+// standard library) or by their known formulas, and the laws a textbook
+// gives them.
+namespace textbook {
+
+// Comparisons made through it.
+struct counting_less {
+  std::int64_t* count;
+  bool operator()(int a, int b) const {
+    ++*count;
+    return a < b;
+  }
+};
+
+std::int64_t insertion_sort(std::vector<int> v) {
+  std::int64_t count = 0;
+  counting_less const less{&count};
+  for (std::size_t i = 1; i < v.size(); ++i)
+    for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+  return count;
+}
+
+void merge_sort(std::vector<int>& v, std::size_t low, std::size_t high, std::vector<int>& merged,
+                counting_less const& less) {
+  if (high - low < 2) return;
+  std::size_t const middle = low + (high - low) / 2;
+  merge_sort(v, low, middle, merged, less);
+  merge_sort(v, middle, high, merged, less);
+  merged.clear();
+  std::size_t i = low;
+  std::size_t j = middle;
+  while (i < middle && j < high) merged.push_back(less(v[j], v[i]) ? v[j++] : v[i++]);
+  merged.insert(merged.end(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                v.begin() + static_cast<std::ptrdiff_t>(middle));
+  merged.insert(merged.end(), v.begin() + static_cast<std::ptrdiff_t>(j),
+                v.begin() + static_cast<std::ptrdiff_t>(high));
+  std::copy(merged.begin(), merged.end(), v.begin() + static_cast<std::ptrdiff_t>(low));
+}
+
+std::int64_t merge_sort(std::vector<int> v) {
+  std::int64_t count = 0;
+  std::vector<int> merged;
+  merge_sort(v, 0, v.size(), merged, counting_less{&count});
+  return count;
+}
+
+// Floyd's heap construction: each inner node sifted down, two comparisons a
+// level where it has two children.
+std::int64_t make_heap(std::vector<int> v) {
+  std::int64_t count = 0;
+  counting_less const less{&count};
+  std::size_t const n = v.size();
+  for (std::size_t start = n / 2; start-- > 0;)
+    for (std::size_t i = start;;) {
+      std::size_t largest = i;
+      for (std::size_t child : {2 * i + 1, 2 * i + 2})
+        if (child < n && less(v[largest], v[child])) largest = child;
+      if (largest == i) break;
+      std::swap(v[i], v[largest]);
+      i = largest;
+    }
+  return count;
+}
+
+// A search for a key below every element of a sorted range: the range
+// halves, rounded down, until it is empty.
+std::int64_t binary_search(std::size_t n) {
+  std::int64_t count = 0;
+  counting_less const less{&count};
+  std::size_t low = 0;
+  std::size_t high = n;
+  while (low < high) {
+    std::size_t const middle = low + (high - low) / 2;
+    if (less(-1, static_cast<int>(middle)))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return count;
+}
+
+// The least and the greatest, by pairs: 3 comparisons per pair.
+std::int64_t minimum_and_maximum(std::vector<int> const& v) {
+  std::int64_t count = 0;
+  counting_less const less{&count};
+  int least = v[0];
+  int greatest = v[1];
+  if (less(greatest, least)) std::swap(least, greatest);
+  for (std::size_t i = 2; i + 1 < v.size(); i += 2) {
+    int a = v[i];
+    int b = v[i + 1];
+    if (less(b, a)) std::swap(a, b);
+    if (less(a, least)) least = a;
+    if (less(greatest, b)) greatest = b;
+  }
+  return count;
+}
+
+double harmonic(std::uint64_t n) {
+  double sum = 0;
+  for (std::uint64_t k = n; k > 0; --k) sum += 1 / static_cast<double>(k);
+  return sum;
+}
+
+std::vector<int> shaped(counters::shape s, std::uint64_t n) {
+  return counters::make_input<int>(s, static_cast<std::size_t>(n), 7);
+}
+
+std::int64_t rounded(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+
+}  // namespace textbook
+
+// Catches a law that misses the textbook's form or constant on the counts
+// textbooks derive: exact counts must read as their formula; counts of
+// random inputs, and their expectations, as the leading term with the known
+// asymptotic constant (within 1%) and the lower term a textbook keeps.
+TEST(Fit, TextbookCountsReadAsTheTextbookWritesThem) {
+  using counters::shape;
+  std::map<std::uint64_t, double> merges{{0, 0}, {1, 0}};
+  // The expected comparisons of top-down merge sort on random input: a
+  // merge of a and b elements saves a / (b + 1) + b / (a + 1) of a + b.
+  std::function<double(std::uint64_t)> const expected_merges = [&](std::uint64_t n) {
+    auto const found = merges.find(n);
+    if (found != merges.end()) return found->second;
+    auto const a = static_cast<double>(n / 2);
+    auto const b = static_cast<double>(n - n / 2);
+    double const c =
+        expected_merges(n / 2) + expected_merges(n - n / 2) + a + b - a / (b + 1) - b / (a + 1);
+    merges.emplace(n, c);
+    return c;
+  };
+  std::vector<std::uint64_t> full_trees;  // 2^k - 1: every level full
+  for (std::uint64_t k = 1; k <= 13; ++k) full_trees.push_back((std::uint64_t{1} << k) - 1);
+
+  struct case_type {
+    char const* what;
+    std::vector<data_point> samples;
+    char const* text;                // the exact law, or
+    std::vector<char const*> terms;  // the form of a law read from the counts
+    double constant;                 // and its leading constant, to 1%
+  };
+  std::vector<case_type> const cases{
+      {"insertion sort, reversed input",
+       series(every_size(1, 200),
+              [](std::int64_t n) {
+                return textbook::insertion_sort(
+                    textbook::shaped(shape::reversed, static_cast<std::uint64_t>(n)));
+              }),
+       "0.5 n^2 - 0.5 n, exact for n ≥ 1",
+       {},
+       0},
+      // ceil(log2(k + 1)) comparisons to insert the (k + 1)th element.
+      {"binary insertion sort, worst case",
+       series(powers_of_two(1, 4096),
+              [](std::int64_t n) {
+                std::int64_t sum = 0;
+                for (std::int64_t k = 1; k < n; ++k) sum += ceil_log2(k + 1);
+                return sum;
+              }),
+       "n log2 n - n + 1, exact for n ≥ 1",
+       {},
+       0},
+      {"top-down merge sort, worst case: n ceil(log2 n) - 2^ceil(log2 n) + 1",
+       series(
+           every_size(1, 4096),
+           [](std::int64_t n) { return n * ceil_log2(n) - (std::int64_t{1} << ceil_log2(n)) + 1; }),
+       nullptr,
+       {"n log2 n", "n"},
+       1},
+      {"the same at the powers of two",
+       series(
+           powers_of_two(1, 4096),
+           [](std::int64_t n) { return n * ceil_log2(n) - (std::int64_t{1} << ceil_log2(n)) + 1; }),
+       "n log2 n - n + 1, exact for n ≥ 1",
+       {},
+       0},
+      {"heap construction, increasing input, full trees",
+       series(full_trees,
+              [](std::int64_t n) {
+                return textbook::make_heap(
+                    textbook::shaped(shape::sorted, static_cast<std::uint64_t>(n)));
+              }),
+       "2 n - 2 floor(log2 n) - 2, exact for n ≥ 1",
+       {},
+       0},
+      {"binary search, a key below every element",
+       series(every_size(1, 1000),
+              [](std::int64_t n) { return textbook::binary_search(static_cast<std::size_t>(n)); }),
+       "floor(log2 n) + 1, exact for n ≥ 1",
+       {},
+       0},
+      {"the least and the greatest, by pairs",
+       series(every_size(2, 400, 2),
+              [](std::int64_t n) {
+                return textbook::minimum_and_maximum(
+                    textbook::shaped(shape::random, static_cast<std::uint64_t>(n)));
+              }),
+       "1.5 n - 2, exact for n ≥ 2",
+       {},
+       0},
+      // 2 (n + 1) H(n) - 4 n = 2 ln 2 n log2 n - (4 - 2 gamma) n + ...
+      {"quicksort, expected on random input",
+       series(powers_of_two(1, 1 << 16),
+              [](std::int64_t n) {
+                auto const m = static_cast<std::uint64_t>(n);
+                return textbook::rounded(2 * static_cast<double>(m + 1) * textbook::harmonic(m) -
+                                         4 * static_cast<double>(m));
+              }),
+       nullptr,
+       {"n log2 n", "n"},
+       2 * std::log(2.0)},
+      // Hoare's find of the median: 2 (1 + ln 2) n.
+      {"quickselect of the median, expected on random input",
+       series(powers_of_two(1, 1 << 16),
+              [](std::int64_t n) {
+                auto const m = static_cast<double>(n);
+                auto const k = static_cast<double>((n + 1) / 2);
+                auto const h = [](double x) {
+                  return textbook::harmonic(static_cast<std::uint64_t>(x));
+                };
+                return textbook::rounded(
+                    2 * ((m + 1) * h(m) - (m + 3 - k) * h(m + 1 - k) - (k + 2) * h(k) + m + 3));
+              }),
+       nullptr,
+       {"n"},
+       2 * (1 + std::log(2.0))},
+      {"top-down merge sort, expected on random input",
+       series(powers_of_two(1, 1 << 16),
+              [&](std::int64_t n) {
+                return textbook::rounded(expected_merges(static_cast<std::uint64_t>(n)));
+              }),
+       nullptr,
+       {"n log2 n", "n"},
+       1},
+      {"top-down merge sort, random input at every size",
+       series(every_size(1, 2048),
+              [](std::int64_t n) {
+                return textbook::merge_sort(
+                    textbook::shaped(shape::random, static_cast<std::uint64_t>(n)));
+              }),
+       nullptr,
+       {"n log2 n", "n"},
+       1},
+      // About 1.88 n (Knuth, volume 3, 5.2.3).
+      {"heap construction, random input",
+       series(powers_of_two(1, 1 << 16),
+              [](std::int64_t n) {
+                return textbook::make_heap(
+                    textbook::shaped(shape::random, static_cast<std::uint64_t>(n)));
+              }),
+       nullptr,
+       {"n"},
+       1.88},
+  };
+  for (auto const& c : cases) {
+    law const l = counters::fit(c.samples);
+    expect_honest(l, c.samples, c.what);
+    if (c.text != nullptr) {
+      EXPECT_EQ(counters::to_string(l), c.text) << c.what;
+      continue;
+    }
+    EXPECT_EQ(l.verdict, law_verdict::least_squares) << c.what << ": " << l;
+    std::vector<std::string> form;
+    for (term const& t : l.terms) form.push_back(t.name());
+    EXPECT_EQ(form, std::vector<std::string>(c.terms.begin(), c.terms.end()))
+        << c.what << ": " << l;
+    ASSERT_FALSE(l.coefficients.empty()) << c.what;
+    EXPECT_NEAR(l.coefficients.front(), c.constant, 0.01 * c.constant) << c.what << ": " << l;
+  }
+}
+
+// Catches a term printed that the counts do not need: one that cuts the
+// largest error by less than a third, or adds less than 1% of the count at
+// the largest size; and a lower term left out that the constant needs.
+TEST(Fit, ALowerTermOnlyWhereItEarnsItsPlace) {
+  struct case_type {
+    char const* what;
+    std::vector<data_point> samples;
+    char const* text;
+  };
+  // A deterministic wobble of about a thousandth.
+  auto const wobble = [](std::int64_t n, double x) {
+    return static_cast<std::int64_t>(
+        std::llround(x * (1 + static_cast<double>((n * 7919) % 11 - 5) * 0.0002)));
+  };
+  std::vector<case_type> const cases{
+      {"n log2 n - 1.26 n: the n term moves the constant",
+       series(powers_of_two(1, 4096),
+              [&](std::int64_t n) {
+                auto const m = static_cast<double>(n);
+                return wobble(n, m * std::log2(m) - 1.26 * m);
+              }),
+       "n log2 n - 1.27 n, within 2.2% for n ≥ 4"},
+      {"n log2 n + 7: the constant is not seen at the largest size",
+       series(powers_of_two(1, 1 << 16),
+              [&](std::int64_t n) {
+                auto const m = static_cast<double>(n);
+                return wobble(n, m * std::log2(m) + 7);
+              }),
+       "n log2 n, within 4.3% for n ≥ 32"},
+      {"2 n^2 + 3 n: a linear part that a quadratic one soon hides",
+       series(powers_of_two(1, 1 << 16),
+              [&](std::int64_t n) {
+                auto const m = static_cast<double>(n);
+                return wobble(n, 2 * m * m + 3 * m);
+              }),
+       "2 n^2, within 4.4% for n ≥ 32"},
+  };
+  for (auto const& c : cases) {
+    law const l = counters::fit(c.samples);
+    expect_honest(l, c.samples, c.what);
+    EXPECT_EQ(counters::to_string(l), c.text) << c.what;
+  }
+}
+
+// Catches lower terms that swing from doubling to doubling presented as a
+// law of fixed terms, or as no law: the leading term and the band they keep.
+TEST(Fit, LowerTermsThatSwingAreToldAsABand) {
+  // n log2 n, then 0.84 n more at odd powers of two and 1.85 n at even ones,
+  // as a merge sort that copies back after an odd number of passes.
+  auto const swinging = series(powers_of_two(1, 4096), [](std::int64_t n) {
+    double const lower = floor_log2(n) % 2 == 0 ? 1.85 : 0.84;
+    auto const m = static_cast<double>(n);
+    return static_cast<std::int64_t>(std::llround(m * std::log2(m) + lower * m));
+  });
+  law const l = counters::fit(swinging);
+  expect_honest(l, swinging, "a swing with the parity of log2 n");
+  EXPECT_EQ(counters::to_string(l),
+            "n log2 n, lower terms vary between 0.8 n and 1.9 n for n ≥ 256");
+  EXPECT_EQ(counters::ratios_text(l),
+            "count / n log2 n: 1.23, 1.09, 1.18, 1.08, 1.15 at n = 256, 512, 1024, 2048, 4096");
+}
+
 // Counts near a law, never on it: what least squares must name, within the
 // tolerance, in the fewest terms.
 TEST(Fit, LeastSquaresNamesTheGrowthOfNoisyCounts) {
@@ -318,19 +702,32 @@ TEST(Fit, LeastSquaresNamesTheGrowthOfNoisyCounts) {
   }
 }
 
-TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
+// Catches a law presented outside the tolerance, and a growth left unsaid
+// where no law is within it: the band the counts keep, the two terms their
+// growth lies between, or beyond the fastest term.
+TEST(Fit, WhereNoLawIsWithinTheToleranceTheGrowthIsStillTold) {
   // 2^n grows faster than every form.
   auto const exponential =
       series(every_size(1, 40), [](std::int64_t n) { return std::int64_t{1} << n; });
-  law const none = counters::fit(exponential);
-  expect_honest(none, exponential, "2^n");
-  EXPECT_EQ(none.verdict, law_verdict::no_law_fits) << none;
-  EXPECT_FALSE(none.fits());
-  EXPECT_GT(none.largest_relative_error, counters::default_tolerance);
-  EXPECT_EQ(counters::to_string(none).rfind("no law fits (best: ", 0), 0u) << none;
+  law const beyond = counters::fit(exponential);
+  expect_honest(beyond, exponential, "2^n");
+  EXPECT_EQ(beyond.verdict, law_verdict::growth_between) << beyond;
+  EXPECT_FALSE(beyond.fits());
+  ASSERT_EQ(beyond.terms.size(), 1u) << beyond;
+  EXPECT_EQ(counters::to_string(beyond).rfind("faster than n^3 (count / n^3: ", 0), 0u) << beyond;
+
+  // n^1.5 lies between n log2 n and n^2: the count over n log2 n rises.
+  auto const between = series(powers_of_two(1, 1 << 16), [](std::int64_t n) {
+    return static_cast<std::int64_t>(std::llround(std::pow(static_cast<double>(n), 1.5)));
+  });
+  law const bracket = counters::fit(between);
+  expect_honest(bracket, between, "n^1.5");
+  EXPECT_EQ(counters::to_string(bracket),
+            "between n log2 n and n^2 (count / n log2 n: 5.33, 6.96, 9.14, 12.1, 16 at n = 4096, "
+            "8192, 16384, 32768, 65536)");
 
   // The same counts near 1000 n: a law at the default tolerance, none at a
-  // tight one, and with a loose one the simplest form.
+  // tight one, where the counts keep to a band about 1000 n.
   auto const wobbly = series(every_size(1000, 9000, 1000), [](std::int64_t n) {
     return 1000 * n + (n % 2000 == 0 ? 3000 : -3000);
   });
@@ -341,30 +738,34 @@ TEST(Fit, NoLawFitsOutsideTheToleranceAndTheBestCandidateIsShown) {
   tight.tolerance = 0.0001;
   law const strict = counters::fit(wobbly, tight);
   expect_honest(strict, wobbly, "near 1000 n, tight");
-  EXPECT_EQ(strict.verdict, law_verdict::no_law_fits) << strict;
-  // The candidate is the closest of the search at the caller's tolerance,
-  // not one that the default tolerance would have let through.
-  EXPECT_EQ(
-      counters::to_string(strict),
-      "no law fits (best: 0.001933 n^2 - 12.55 n log2 n + 1153 n - 3630 floor(log2 n), largest relative "
-      "error 0.0013)");
+  EXPECT_EQ(strict.verdict, law_verdict::lower_terms_vary) << strict;
+  EXPECT_EQ(counters::to_string(strict), "between 999 n and 1000.8 n for n ≥ 3000");
   EXPECT_EQ(strict.tolerance, 0.0001);
 
   // The steps of std::sort over random inputs at four sizes: a negative n^2
-  // bending n log2 n to them would come within 2.3%, but says nothing of how
-  // the count grows.
+  // bending n log2 n to them would come close, but says nothing of how the
+  // count grows.
   auto const steps = series({10, 100, 1000, 10000}, [](std::int64_t n) {
     return n == 10 ? 49 : n == 100 ? 969 : n == 1000 ? 13886 : 165252;
   });
   law const bending = counters::fit(steps);
   expect_honest(bending, steps, "sort's steps");
-  EXPECT_EQ(bending.verdict, law_verdict::no_law_fits) << bending;
+  ASSERT_FALSE(bending.terms.empty()) << bending;
+  EXPECT_EQ(bending.terms.front().name(), "n log2 n") << bending;
   EXPECT_GT(bending.coefficients.front(), 0) << bending;
+
+  // Counts of both signs follow no term: the closest candidate is shown.
+  auto const signs =
+      series(powers_of_two(1, 1024), [](std::int64_t n) { return n % 3 == 1 ? n : -n; });
+  law const none = counters::fit(signs);
+  expect_honest(none, signs, "both signs");
+  EXPECT_EQ(none.verdict, law_verdict::no_law_fits) << none;
+  EXPECT_EQ(counters::to_string(none).rfind("no law fits for n ≥ 64 (best: ", 0), 0u) << none;
 
   // A line through the first and last of three points, far from the middle
   // one: the line must not be presented.
   law const bent = counters::fit({{1, 1}, {2, 3}, {4, 2}});
-  EXPECT_EQ(bent.verdict, law_verdict::no_law_fits) << bent;
+  EXPECT_FALSE(bent.fits()) << bent;
 }
 
 // n log2 n times 1.198, 1% off alternately up and down at the powers of two
@@ -391,13 +792,14 @@ std::vector<data_point> line_with_constant() {
   return samples;
 }
 
+// n^2 up to 15, 3 n + 1 from 16 on.
 std::vector<data_point> line_after_square(std::uint64_t last) {
   return series(every_size(1, last), [](std::int64_t n) { return n < 16 ? n * n : 3 * n + 1; });
 }
 
 // Catches a fit that gives up where a law holds from some size on, claims
-// one over fewer than half of the sizes, searches where the caller named the
-// first size, or does not say from which size its law holds.
+// it from a size where it does not hold yet, reads sizes below the
+// caller's first one, or does not say from which size its law holds.
 TEST(Fit, LawsFromASizeOn) {
   struct case_type {
     char const* what;
@@ -407,29 +809,22 @@ TEST(Fit, LawsFromASizeOn) {
   };
   std::vector<case_type> const cases{
       {"no law from n = 1; n log2 n from n = 64, found", law_from(64), std::nullopt,
-       "1.199 n log2 n, within 5% for n ≥ 64"},
-      {"the same, from the caller's 64", law_from(64), 64, "1.199 n log2 n, within 5% for n ≥ 64"},
-      {"the caller's first size below every size: no search", law_from(64), 0,
-       "no law fits (best: 1.197 n log2 n - 182.2 log2 n + 1275, largest relative error 0.44)"},
-      {"a law over the last 5 of 17 sizes only: too few to claim", law_from(4096), std::nullopt,
-       "no law fits (best: 1003, largest relative error 1)"},
-      {"the same law from the caller's size", law_from(4096), 4096,
-       "1.2 n log2 n, within 5% for n ≥ 4096"},
-      {"no law from the caller's size", law_from(64), 2,
-       "no law fits for n ≥ 2 (best: "
-       "1.219 n log2 n - 218.8 log2 n + 1467, largest relative error 0.43)"},
+       "1.2 n log2 n, within 1.2% for n ≥ 64"},
+      {"the same, from the caller's 64", law_from(64), 64, "1.2 n log2 n, within 1.2% for n ≥ 64"},
+      {"the caller's first size below every size", law_from(64), 0,
+       "1.2 n log2 n, within 1.2% for n ≥ 64"},
+      // Read from the last four doublings, where the counts are n log2 n.
+      {"a law over the last 5 of 17 sizes", law_from(4096), std::nullopt,
+       "1.2 n log2 n, within 1.2% for n ≥ 4096"},
       {"the caller's size beyond every size", law_from(64), 100000,
        "too few points for n ≥ 100000: 0 sizes"},
       {"the caller's size leaves one", law_from(64), 65536, "too few points for n ≥ 65536: 1 size"},
-      // Two terms fit from n = 4 on, one from n = 128 on: the fewer terms
-      // tell more, over half of the sizes still.
-      {"fewest terms first, then the smallest size", line_with_constant(), std::nullopt,
-       "100.7 n, within 5% for n ≥ 128"},
-      {"two terms from the caller's size", line_with_constant(), 4,
-       "99.97 n + 497, within 5% for n ≥ 4"},
-      {"an exact law from a size on, as ever", line_after_square(40), std::nullopt,
+      // 500 is less than 1% of the count at the largest size: no lower term.
+      {"a constant that is no longer seen", line_with_constant(), std::nullopt,
+       "99.8 n, within 4.9% for n ≥ 128"},
+      {"an exact law from a size on, as ever", line_after_square(128), std::nullopt,
        "3 n + 1, exact for n ≥ 16"},
-      {"an exact law from the caller's size", line_after_square(40), 20,
+      {"an exact law from the caller's size", line_after_square(128), 20,
        "3 n + 1, exact for n ≥ 20"},
   };
   for (auto const& c : cases) {
@@ -447,7 +842,7 @@ TEST(Fit, LawsFromASizeOn) {
   // One form asked for: the same search, and none from the caller's size.
   auto const samples = law_from(64);
   law const searched = counters::fit(samples, {term::n_log2_n()});
-  EXPECT_EQ(counters::to_string(searched), "1.199 n log2 n, within 5% for n ≥ 64");
+  EXPECT_EQ(counters::to_string(searched), "1.2 n log2 n, within 1.1% for n ≥ 64");
   EXPECT_EQ(searched.from, 64u);
   EXPECT_EQ(searched.sizes, 11u);
   law const asked = counters::fit(samples, {term::n_log2_n()}, counters::default_tolerance, 32);
@@ -703,13 +1098,10 @@ TEST(LawText, ReadsAsAFormulaWithItsRange) {
       {{{1, 0}, {2, 2}, {4, 8}, {8, 24}}, "n log2 n, exact for n ≥ 1"},
       {{{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 4}},
        "floor(log2 n) + 1, exact for n ≥ 1"},
-      {{{10, 101}, {20, 198}, {30, 302}, {40, 399}},
-       "10.01 n (least squares, largest relative error 0.011)"},
-      // 7 n / 4 rounded down: among the forms of two terms, n^2 and log2 n
-      // come closer (2.8%), but a line is simpler.
-      {{{2, 3}, {4, 7}, {6, 10}, {8, 14}},
-       "1.826 n - 0.6238 (least squares, largest relative error 0.045)"},
-      {{{1, 1}, {2, 3}, {4, 2}}, "no law fits (best: 1.347, largest relative error 0.55)"},
+      {{{10, 101}, {20, 198}, {30, 302}, {40, 399}}, "10 n, within 1.2% for n ≥ 10"},
+      // 7 n / 4 rounded down: a line, and a constant that cuts its error by
+      // a third.
+      {{{2, 3}, {4, 7}, {6, 10}, {8, 14}}, "1.83 n - 0.624, within 4.6% for n ≥ 2"},
   };
   for (auto const& c : cases) EXPECT_EQ(counters::to_string(counters::fit(c.samples)), c.text);
 }

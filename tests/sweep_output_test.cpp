@@ -136,7 +136,7 @@ TEST(SweepJson, HoldsTheContextEveryFigureWithItsSpreadAndTheExactLaws) {
   EXPECT_EQ(law["terms"], (nlohmann::json{"n", "1"}));
   EXPECT_EQ(law["coefficients"].size(), 2u);
   EXPECT_EQ(law["tolerance"], 0.05);
-  EXPECT_EQ(law["text"], "1.826 n - 0.6238 (least squares, largest relative error 0.045)");
+  EXPECT_EQ(law["text"], "1.83 n - 0.624, within 4.6% for n ≥ 2");
 
   nlohmann::json const even = json_of(copies_sweep(1));
   EXPECT_EQ(even["laws"], nlohmann::json::array());  // one size has no law

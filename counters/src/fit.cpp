@@ -1,8 +1,9 @@
-// The search over forms: every form a law may take, tried in order of
-// simplicity, the exact law of the longest range, else the simplest
-// least-squares law within the tolerance, else the closest candidate.
+// The search for a law: every exact form, tried in order of simplicity, the
+// exact law of the longest range winning; else the law read from the
+// largest sizes (fit_reading.cpp); and the law of one form on request.
 
 #include "fit_fitter.hpp"
+#include "fit_reading.hpp"
 #include "fit_terms.hpp"
 #include "fit_text.hpp"
 
@@ -206,167 +207,75 @@ law with_range(law found, std::vector<std::uint64_t> const& undefined_at, std::u
   return found;
 }
 
-// The law of the forms over a series (cut at the caller's first size): the
-// exact law of the longest range; else the simplest least-squares law within
-// the tolerance over every size; else, when search_from, the least-squares
-// law of fewest terms within the tolerance from some later size on, from the
-// smallest such size (leaving half of the sizes at least), the simplest of
-// its number of terms; else the closest candidate over every size.
+// The exact law of the longest range over the forms, the simplest among
+// equals: a law exact over more points is the better-supported one
+// (floor(log2 n) + 1 from n = 1 rather than ceil(log2 n) from the first size
+// that is not a power of two), and extra terms cannot buy range by chance,
+// since over the shorter range both laws agree and no combination of the
+// terms that vanishes there is left.
 //
-// Of the many forms few are ever solved: each form's fits from every start
-// on come from one pass over its points (fitter::suffix_fits), made when the
-// form is first asked about, and the fits of all the columns on one set of
-// points together bound every form there from below (more terms never fit
-// worse), which rules most of them out at once.
-law best_law(form_fitters& fitters, std::vector<form> const& forms, double tolerance,
-             bool search_from, std::uint64_t first_size) {
+// Of the many forms few are ever solved: the fits of all the columns on one
+// set of points together bound every form there from below (more terms
+// never fit worse), which rules most of them out at once when the counts
+// follow no form exactly; a form's own fits from every start on come from
+// one pass over its points (fitter::suffix_fits), made when it is tried.
+std::optional<law> exact_law(form_fitters& fitters, std::vector<form> const& forms) {
   std::vector<data_point> const& series = fitters.all().samples();
-  std::vector<form_fitters::fitted_on> on;
-  on.reserve(forms.size());
-  for (form const& f : forms) on.push_back(fitters.of(f));
-  std::vector<std::optional<fitter::suffix>> fits(forms.size());
-  auto const fits_of = [&](std::size_t i) -> fitter::suffix const& {
-    if (!fits[i]) fits[i] = on[i].points->suffix_fits(forms[i]);
-    return *fits[i];
+  // Per set of points, whether every column together may hold an exact law
+  // there: first on a few points, then on all of the run.
+  std::vector<std::pair<fitter const*, bool>> screened;
+  auto const may_hold = [&](fitter const& points) {
+    for (auto const& s : screened)
+      if (s.first == &points) return s.second;
+    form const every = points.every_column();
+    bool const may =
+        points.sample_may_hold_exact(every) &&
+        points.may_hold_exact(points.suffix_fits(every, false, points.screened_from()).residuals);
+    screened.emplace_back(&points, may);
+    return may;
   };
-  std::vector<std::pair<fitter const*, fitter::suffix>> bounds;
-  auto const bound_of = [&](fitter const& points) -> fitter::suffix const& {
-    for (auto const& b : bounds)
-      if (b.first == &points) return b.second;
-    bounds.emplace_back(&points, points.suffix_fits(points.every_column()));
-    return bounds.back().second;
-  };
-  // Rounding aside, the residuals and a form's fit are two computations of
-  // one least sum of squares: the least its largest error can be (the root
-  // mean square of the errors), to compare with an error.
-  auto const least_error = [](fitter::suffix const& f, std::size_t first, std::size_t sizes) {
-    return std::sqrt(f.residuals[first] / static_cast<real>(sizes)) * (1 - real(1e-9));
-  };
-  auto const first_of = [](fitter const& points, std::uint64_t from) {
-    auto const& samples = points.samples();
-    return static_cast<std::size_t>(
-        std::find_if(samples.begin(), samples.end(),
-                     [&](data_point const& p) { return p.size >= from; }) -
-        samples.begin());
-  };
-
-  // The exact law of the longest range, the simplest among equals: a law
-  // exact over more points is the better-supported one (floor(log2 n) + 1
-  // from n = 1 rather than ceil(log2 n) from the first size that is not a
-  // power of two), and extra terms cannot buy range by chance, since over
-  // the shorter range both laws agree and no combination of the terms that
-  // vanishes there is left.
   std::optional<law> exact;
-  std::vector<std::uint64_t> const* exact_undefined = nullptr;
-  for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (on[i].points == nullptr) continue;
-    fitter const& points = *on[i].points;
-    if (!points.may_hold_exact(bound_of(points).residuals)) continue;
-    auto found = points.exact_fit(forms[i], fits_of(i).residuals,
+  for (form const& f : forms) {
+    form_fitters::fitted_on const on = fitters.of(f);
+    if (on.points == nullptr) continue;
+    fitter const& points = *on.points;
+    if (!may_hold(points)) continue;
+    auto found = points.exact_fit(f, points.suffix_fits(f, false).residuals,
                                   exact ? exact->from : std::numeric_limits<std::uint64_t>::max());
     if (found && (!exact || found->from < exact->from)) {
       exact = std::move(found);
-      exact_undefined = on[i].undefined_at;
+      exact->undefined_at = *on.undefined_at;
     }
     if (exact && exact->from == series.front().size) break;
   }
-  if (exact) return with_range(std::move(*exact), *exact_undefined, first_size, tolerance);
+  return exact;
+}
 
-  // Form i's least-squares law from the size `from` on, when it is within
-  // the tolerance and its highest term has the sign of the last count (one
-  // of the other sign takes the law across zero beyond the sweep: it bends
-  // the curve to the sizes measured, "-0.0003 n^2 + 1.5 n log2 n", rather
-  // than telling how the count grows).
-  auto const within = [&](std::size_t i, std::uint64_t from) -> std::optional<law> {
-    if (on[i].points == nullptr) return std::nullopt;
-    fitter const& points = *on[i].points;
-    std::size_t const first = first_of(points, from);
-    std::size_t const sizes = points.samples().size() - first;
-    if (!least_squares_testable(forms[i].size(), sizes)) return std::nullopt;
-    if (least_error(bound_of(points), first, sizes) > tolerance) return std::nullopt;
-    fitter::suffix const& form_fits = fits_of(i);
-    if (least_error(form_fits, first, sizes) > tolerance) return std::nullopt;
-    least_squares_fit const fitted = points.least_squares(forms[i], form_fits, first);
-    if (fitted.coefficients.front() * static_cast<real>(points.samples().back().count) < 0)
-      return std::nullopt;
-    if (fitted.error > tolerance) return std::nullopt;
-    return with_range(points.least_squares_law(forms[i], fitted, tolerance, first),
-                      *on[i].undefined_at, first_size, tolerance);
-  };
-  for (std::size_t i = 0; i < forms.size(); ++i)
-    if (auto found = within(i, series.front().size)) return std::move(*found);
-
-  // From a size on: by number of terms, the smallest size from which one
-  // form of that many is within the tolerance. Fewest terms first: over
-  // fewer sizes, more terms come within the tolerance sooner, and a
-  // six-term curve through the middle sizes tells less than
-  // "1.198 n log2 n, within 5% for n ≥ 64".
-  if (search_from) {
-    std::size_t const most_terms =
-        std::max_element(forms.begin(), forms.end(), [](form const& a, form const& b) {
-          return a.size() < b.size();
-        })->size();
-    for (std::size_t terms = 1; terms <= most_terms; ++terms)
-      for (std::size_t start = 1; 2 * (series.size() - start) >= series.size(); ++start)
-        for (std::size_t i = 0; i < forms.size(); ++i)
-          if (forms[i].size() == terms)
-            if (auto found = within(i, series[start].size)) return std::move(*found);
+// The law of a series (cut at the caller's first size) over the forms of
+// the built-in terms and the caller's: the exact law of the longest range,
+// else the law read from the largest sizes.
+law best_law(std::vector<data_point> const& series, std::vector<term> const& callers_terms,
+             double tolerance, std::uint64_t first_size) {
+  std::vector<term> terms;
+  for (term_id id : builtin_ids) terms.push_back(detail::term_access::make(id, builtin_name(id)));
+  terms.insert(terms.end(), callers_terms.begin(), callers_terms.end());
+  form_fitters fitters(series, terms);
+  std::optional<law> exact;
+  if (callers_terms.empty()) {
+    // Without a caller's term the forms and their order depend on the
+    // built-in terms alone: the same for every series.
+    static std::vector<form> const builtin_forms =
+        automatic_forms(fitters.all().columns(), std::size(builtin_ids));
+    exact = exact_law(fitters, builtin_forms);
+  } else {
+    exact = exact_law(fitters, automatic_forms(fitters.all().columns(), std::size(builtin_ids)));
   }
-
-  // No law fits: the closest candidate over every size, the closest form of
-  // fewest terms unless more terms halve its error. Of the forms of one
-  // number of terms the closest is not taken first: with few sizes to
-  // spare, an odd one ("0.09 n^2 + 2.7 log2 n" for 3, 7, 10, 14 at n = 2, 4,
-  // 6, 8) always comes closest. By number of terms: the closest of the forms
-  // that keep the sign of the counts, and of all forms, for when none does.
-  struct candidate {
-    std::size_t form;
-    least_squares_fit fitted;
-  };
-  std::vector<std::optional<candidate>> closest;
-  std::vector<std::optional<candidate>> closest_of_all;
-  auto const keep = [&](std::vector<std::optional<candidate>>& slots, std::size_t i,
-                        least_squares_fit const& fitted) {
-    if (slots.size() < forms[i].size()) slots.resize(forms[i].size());
-    auto& slot = slots[forms[i].size() - 1];
-    if (!slot || fitted.error < slot->fitted.error) slot = candidate{i, fitted};
-  };
-  // Whether a form whose largest error is at least `least` could be closer
-  // than the closest kept of its number of terms: the others are not solved.
-  auto const closer = [&](std::vector<std::optional<candidate>> const& slots, std::size_t i,
-                          real least) {
-    std::size_t const k = forms[i].size();
-    return slots.size() < k || !slots[k - 1] || least < slots[k - 1]->fitted.error;
-  };
-  auto const last = static_cast<real>(series.back().count);
-  for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (on[i].points == nullptr) continue;
-    fitter const& points = *on[i].points;
-    std::size_t const sizes = points.samples().size();
-    if (!least_squares_testable(forms[i].size(), sizes)) continue;
-    real const least = least_error(fits_of(i), 0, sizes);
-    if (!closer(closest_of_all, i, least) && !closer(closest, i, least)) continue;
-    least_squares_fit const fitted = points.least_squares(forms[i], fits_of(i), 0);
-    keep(closest_of_all, i, fitted);
-    if (fitted.coefficients.front() * last >= 0) keep(closest, i, fitted);
-  }
-  // The constant alone is defined everywhere and has fewer terms than the
-  // two sizes at least: there is always a candidate among all forms.
-  auto const& slots = closest.empty() ? closest_of_all : closest;
-  std::size_t chosen = slots.size();
-  for (std::size_t k = 0; k < slots.size(); ++k)
-    if (slots[k] &&
-        (chosen == slots.size() || slots[k]->fitted.error < slots[chosen]->fitted.error / 2))
-      chosen = k;
-  if (chosen == slots.size()) {
-    // No form could be fitted by least squares at all: too few points.
-    return with_range(fitters.all().empty_law({}, law_verdict::too_few_points), {}, first_size,
-                      tolerance);
-  }
-  candidate const& best = *slots[chosen];
-  std::size_t const i = best.form;
-  return with_range(on[i].points->least_squares_law(forms[i], best.fitted, tolerance),
-                    *on[i].undefined_at, first_size, tolerance);
+  if (!exact)
+    return detail::fitting::read_law(series, fitters.all().columns(), tolerance, first_size);
+  std::vector<std::uint64_t> const undefined_at = exact->undefined_at;
+  law found = with_range(std::move(*exact), undefined_at, first_size, tolerance);
+  found.ratios = detail::fitting::leading_ratios(found, series);
+  return found;
 }
 
 law too_few_points_law(std::vector<term> terms, std::uint64_t from, std::size_t sizes,
@@ -394,19 +303,7 @@ law fit(std::vector<data_point> const& samples, fit_options const& options) {
     return too_few_points_law({}, series.empty() ? *options.from : series.front().size,
                               series.size(), first_size, options.tolerance);
 
-  std::vector<term> terms;
-  for (term_id id : builtin_ids) terms.push_back(detail::term_access::make(id, builtin_name(id)));
-  terms.insert(terms.end(), options.terms.begin(), options.terms.end());
-  form_fitters fitters(series, terms);
-  if (options.terms.empty()) {
-    // Without a caller's term the forms and their order depend on the
-    // built-in terms alone: the same for every series.
-    static std::vector<form> const builtin_forms =
-        automatic_forms(fitters.all().columns(), std::size(builtin_ids));
-    return best_law(fitters, builtin_forms, options.tolerance, !options.from, first_size);
-  }
-  std::vector<form> const forms = automatic_forms(fitters.all().columns(), std::size(builtin_ids));
-  return best_law(fitters, forms, options.tolerance, !options.from, first_size);
+  return best_law(series, options.terms, options.tolerance, first_size);
 }
 
 law fit(std::vector<data_point> const& samples, std::vector<term> const& form_terms,
@@ -425,9 +322,14 @@ law fit(std::vector<data_point> const& samples, std::vector<term> const& form_te
   if (on.points == nullptr)
     return too_few_points_law(form_terms, series.front().size, series.size(), first_size,
                               tolerance);
+  // The count over the form's leading term, as every law gives it.
+  auto const finish = [&](law found) {
+    found = with_range(std::move(found), *on.undefined_at, first_size, tolerance);
+    found.ratios = detail::fitting::leading_ratios(found, series);
+    return found;
+  };
   fitter::suffix const fits = on.points->suffix_fits(all);
-  if (auto exact = on.points->exact_fit(all, fits.residuals))
-    return with_range(std::move(*exact), *on.undefined_at, first_size, tolerance);
+  if (auto exact = on.points->exact_fit(all, fits.residuals)) return finish(std::move(*exact));
   auto const& points = on.points->samples();
   if (!least_squares_testable(all.size(), points.size()))
     return with_range(on.points->empty_law(all, law_verdict::too_few_points), *on.undefined_at,
@@ -442,11 +344,9 @@ law fit(std::vector<data_point> const& samples, std::vector<term> const& form_te
         continue;
       least_squares_fit const later = on.points->least_squares(all, fits, start);
       if (later.error <= tolerance)
-        return with_range(on.points->least_squares_law(all, later, tolerance, start),
-                          *on.undefined_at, first_size, tolerance);
+        return finish(on.points->least_squares_law(all, later, tolerance, start));
     }
-  return with_range(on.points->least_squares_law(all, fitted, tolerance), *on.undefined_at,
-                    first_size, tolerance);
+  return finish(on.points->least_squares_law(all, fitted, tolerance));
 }
 
 }  // namespace counters

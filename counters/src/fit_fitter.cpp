@@ -33,23 +33,25 @@ fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms,
   for (std::size_t t = 0; t < terms.size(); ++t) {
     term const& source = terms[t];
     term_id const id = term_access::id(source);
-    column c{&source, id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id),
-             {},      {},
-             {},      {},
+    column c{&source,
+             id == term_id::named ? 100 + static_cast<int>(t) : static_cast<int>(id),
+             {},
+             {},
              true};
+    c.rounded.reserve(samples_.size());
     for (data_point const& point : samples_) {
       long double const rounded = rounded_value(source, point.size);
-      std::optional<big> exact = exact_value(source, point.size);
-      if (exact && id == term_id::named) check_agreement(source, point.size, *exact, rounded);
+      // A caller's exact values are checked at once, whether or not an
+      // exact law is looked for.
+      if (id == term_id::named)
+        if (std::optional<big> const exact = exact_value(source, point.size))
+          check_agreement(source, point.size, *exact, rounded);
       c.defined = c.defined && std::isfinite(rounded);
       c.rounded.push_back(rounded);
-      c.residues.push_back(exact ? residue(*exact) : residue());
-      c.exact.push_back(std::move(exact));
     }
     columns_.push_back(std::move(c));
   }
   for (data_point const& point : samples_) {
-    count_residues_.push_back(residue(big(point.count)));
     weights_.push_back(static_cast<real>(1 / relative_to(point.count)));
     weighted_counts_.push_back(static_cast<real>(point.count) * weights_.back());
   }
@@ -79,26 +81,7 @@ void fitter::rotate(form const& f, std::size_t first, triangle& t, suffix* fits)
       t.row[j] = columns_[f[j]].scaled[i];
       t.largest[j] = std::max(t.largest[j], std::fabs(t.row[j]));
     }
-    real y = weighted_counts_[i];
-    // Rotates the row into the triangle, one column at a time; what is left
-    // of its count is its share of the residual.
-    for (std::size_t j = 0; j < k; ++j) {
-      if (t.row[j] == 0) continue;
-      real& pivot = t.r[j * k + j];
-      real const h = std::sqrt(pivot * pivot + t.row[j] * t.row[j]);
-      real const inverse = 1 / h;
-      real const c = pivot * inverse;
-      real const s = t.row[j] * inverse;
-      pivot = h;
-      for (std::size_t l = j + 1; l < k; ++l) {
-        real const above = t.r[j * k + l];
-        t.r[j * k + l] = c * above + s * t.row[l];
-        t.row[l] = c * t.row[l] - s * above;
-      }
-      real const above = t.z[j];
-      t.z[j] = c * above + s * y;
-      y = c * y - s * above;
-    }
+    real const y = rotate_row(k, weighted_counts_[i], t);
     sum += y * y;
     if (fits != nullptr) {
       fits->residuals[i] = sum;
@@ -106,6 +89,55 @@ void fitter::rotate(form const& f, std::size_t first, triangle& t, suffix* fits)
         fits->spanned[i] = !solve_triangle(f, t, &fits->coefficients[i * k]);
     }
   }
+}
+
+real fitter::rotate_row(std::size_t k, real y, triangle& t) {
+  // Rotates the row into the triangle, one column at a time; what is left
+  // of its count is its share of the residual.
+  for (std::size_t j = 0; j < k; ++j) {
+    if (t.row[j] == 0) continue;
+    real& pivot = t.r[j * k + j];
+    real const h = std::sqrt(pivot * pivot + t.row[j] * t.row[j]);
+    real const inverse = 1 / h;
+    real const c = pivot * inverse;
+    real const s = t.row[j] * inverse;
+    pivot = h;
+    for (std::size_t l = j + 1; l < k; ++l) {
+      real const above = t.r[j * k + l];
+      t.r[j * k + l] = c * above + s * t.row[l];
+      t.row[l] = c * t.row[l] - s * above;
+    }
+    real const above = t.z[j];
+    t.z[j] = c * above + s * y;
+    y = c * y - s * above;
+  }
+  return y;
+}
+
+bool fitter::sample_may_hold_exact(form const& f) const {
+  // Some 64 points spread over the run every exact law holds: where no law
+  // of all the columns passes through them, none of any form passes through
+  // the whole run.
+  std::size_t const least = least_run(1);
+  std::size_t const m = samples_.size();
+  if (m < least) return false;
+  std::size_t const stride = std::max<std::size_t>(1, least / 64);
+  std::size_t const k = f.size();
+  triangle& t = work_;
+  t.r.assign(k * k, 0);
+  t.z.assign(k, 0);
+  t.largest.assign(k, 0);
+  t.row.resize(k);
+  real sum = 0;
+  real counts = 0;
+  for (std::size_t i = m; i-- > m - least;) {
+    if ((m - 1 - i) % stride != 0 && i != m - least) continue;
+    for (std::size_t j = 0; j < k; ++j) t.row[j] = columns_[f[j]].scaled[i];
+    real const y = rotate_row(k, weighted_counts_[i], t);
+    sum += y * y;
+    counts += weighted_counts_[i] * weighted_counts_[i];
+  }
+  return sum <= real(1e-12) * counts;
 }
 
 bool fitter::solve_triangle(form const& f, triangle const& t, real* x) const {
@@ -133,14 +165,28 @@ bool fitter::solve_triangle(form const& f, triangle const& t, real* x) const {
 form fitter::every_column() const {
   form all;
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    if (std::all_of(columns_[c].rounded.begin(), columns_[c].rounded.end(),
-                    [](long double v) { return std::isfinite(v); }))
-      all.push_back(c);
+    if (columns_[c].defined) all.push_back(c);
   return all;
 }
 
+std::size_t fitter::least_run(std::size_t k) const {
+  std::size_t least = std::max(2 * k, (series_size_ + 1) / 2);
+  std::uint64_t const quarter = samples_.back().size / 4;
+  auto const above =
+      std::upper_bound(samples_.begin(), samples_.end(), quarter,
+                       [](std::uint64_t n, data_point const& p) { return n < p.size; });
+  if (above != samples_.begin())
+    least = std::max(least, static_cast<std::size_t>(samples_.end() - above) + 1);
+  return least;
+}
+
+std::size_t fitter::screened_from() const {
+  std::size_t const least = least_run(1);
+  return samples_.size() >= least ? samples_.size() - least : 0;
+}
+
 bool fitter::may_hold_exact(std::vector<real> const& residuals) const {
-  std::size_t const least = std::max<std::size_t>(2, (series_size_ + 1) / 2);
+  std::size_t const least = least_run(1);
   return samples_.size() >= least && leaves_no_residual(residuals, samples_.size() - least);
 }
 
@@ -155,16 +201,35 @@ bool fitter::leaves_no_residual(std::vector<real> const& residuals, std::size_t 
   return residuals[i] <= real(1e-12) * counts_squared_[i];
 }
 
-fitter::suffix fitter::suffix_fits(form const& f) const {
+fitter::suffix fitter::suffix_fits(form const& f, bool with_coefficients, std::size_t first) const {
   // Laws from a later point than the middle are never asked for: every law
   // holds on half of the sizes at least.
-  std::size_t const solved = samples_.size() / 2 + 1;
+  std::size_t const solved = with_coefficients ? samples_.size() / 2 + 1 : 0;
   // Built at their sizes rather than resized: g++ 12 at -O3 in C++20 sees a
   // null pointer that cannot be there in resize's construction.
   suffix fits{std::vector<real>(samples_.size()), std::vector<real>(solved * f.size()),
               std::vector<char>(solved)};
-  rotate(f, 0, work_, &fits);
+  rotate(f, with_coefficients ? 0 : first, work_, &fits);
   return fits;
+}
+
+void fitter::ready_exact() const {
+  if (!exact_.empty() || columns_.empty()) return;
+  exact_.resize(columns_.size());
+  residues_.resize(columns_.size());
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    exact_[c].reserve(samples_.size());
+    residues_[c].reserve(samples_.size());
+    for (data_point const& point : samples_) {
+      std::optional<big> exact = exact_value(*columns_[c].source, point.size);
+      residues_[c].push_back(exact ? residue(*exact) : residue());
+      exact_[c].push_back(std::move(exact));
+    }
+  }
+  count_residues_.reserve(samples_.size());
+  for (data_point const& point : samples_)
+    count_residues_.push_back(point.count < 0 ? residue(big(point.count))
+                                              : residue(static_cast<std::uint64_t>(point.count)));
 }
 
 std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& residuals,
@@ -174,16 +239,17 @@ std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& res
   // Every run the law may claim holds the last `least` points, and the last
   // point below the size `before`, from which on it must hold to beat a law
   // found already.
-  std::size_t const least = std::max(2 * k, (series_size_ + 1) / 2);
+  std::size_t const least = least_run(k);
   auto const below =
       static_cast<std::size_t>(std::find_if(samples_.begin(), samples_.end(),
                                             [&](data_point const& p) { return p.size >= before; }) -
                                samples_.begin());
   if (m < least || below == 0) return std::nullopt;
   std::size_t const held = std::min(m - least, below - 1);
+  if (!leaves_no_residual(residuals, held)) return std::nullopt;
+  ready_exact();
   for (std::size_t i = held; i < m; ++i)
     if (!has_exact(f, i)) return std::nullopt;
-  if (!leaves_no_residual(residuals, held)) return std::nullopt;
   if (!may_be_exact(f, held)) return std::nullopt;
 
   // The law is determined by the first k independent rows from the end;

@@ -29,9 +29,7 @@ struct column {
   // Weighted by the counts (each relative to itself) and scaled to at most
   // 1 in magnitude: what least squares reads.
   std::vector<real> scaled;
-  std::vector<std::optional<big>> exact;
-  std::vector<residue> residues;  // meaningful where exact
-  bool defined;                   // rounded is finite at every point
+  bool defined;  // rounded is finite at every point
 };
 
 // A form: indices of columns, highest term first.
@@ -69,17 +67,31 @@ class fitter {
     std::vector<real> coefficients;
     std::vector<char> spanned;
   };
+  // Without coefficients the pass solves nothing: the residuals are all an
+  // exact law is screened with; from `first` on only, those from there on.
   // REQUIRES: every term of the form defined at every point.
-  suffix suffix_fits(form const& f) const;
+  suffix suffix_fits(form const& f, bool with_coefficients = true, std::size_t first = 0) const;
 
   // Every column defined at every point: the form of them all fits no worse
   // than any form on these points, so its residuals bound theirs from below.
   form every_column() const;
 
   // Whether the residuals of a form (or every column's, which bound every
-  // form's) leave room for an exact law: one holds the last half of the
-  // sizes at least, and leaves no residual there.
+  // form's) leave room for an exact law: one holds the last least_run(1)
+  // points at least, and leaves no residual there.
   bool may_hold_exact(std::vector<real> const& residuals) const;
+  // The first point whose residual may_hold_exact reads.
+  std::size_t screened_from() const;
+  // may_hold_exact over some points of the run only, for every column: a
+  // screen that costs a few dozen rotations, whatever the sweep's size.
+  bool sample_may_hold_exact(form const& f) const;
+
+  // How many of the last points every exact law of k terms holds: two per
+  // term, half of the series, and every point from the last one at n / 4
+  // or below on, n the largest size (the last two doublings: half of the
+  // sizes of a dense sweep lie within one doubling, where ceil(log2 n) is a
+  // constant and n ceil(log2 n) passes for a line).
+  std::size_t least_run(std::size_t k) const;
 
   // The exact law of the form over the longest run of points that ends with
   // the last one, when that run holds two points per term at least and half
@@ -129,6 +141,9 @@ class fitter {
   // Factorises the points of the form from first on into t, adding them one
   // by one from the last; fits (where given) gets the law from each point on.
   void rotate(form const& f, std::size_t first, triangle& t, suffix* fits) const;
+  // Rotates t.row (k columns) with its weighted count y into the triangle;
+  // returns what is left of y, the row's share of the residual.
+  static real rotate_row(std::size_t k, real y, triangle& t);
 
   // The least-squares law of the triangle into x (k coefficients); false
   // when a column is spanned by the ones before it.
@@ -146,9 +161,14 @@ class fitter {
                               long double rounded);
 
   bool has_exact(form const& f, std::size_t i) const {
-    return std::all_of(f.begin(), f.end(),
-                       [&](std::size_t c) { return columns_[c].exact[i].has_value(); });
+    return std::all_of(f.begin(), f.end(), [&](std::size_t c) { return exact_[c][i].has_value(); });
   }
+
+  // Computes the exact values and their residues, the first time an exact
+  // law is looked for: most series are ruled out by their rounded values
+  // alone, and the exact ones of thousands of sizes cost more than all the
+  // rest of a fit.
+  void ready_exact() const;
 
   // The exact values of the form's terms at point i, and its count when
   // with_count. REQUIRES: has_exact(f, i).
@@ -157,9 +177,9 @@ class fitter {
     std::vector<Number> values;
     for (std::size_t c : f) {
       if constexpr (std::is_same_v<Number, residue>)
-        values.push_back(columns_[c].residues[i]);
+        values.push_back(residues_[c][i]);
       else
-        values.emplace_back(*columns_[c].exact[i]);
+        values.emplace_back(*exact_[c][i]);
     }
     if (with_count) {
       if constexpr (std::is_same_v<Number, residue>)
@@ -198,7 +218,12 @@ class fitter {
   std::vector<data_point> samples_;
   std::size_t series_size_;
   std::vector<column> columns_;
-  std::vector<residue> count_residues_;
+  // Per column and point, the exact value and its residue (meaningful
+  // where there is an exact value); per point the count's residue. Made by
+  // ready_exact.
+  mutable std::vector<std::vector<std::optional<big>>> exact_;
+  mutable std::vector<std::vector<residue>> residues_;
+  mutable std::vector<residue> count_residues_;
   // Per point: 1 / the count's magnitude (1 for 0), the count times it, and
   // the sums of its square from each point on.
   std::vector<real> weights_;

@@ -64,20 +64,21 @@ bool is_negative(fraction const& f) { return f.numerator() < 0; }
 bool is_negative(double d) { return d < 0; }
 fraction negated(fraction const& f) { return fraction(-f.numerator(), f.denominator()); }
 double negated(double d) { return -d; }
-std::string magnitude_text(fraction const& f) { return to_string(f); }
-std::string magnitude_text(double d) { return number_text(d, 4); }
+std::string magnitude_text(fraction const& f, int) { return to_string(f); }
+std::string magnitude_text(double d, int digits) { return number_text(d, digits); }
 
 // Joins the terms with their coefficients, leaving out zeros and writing a
 // coefficient of 1 as nothing: "8.5 n + 3", "n - 1", "floor(log2 n) + 1".
 template <class Coefficient>
-std::string polynomial(std::vector<term> const& terms,
-                       std::vector<Coefficient> const& coefficients) {
+std::string polynomial(std::vector<term> const& terms, std::vector<Coefficient> const& coefficients,
+                       int digits = 4) {
   std::string text;
   for (std::size_t i = 0; i < terms.size() && i < coefficients.size(); ++i) {
     Coefficient const& coefficient = coefficients[i];
     if (is_zero(coefficient)) continue;
     bool const negative = is_negative(coefficient);
-    std::string const magnitude = magnitude_text(negative ? negated(coefficient) : coefficient);
+    std::string const magnitude =
+        magnitude_text(negative ? negated(coefficient) : coefficient, digits);
     if (text.empty())
       text += negative ? "-" : "";
     else
@@ -123,6 +124,10 @@ char const* to_string(law_verdict verdict) {
       return "exact";
     case law_verdict::least_squares:
       return "least_squares";
+    case law_verdict::lower_terms_vary:
+      return "lower_terms_vary";
+    case law_verdict::growth_between:
+      return "growth_between";
     case law_verdict::no_law_fits:
       return "no_law_fits";
     case law_verdict::too_few_points:
@@ -158,7 +163,55 @@ std::string range_text(law const& l) {
   return l.from > l.first_size ? " for n ≥ " + std::to_string(l.from) : "";
 }
 
+// value rounded away from 0 (up) or towards it to two significant digits,
+// so that a bound printed is still a bound: 0.834 down is 0.83, 1.875 up 1.9.
+long double two_digits(long double value, bool up) {
+  if (value == 0 || !std::isfinite(value)) return value;
+  long double const scale = std::pow(10.0L, std::floor(std::log10(std::fabs(value))) - 1);
+  long double const steps = value / scale;
+  long double const rounded = up ? std::ceil(steps - 1e-9L * std::fabs(steps))
+                                 : std::floor(steps + 1e-9L * std::fabs(steps));
+  return rounded * scale;
+}
+
+// "0.35%": a largest relative error as a percentage, rounded up.
+std::string percent_text(double error) {
+  long double const percent = static_cast<long double>(error) * 100;
+  if (percent < 1e-9L) return "0%";
+  return number_text(std::max(two_digits(percent, true), 0.01L), 3) + "%";
+}
+
+// "0.83 n", "-1.2 n", "46", "n": a multiple of a term.
+std::string multiple_text(long double multiple, term const& t) {
+  std::string const number = number_text(multiple, 6);
+  if (t.name() == "1") return number;
+  if (number == "0") return "0";
+  if (number == "1") return t.name();
+  if (number == "-1") return "-" + t.name();
+  return number + " " + t.name();
+}
+
+// The terms named as a growth: "n log2 n".
+std::string term_text(std::vector<term> const& terms, std::size_t i) {
+  return i < terms.size() ? terms[i].name() : "";
+}
+
 }  // namespace
+
+std::string ratios_text(law const& l) {
+  if (l.ratios.empty()) return "";
+  std::size_t leading = 0;
+  if (l.verdict != law_verdict::growth_between)
+    while (leading < l.coefficients.size() && l.coefficients[leading] == 0) ++leading;
+  if (leading >= l.terms.size()) return "";
+  std::string ratios;
+  std::string sizes;
+  for (growth_ratio const& r : l.ratios) {
+    ratios += (ratios.empty() ? "" : ", ") + number_text(r.ratio, 3);
+    sizes += (sizes.empty() ? "" : ", ") + std::to_string(r.size);
+  }
+  return "count / " + l.terms[leading].name() + ": " + ratios + " at n = " + sizes;
+}
 
 std::string to_string(law const& l) {
   std::string const note = undefined_note(l);
@@ -167,12 +220,38 @@ std::string to_string(law const& l) {
       return polynomial(l.terms, l.exact_coefficients) + ", exact for n ≥ " +
              std::to_string(l.from) + (note.empty() ? "" : " (" + note + ")");
     case law_verdict::least_squares:
-      if (l.from > l.first_size)
-        return polynomial(l.terms, l.coefficients) + ", within " +
-               number_text(l.tolerance * 100, 3) + "%" + range_text(l) +
-               (note.empty() ? "" : " (" + note + ")");
-      return polynomial(l.terms, l.coefficients) + " (least squares, largest relative error " +
-             number_text(l.largest_relative_error, 2) + (note.empty() ? "" : "; " + note) + ")";
+      // Three digits: a law read within a percent or so has no fourth.
+      return polynomial(l.terms, l.coefficients, 3) + ", within " +
+             percent_text(l.largest_relative_error) + " for n ≥ " + std::to_string(l.from) +
+             (note.empty() ? "" : " (" + note + ")");
+    case law_verdict::lower_terms_vary: {
+      std::string const range = " for n ≥ " + std::to_string(l.from);
+      if (l.lower_term.empty() || l.terms.empty()) break;
+      // Both ends to the same place, outwards: two significant digits of the
+      // larger end, or of the band's width where that is finer.
+      long double const larger = std::max(std::fabs(static_cast<long double>(l.lower_least)),
+                                          std::fabs(static_cast<long double>(l.lower_greatest)));
+      long double const width = static_cast<long double>(l.lower_greatest) - l.lower_least;
+      long double scale = larger > 0 ? std::pow(10.0L, std::floor(std::log10(larger)) - 1) : 1.0L;
+      if (width > 0) scale = std::min(scale, std::pow(10.0L, std::floor(std::log10(width)) - 1));
+      // (+ 0 turns a -0 into 0.)
+      long double const low = std::floor(l.lower_least / scale + 1e-9L) * scale + 0.0L;
+      long double const high = std::ceil(l.lower_greatest / scale - 1e-9L) * scale + 0.0L;
+      std::string const least = multiple_text(low, l.lower_term.front());
+      std::string const greatest = multiple_text(high, l.lower_term.front());
+      if (l.coefficients.empty() || l.coefficients.front() == 0)
+        return "between " + least + " and " + greatest + range;
+      std::vector<double> const leading{l.coefficients.front()};
+      std::vector<term> const term{l.terms.front()};
+      return polynomial(term, leading, 3) + ", lower terms vary between " + least + " and " +
+             greatest + range;
+    }
+    case law_verdict::growth_between: {
+      std::string const ratios = ratios_text(l);
+      std::string const evidence = ratios.empty() ? "" : " (" + ratios + ")";
+      if (l.terms.size() < 2) return "faster than " + term_text(l.terms, 0) + evidence;
+      return "between " + term_text(l.terms, 0) + " and " + term_text(l.terms, 1) + evidence;
+    }
     case law_verdict::no_law_fits:
       return "no law fits" + range_text(l) + " (best: " + polynomial(l.terms, l.coefficients) +
              ", largest relative error " + number_text(l.largest_relative_error, 2) +
@@ -180,6 +259,7 @@ std::string to_string(law const& l) {
     case law_verdict::too_few_points:
       break;
   }
+  if (l.verdict != law_verdict::too_few_points) return "no law";
   std::string text = "too few points";
   if (!l.terms.empty()) text += " for " + form_name(l.terms);
   text += range_text(l) + ": " + std::to_string(l.sizes) + (l.sizes == 1 ? " size" : " sizes");

@@ -1,0 +1,30 @@
+#ifndef COUNTERS_SRC_FIT_READING_HPP
+#define COUNTERS_SRC_FIT_READING_HPP
+
+// A law read from the largest sizes of a series that has no exact law: the
+// growth from how steeply the counts rise over the last doublings, the
+// leading constant and the lower terms that earn their place from the sizes
+// there, and the range over which the law holds.
+
+#include "fit_fitter.hpp"
+
+#include <counters/fit.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace counters::detail::fitting {
+
+// The law of a series (cut at the caller's first size, two sizes at least)
+// read from its largest sizes, with the terms of the columns (their values
+// at the series' points): the built-in ones and the caller's.
+law read_law(std::vector<data_point> const& series, std::vector<column> const& columns,
+             double tolerance, std::uint64_t first_size);
+
+// The count over the law's leading term at successive doublings up to the
+// largest size, over the sizes its growth is read from.
+std::vector<growth_ratio> leading_ratios(law const& l, std::vector<data_point> const& series);
+
+}  // namespace counters::detail::fitting
+
+#endif  // COUNTERS_SRC_FIT_READING_HPP
