@@ -239,6 +239,10 @@ void print_measuring_summary(round_reporter const& reporter) {
     std::printf("%-22s %12s\n", "written (laws, CSV)",
                 format_time(median_seconds(*written)).c_str());
   }
+  if (rounds const* dense = reporter.find("laws/fit_every_size", "")) {
+    std::printf("\nLaws of a sweep of 3 rows by 10 columns over every size from 1 to 4096\n");
+    std::printf("%-22s %12s\n", "fitted", format_time(median_seconds(*dense)).c_str());
+  }
 }
 
 void print_worst_case_summary(round_reporter const& reporter) {

@@ -1,7 +1,8 @@
 // What measuring costs the caller beside the work measured: a sweep of small
-// sizes through the runner against the same calls made bare, and the laws of
-// a sweep, fitted alone and written by every writer. The summary sets the
-// sweep beside the bare work (bench/main.cpp).
+// sizes through the runner against the same calls made bare; the laws of a
+// sweep, fitted alone and written by every writer; and the laws of a dense
+// sweep, every size from 1 to 4096. The summary sets the sweep beside the
+// bare work (bench/main.cpp).
 
 #include "measuring_work.hpp"
 
@@ -26,8 +27,7 @@ void small_bare_work(benchmark::State& state) {
 }
 
 // The law of every column of every row, fitted one by one.
-void fit_laws(benchmark::State& state) {
-  auto const& sweep = bench::wide_sweep();
+void fit_every_law(benchmark::State& state, counters::sweep<long long> const& sweep) {
   for (auto _ : state)
     for (auto const& row : sweep.rows())
       for (auto const& column : sweep.columns()) {
@@ -35,6 +35,9 @@ void fit_laws(benchmark::State& state) {
         benchmark::DoNotOptimize(law.coefficients.data());
       }
 }
+
+void fit_laws(benchmark::State& state) { fit_every_law(state, bench::wide_sweep()); }
+void fit_dense_laws(benchmark::State& state) { fit_every_law(state, bench::dense_sweep()); }
 
 // A stream that discards everything, so that only the writing is measured.
 class null_buffer : public std::streambuf {
@@ -60,4 +63,5 @@ void write_every_law(benchmark::State& state) {
 BENCHMARK(small_sweep)->Name("sweep/n_1_to_64");
 BENCHMARK(small_bare_work)->Name("sweep/bare_work");
 BENCHMARK(fit_laws)->Name("laws/fit")->Unit(benchmark::kMillisecond);
+BENCHMARK(fit_dense_laws)->Name("laws/fit_every_size")->Unit(benchmark::kMillisecond);
 BENCHMARK(write_every_law)->Name("laws/written")->Unit(benchmark::kMillisecond);

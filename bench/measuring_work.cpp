@@ -53,6 +53,14 @@ counters::sweep<long long> const& wide_sweep() {
   return sweep;
 }
 
+counters::sweep<long long> const& dense_sweep() {
+  static auto const sweep = counters::run_sweep(
+      "std::sort", counters::columns::everyday(), every_size(1, 4096),
+      counters::inputs<value>(counters::shape::random),
+      [](values& v) { std::sort(counted_iterator(v.begin()), counted_iterator(v.end())); });
+  return sweep;
+}
+
 void write_every_law(std::ostream& out, counters::sweep<long long> const& sweep) {
   counters::write_laws(out, sweep);
   counters::write_csv(out, sweep);

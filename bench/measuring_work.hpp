@@ -24,6 +24,10 @@ std::size_t small_bare_work();
 // std::sort in random order. Made once.
 counters::sweep<long long> const& wide_sweep();
 
+// The same rows and columns over every size from 1 to 4096: a dense sweep,
+// whose laws are read from thousands of sizes. Made once.
+counters::sweep<long long> const& dense_sweep();
+
 // Every law of the sweep written as its laws' lines and as CSV, the way a
 // program writes its files one after the other.
 void write_every_law(std::ostream& out, counters::sweep<long long> const& sweep);

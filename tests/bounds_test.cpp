@@ -1,7 +1,8 @@
 // Catches a bound check that misses a violating size, reports it with the
 // wrong count, bound or ratio, checks sizes before the first one asked for,
 // reads the median where a bound must hold for every repetition, or fails
-// in GoogleTest without naming the series, the size, the count and the bound.
+// in GoogleTest without naming the series, the size, the count and the bound;
+// and a growth check whose verdict does not follow from the ratios it shows.
 
 #include <counters/bounds.hpp>
 #include <counters/fit.hpp>
@@ -12,6 +13,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -146,6 +149,89 @@ TEST(Bounds, AGoogleTestAssertionNamesTheSeriesTheSizeTheCountAndTheBound) {
       EXPECT_TRUE(
           counters::testing::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
       "sort Compare exceeds n log2 n first at n = 8: count 32, bound 24 (3 of 6 sizes exceed it)");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<data_point> series_of(std::uint64_t last, double (*count)(double)) {
+  std::vector<data_point> series;
+  for (std::uint64_t n = 1; n <= last; n *= 2)
+    series.push_back({n, std::llround(count(static_cast<double>(n)))});
+  return series;
+}
+
+// Catches a growth verdict drawn from anything but the count over the bound
+// at the last doublings: one that calls a settling lower term growth, a
+// slowly rising ratio settled, or judges what it cannot tell.
+TEST(Growth, TheVerdictFollowsTheCountOverTheBoundAtTheLastDoublings) {
+  struct case_type {
+    char const* what;
+    std::vector<data_point> series;
+    counters::bound bound;
+    counters::growth_verdict verdict;
+  };
+  using counters::growth_verdict;
+  std::vector<case_type> const cases{
+      // count / n log2 n = 1 - 1.26 / log2 n: rises, and settles at 1.
+      {"a lower term that settles",
+       series_of(1 << 16, [](double n) { return n * std::log2(n) - 1.26 * n; }), n_log2_n(),
+       growth_verdict::no_faster},
+      {"a constant factor", series_of(1 << 16, [](double n) { return 3 * n + 7; }),
+       counters::bound(counters::term::n()), growth_verdict::no_faster},
+      {"slower, the ratio falls", series_of(1 << 16, [](double n) { return n; }), n_log2_n(),
+       growth_verdict::no_faster},
+      // count / n = log2 n: the slowest rise that never settles.
+      {"a log factor more", series_of(1 << 16, [](double n) { return n * std::log2(n); }),
+       counters::bound(counters::term::n()), growth_verdict::faster},
+      {"a power more", series_of(1 << 12, [](double n) { return n * n / 4; }), n_log2_n(),
+       growth_verdict::faster},
+      // count / n = log2 n + 60 rises a fifth as steeply as log2 n about
+      // 2^14: at these sizes the n log2 n part is not seen.
+      {"a log factor drowned by a large lower term",
+       series_of(1 << 16, [](double n) { return n * std::log2(n) + 60 * n; }),
+       counters::bound(counters::term::n()), growth_verdict::no_faster},
+      {"half way to a log factor",
+       series_of(1 << 16, [](double n) { return n * std::log2(n) + 12 * n; }),
+       counters::bound(counters::term::n()), growth_verdict::unjudged},
+      {"counts of 0", series_of(64, [](double) { return 0.0; }), n_log2_n(),
+       growth_verdict::no_faster},
+      {"a bound of 0 where it is read", half_squares(),
+       counters::bound("0", [](std::uint64_t) { return 0.0; }), growth_verdict::unjudged},
+  };
+  for (auto const& c : cases) {
+    counters::growth_check const g = counters::check_growth("s", c.series, c.bound);
+    EXPECT_EQ(g.verdict, c.verdict) << c.what << ": " << g;
+    EXPECT_EQ(g.holds(), c.verdict == growth_verdict::no_faster) << c.what;
+    for (auto const& r : g.ratios) {
+      auto const at = std::find_if(c.series.begin(), c.series.end(),
+                                   [&](data_point const& p) { return p.size == r.size; });
+      ASSERT_NE(at, c.series.end()) << c.what;
+      EXPECT_DOUBLE_EQ(r.ratio, static_cast<double>(at->count) / c.bound(r.size)) << c.what;
+    }
+  }
+}
+
+TEST(Growth, TheLineShowsTheVerdictTheRatiosAndTheLaw) {
+  auto const quadratic = series_of(1024, [](double n) { return n * (n - 1) / 2; });
+  EXPECT_EQ(
+      counters::to_string(counters::check_growth("Total Compare", quadratic, n_log2_n())),
+      "Total Compare grows faster than n log2 n: count / n log2 n keeps rising, 5.25, 9.07, "
+      "15.9, 28.4, 51.1 at n = 64, 128, 256, 512, 1024 (law 0.5 n^2 - 0.5 n, exact for n ≥ 1)");
+  auto const linear = series_of(1024, [](double n) { return 2 * n + 1; });
+  EXPECT_EQ(
+      counters::to_string(counters::check_growth(
+          "Total Compare", linear, counters::bound(counters::term::n()).times(2).from(4))),
+      "Total Compare grows no faster than 2 n from n = 4: count / 2 n settles, 1.01, 1, 1, 1, "
+      "1 at n = 64, 128, 256, 512, 1024 (law 2 n + 1, exact for n ≥ 4)");
+  EXPECT_THROW(counters::check_growth("s", {{1, 1}}, n_log2_n()), std::invalid_argument);
+
+  auto const failure =
+      counters::testing::holds(counters::check_growth("Total Compare", quadratic, n_log2_n()));
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(std::string(failure.message()).rfind("Total Compare grows faster than n log2 n", 0),
+            0u);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "fit_reading.hpp"
+
 #include <counters/bounds.hpp>
 
 #include <cmath>
@@ -106,5 +108,79 @@ std::string to_string(bound_check const& c) {
 }
 
 std::ostream& operator<<(std::ostream& os, bound_check const& c) { return os << to_string(c); }
+
+char const* to_string(growth_verdict verdict) {
+  switch (verdict) {
+    case growth_verdict::no_faster:
+      return "no_faster";
+    case growth_verdict::faster:
+      return "faster";
+    case growth_verdict::unjudged:
+      return "unjudged";
+  }
+  return "unknown";
+}
+
+// A rise of the ratio as steep as log2 n's, in share: at most `settles`, the
+// ratio settles; at least `keeps_rising`, it never does.
+constexpr double settles = 0.25;
+constexpr double keeps_rising = 0.75;
+
+growth_check check_growth(std::string series_name, std::vector<data_point> const& series,
+                          bound const& b) {
+  growth_check result;
+  result.series = std::move(series_name);
+  result.bound = b.name();
+  result.over = b.from(0).name();
+  std::vector<data_point> checked;
+  for (data_point const& point : series)
+    if (point.size >= b.first_size()) checked.push_back(point);
+  if (checked.size() < 2)
+    throw std::invalid_argument("check_growth: " + std::to_string(checked.size()) + " size" +
+                                (checked.size() == 1 ? "" : "s") + " of " + result.series +
+                                " to read against " + result.bound + "; two at least are needed");
+  detail::fitting::ratio_rise const read =
+      detail::fitting::read_ratio(checked, [&b](std::uint64_t n) { return b(n); });
+  result.ratios = read.ratios;
+  result.rise = read.rise;
+  if (read.rise <= settles)
+    result.verdict = growth_verdict::no_faster;
+  else if (read.rise >= keeps_rising)
+    result.verdict = growth_verdict::faster;
+  result.law = to_string(fit(checked));
+  return result;
+}
+
+std::string to_string(growth_check const& c) {
+  std::string ratios;
+  std::string sizes;
+  for (growth_ratio const& r : c.ratios) {
+    std::ostringstream out;
+    out.precision(3);
+    out << r.ratio;
+    ratios += (ratios.empty() ? "" : ", ") + out.str();
+    sizes += (sizes.empty() ? "" : ", ") + std::to_string(r.size);
+  }
+  std::string const over = "count / " + c.over;
+  std::string const series = ratios.empty() ? "" : ", " + ratios + " at n = " + sizes;
+  std::string const law = c.law.empty() ? "" : " (law " + c.law + ")";
+  switch (c.verdict) {
+    case growth_verdict::no_faster:
+      return c.series + " grows no faster than " + c.bound + ": " + over + " settles" + series +
+             law;
+    case growth_verdict::faster:
+      return c.series + " grows faster than " + c.bound + ": " + over + " keeps rising" + series +
+             law;
+    case growth_verdict::unjudged:
+      break;
+  }
+  if (c.ratios.empty())
+    return c.series + ": growth against " + c.bound +
+           " not judged: no positive count over a positive bound at every size read" + law;
+  return c.series + ": growth against " + c.bound + " not judged: " + over +
+         " rises, too little to tell" + series + law;
+}
+
+std::ostream& operator<<(std::ostream& os, growth_check const& c) { return os << to_string(c); }
 
 }  // namespace counters

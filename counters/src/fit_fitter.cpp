@@ -51,6 +51,8 @@ fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms,
     }
     columns_.push_back(std::move(c));
   }
+  weights_.reserve(samples_.size());
+  weighted_counts_.reserve(samples_.size());
   for (data_point const& point : samples_) {
     weights_.push_back(static_cast<real>(1 / relative_to(point.count)));
     weighted_counts_.push_back(static_cast<real>(point.count) * weights_.back());
@@ -59,13 +61,15 @@ fitter::fitter(std::vector<data_point> samples, std::vector<term> const& terms,
   for (std::size_t i = samples_.size(); i-- > 0;)
     counts_squared_[i] = counts_squared_[i + 1] + weighted_counts_[i] * weighted_counts_[i];
   for (column& c : columns_) {
+    c.scaled.resize(samples_.size());
     real largest = 0;
-    for (std::size_t i = 0; i < samples_.size(); ++i)
-      if (std::isfinite(c.rounded[i]))
-        largest = std::max(largest, std::fabs(static_cast<real>(c.rounded[i]) * weights_[i]));
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+      c.scaled[i] = static_cast<real>(c.rounded[i]) * weights_[i];
+      if (std::isfinite(c.scaled[i])) largest = std::max(largest, std::fabs(c.scaled[i]));
+    }
     column_scales_.push_back(largest > 0 ? largest : 1);
-    for (std::size_t i = 0; i < samples_.size(); ++i)
-      c.scaled.push_back(static_cast<real>(c.rounded[i]) * weights_[i] / column_scales_.back());
+    real const inverse = 1 / column_scales_.back();
+    for (real& value : c.scaled) value *= inverse;
   }
 }
 
@@ -221,6 +225,13 @@ void fitter::ready_exact() const {
     exact_[c].reserve(samples_.size());
     residues_[c].reserve(samples_.size());
     for (data_point const& point : samples_) {
+      // Most values fit in 64 bits, where their residue is one division.
+      std::optional<std::int64_t> const small = exact_small(*columns_[c].source, point.size);
+      if (small && *small >= 0) {
+        residues_[c].push_back(residue(static_cast<std::uint64_t>(*small)));
+        exact_[c].emplace_back(*small);
+        continue;
+      }
       std::optional<big> exact = exact_value(*columns_[c].source, point.size);
       residues_[c].push_back(exact ? residue(*exact) : residue());
       exact_[c].push_back(std::move(exact));
@@ -266,8 +277,24 @@ std::optional<law> fitter::exact_fit(form const& f, std::vector<real> const& res
   for (std::size_t i : chosen) system.push_back(row<exact_number>(f, i, true));
   std::vector<exact_number> const x = solve(std::move(system));
 
+  // The coefficients over one denominator: every point is then checked in
+  // integers, without the rationals' reductions.
+  big common = 1;
+  for (exact_number const& c : x) {
+    big const d = boost::multiprecision::denominator(c);
+    common = common / gcd(common, d) * d;
+  }
+  std::vector<big> numerators;
+  for (exact_number const& c : x)
+    numerators.push_back(boost::multiprecision::numerator(c) *
+                         (common / boost::multiprecision::denominator(c)));
+  auto const follows_at = [&](std::size_t i) {
+    big sum = 0;
+    for (std::size_t j = 0; j < k; ++j) sum += numerators[j] * *exact_[f[j]][i];
+    return sum == common * samples_[i].count;
+  };
   std::size_t start = m;
-  while (start > 0 && has_exact(f, start - 1) && follows(f, x, start - 1)) --start;
+  while (start > 0 && has_exact(f, start - 1) && follows_at(start - 1)) --start;
   if (start > determined || m - start < least) return std::nullopt;
   for (std::size_t i : chosen)
     if (!full_rank_without<residue>(f, start, i) && !full_rank_without<exact_number>(f, start, i))

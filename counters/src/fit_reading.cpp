@@ -156,8 +156,11 @@ class reader {
          double tolerance, bool negated)
       : series_(series), tolerance_(tolerance), window_(window_of(series)) {
     counts_.reserve(series.size());
-    for (data_point const& p : series)
+    weights_.reserve(series.size());
+    for (data_point const& p : series) {
       counts_.push_back(negated ? -static_cast<number>(p.count) : static_cast<number>(p.count));
+      weights_.push_back(1 / std::max(number(1), std::fabs(counts_.back())));
+    }
     for (column const& c : columns) {
       term_id const id = term_access::id(*c.source);
       if (id == term_id::floor_log2_n || id == term_id::ceil_log2_n)
@@ -222,6 +225,9 @@ class reader {
   double tolerance_;
   window window_;
   std::vector<number> counts_;
+  // Per point, what an error there is divided by: 1 / the count's
+  // magnitude (1 for a count of 0).
+  std::vector<number> weights_;
   std::vector<rung> ladder_;
   std::vector<rung> steps_;  // floor(log2 n), ceil(log2 n): alternatives to log2 n
 };
@@ -231,22 +237,22 @@ std::optional<candidate> reader::least_squares(std::vector<std::size_t> const& f
   std::size_t const first = window_.first;
   std::size_t const m = series_.size();
   if (m - first < k) return std::nullopt;
-  // Rows weighted by the counts (each error relative to its count, or to 1
-  // for a count of 0), columns scaled to at most 1; the normal equations of
-  // so few columns are well within long double's precision.
-  auto const weight = [&](std::size_t i) { return 1 / std::max(number(1), std::fabs(counts_[i])); };
+  // Rows weighted by the counts (each error relative to its count), columns
+  // scaled to at most 1; the normal equations of so few columns are well
+  // within long double's precision.
   std::vector<number> scale(k, 0);
-  for (std::size_t i = first; i < m; ++i)
-    for (std::size_t j = 0; j < k; ++j)
-      scale[j] = std::max(scale[j], std::fabs((*rung_of(form[j]).values)[i] * weight(i)));
-  for (number s : scale)
-    if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
+  for (std::size_t j = 0; j < k; ++j) {
+    std::vector<number> const& values = *rung_of(form[j]).values;
+    for (std::size_t i = first; i < m; ++i)
+      scale[j] = std::max(scale[j], std::fabs(values[i] * weights_[i]));
+    if (!(scale[j] > 0) || !std::isfinite(scale[j])) return std::nullopt;
+  }
   std::vector<number> a(k * (k + 1), 0);
   for (std::size_t i = first; i < m; ++i) {
     number row[4];
     for (std::size_t j = 0; j < k; ++j)
-      row[j] = (*rung_of(form[j]).values)[i] * weight(i) / scale[j];
-    row[k] = counts_[i] * weight(i);
+      row[j] = (*rung_of(form[j]).values)[i] * weights_[i] / scale[j];
+    row[k] = counts_[i] * weights_[i];
     for (std::size_t r = 0; r < k; ++r)
       for (std::size_t c = 0; c <= k; ++c) a[r * (k + 1) + c] += row[r] * row[c];
   }
@@ -608,6 +614,39 @@ law read_law(std::vector<data_point> const& series, std::vector<column> const& c
   l.lower_greatest = -l.lower_greatest;
   for (growth_ratio& r : l.ratios) r.ratio = -r.ratio;
   return l;
+}
+
+ratio_rise read_ratio(std::vector<data_point> const& series,
+                      std::function<double(std::uint64_t)> const& bound) {
+  ratio_rise result{{}, std::numeric_limits<double>::quiet_NaN()};
+  if (std::count_if(series.begin(), series.end(), [](data_point const& p) { return p.size > 0; }) <
+      2)
+    return result;
+  window const w = window_of(series);
+  // A count of 0 everywhere there stays where it is, whatever the bound.
+  if (std::all_of(series.begin() + static_cast<std::ptrdiff_t>(w.first), series.end(),
+                  [](data_point const& p) { return p.count == 0; })) {
+    for (std::size_t i : w.doublings) result.ratios.push_back({series[i].size, 0});
+    result.rise = 0;
+    return result;
+  }
+  std::vector<number> ratio(series.size(), not_a_number);
+  std::vector<number> logarithm(series.size(), not_a_number);
+  std::vector<std::size_t> at = w.spread;
+  at.insert(at.end(), w.doublings.begin(), w.doublings.end());
+  for (std::size_t i : at) {
+    auto const b = static_cast<number>(bound(series[i].size));
+    auto const c = static_cast<number>(series[i].count);
+    if (!(b > 0) || !std::isfinite(b) || !(c > 0)) return result;
+    ratio[i] = c / b;
+    logarithm[i] = std::log2(static_cast<number>(series[i].size));
+  }
+  for (std::size_t i : w.doublings)
+    result.ratios.push_back({series[i].size, static_cast<double>(ratio[i])});
+  number const rise = slope_of(series, w.spread, ratio);
+  number const log_rise = slope_of(series, w.spread, logarithm);
+  if (std::isfinite(rise) && log_rise > 0) result.rise = static_cast<double>(rise / log_rise);
+  return result;
 }
 
 std::vector<growth_ratio> leading_ratios(law const& l, std::vector<data_point> const& series) {

@@ -11,6 +11,7 @@
 #include <counters/fit.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace counters::detail::fitting {
@@ -24,6 +25,19 @@ law read_law(std::vector<data_point> const& series, std::vector<column> const& c
 // The count over the law's leading term at successive doublings up to the
 // largest size, over the sizes its growth is read from.
 std::vector<growth_ratio> leading_ratios(law const& l, std::vector<data_point> const& series);
+
+// A series over a bound: the ratio at successive doublings up to the largest
+// size, over the sizes a law's growth is read from, and how steeply it rises
+// there on logarithmic axes, as a share of how steeply log2 n does (0 for a
+// ratio that stays put, 1 for one that rises as log2 n, negative for one
+// that falls; not finite where a count or the bound is not positive, or
+// fewer than two sizes are there).
+struct ratio_rise {
+  std::vector<growth_ratio> ratios;
+  double rise;
+};
+ratio_rise read_ratio(std::vector<data_point> const& series,
+                      std::function<double(std::uint64_t)> const& bound);
 
 }  // namespace counters::detail::fitting
 

@@ -90,6 +90,38 @@ std::optional<big> builtin_exact(term_id id, std::uint64_t n) {
   return std::nullopt;
 }
 
+// The built-in term's exact value at n where it and every product on the
+// way fit in 64 bits (n below 2^21 for n^3); none elsewhere.
+std::optional<std::int64_t> builtin_small(term_id id, std::uint64_t n) {
+  if (n >= (std::uint64_t{1} << 21)) return std::nullopt;
+  auto const size = static_cast<std::int64_t>(n);
+  switch (id) {
+    case term_id::one:
+      return 1;
+    case term_id::log2_n:
+      if (auto const power = exact_log2(n)) return static_cast<std::int64_t>(*power);
+      return std::nullopt;
+    case term_id::floor_log2_n:
+      if (n == 0) return std::nullopt;
+      return static_cast<std::int64_t>(floor_log2(n));
+    case term_id::ceil_log2_n:
+      if (n == 0) return std::nullopt;
+      return static_cast<std::int64_t>(ceil_log2(n));
+    case term_id::n:
+      return size;
+    case term_id::n_log2_n:
+      if (auto const power = exact_log2(n)) return size * static_cast<std::int64_t>(*power);
+      return std::nullopt;
+    case term_id::n_squared:
+      return size * size;
+    case term_id::n_cubed:
+      return size * size * size;
+    case term_id::named:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 char const* builtin_name(term_id id) {
@@ -126,6 +158,12 @@ std::optional<big> exact_value(term const& t, std::uint64_t n) {
   if (id != term_id::named) return builtin_exact(id, n);
   if (auto const value = t.exact(n)) return big(*value);
   return std::nullopt;
+}
+
+std::optional<std::int64_t> exact_small(term const& t, std::uint64_t n) {
+  term_id const id = term_access::id(t);
+  if (id != term_id::named) return builtin_small(id, n);
+  return t.exact(n);
 }
 
 }  // namespace detail::fitting

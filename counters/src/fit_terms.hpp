@@ -35,6 +35,10 @@ long double rounded_value(term const& t, std::uint64_t n);
 // The term's exact value at n, where it has one.
 std::optional<big> exact_value(term const& t, std::uint64_t n);
 
+// The same where it fits in 64 bits, computed without unbounded integers
+// for the built-in terms; none where there is no value or it does not fit.
+std::optional<std::int64_t> exact_small(term const& t, std::uint64_t n);
+
 }  // namespace fitting
 }  // namespace counters::detail
 

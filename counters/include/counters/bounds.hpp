@@ -101,6 +101,69 @@ bound_check check(sweep<U> const& s, std::string const& row, operator_type kind,
 std::string to_string(bound_check const& c);
 std::ostream& operator<<(std::ostream& os, bound_check const& c);
 
+// Whether a series grows faster than a bound.
+enum class growth_verdict {
+  no_faster,  // the count over the bound settles or falls
+  faster,     // the count over the bound keeps rising
+  unjudged,   // it rises, but too little to tell; or too few sizes to read
+};
+
+// "no_faster", "faster" or "unjudged".
+char const* to_string(growth_verdict verdict);
+
+// A series' growth against a bound, read as its law's growth is read: from
+// the count over the bound at the last four doublings up to the largest
+// size (see fit). Over those sizes the ratio settles when it rises at most a
+// quarter as steeply as log2 n does (on logarithmic axes), and keeps rising
+// when it rises three quarters as steeply at least, the slowest rise that
+// never settles; in between, or where a count or the bound is not positive
+// there, the growth is not judged. The bound's factor does not matter; its
+// first size (from) does.
+struct growth_check {
+  std::string series;  // "Total Compare"
+  std::string bound;   // the bound's name: "n log2 n", "2 n log2 n from n = 16"
+  std::string over;    // the same without its first size, as the ratios' divisor
+  growth_verdict verdict = growth_verdict::unjudged;  // no faster, faster, or unjudged
+  // The count over the bound at successive doublings up to the largest size:
+  // what the verdict rests on, ascending.
+  std::vector<growth_ratio> ratios;
+  // How steeply the ratio rises there, as a share of how steeply log2 n
+  // does; not a number where it could not be read.
+  double rise = 0;
+  // The series' law over the same sizes ("1.18 n log2 n, within 2.3% for n
+  // ≥ 64"): how it grows.
+  std::string law;
+
+  // Whether it grows no faster than the bound.
+  bool holds() const noexcept { return verdict == growth_verdict::no_faster; }
+};
+
+// The growth of the series from b.first_size() on against b.
+// REQUIRES: two sizes at least are checked (else std::invalid_argument).
+growth_check check_growth(std::string series_name, std::vector<data_point> const& series,
+                          bound const& b);
+
+// A column or a kind of one row of a sweep, at its greatest over the
+// repetitions, as check reads it.
+template <class U>
+growth_check check_growth(sweep<U> const& s, std::string const& row, std::string const& column,
+                          bound const& b) {
+  return check_growth(row + " " + column, s.series(row, column, statistic::max), b);
+}
+template <class U>
+growth_check check_growth(sweep<U> const& s, std::string const& row, operator_type kind,
+                          bound const& b) {
+  return check_growth(row + " " + kind_name(kind), s.series(row, kind, statistic::max), b);
+}
+
+// One line: "Total Compare grows no faster than n log2 n: count / n log2 n
+// settles, 1.17, 1.18, 1.19, 1.19 at n = 128, 256, 512, 1024 (law 1.19 n
+// log2 n, within 2.2% for n ≥ 64)"; "... grows faster than n: count / n keeps
+// rising, ..."; "... growth against n not judged: count / n rises too little
+// to tell, ...".
+std::string to_string(growth_check const& c);
+std::ostream& operator<<(std::ostream& os, growth_check const& c);
+
 }  // namespace counters
 
 #endif  // COUNTERS_BOUNDS_HPP

@@ -7,7 +7,12 @@
 //   EXPECT_TRUE(counters::testing::holds(counters::check(sweep, "Total", "Compare", bound)));
 //
 // fails with "Total Compare exceeds n log2 n first at n = 8: count 25, bound
-// 24 (2 of 10 sizes exceed it)".
+// 24 (2 of 10 sizes exceed it)";
+//
+//   EXPECT_TRUE(counters::testing::holds(counters::check_growth(sweep, "Total", "Compare",
+//   bound)));
+//
+// with the growth check's line.
 
 #include <counters/bounds.hpp>
 
@@ -24,6 +29,13 @@ inline ::testing::AssertionResult holds(bound_check const& c) {
          << c.series << " exceeds " << c.bound << " first at n = " << first.size << ": count "
          << first.count << ", bound " << first.bound << " (" << c.violations.size() << " of "
          << c.sizes << " sizes exceed it)";
+}
+
+// Success when the series grows no faster than the bound; otherwise a
+// failure with the check's line: the verdict and the ratios it rests on.
+inline ::testing::AssertionResult holds(growth_check const& c) {
+  if (c.holds()) return ::testing::AssertionSuccess() << to_string(c);
+  return ::testing::AssertionFailure() << to_string(c);
 }
 
 }  // namespace counters::testing
