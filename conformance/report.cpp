@@ -156,7 +156,7 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
                    "); rerun: ") +
            m.code(reproduction(run.context, f, p));
   } else if (growth_bound) {
-    std::string const growth = r.fastest ? growth_text(*r.fastest, r.stated, f.formula)
+    std::string const growth = r.fastest ? growth_text(*r.fastest, f.formula)
                                          : std::string("too few sizes to tell how it grows");
     text =
         (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
@@ -173,7 +173,7 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
   }
   if (r.beyond_average)
     more += "; beyond the random inputs, a note and no violation of an average: " +
-            growth_text(*r.beyond_average, r.stated, f.formula);
+            growth_text(*r.beyond_average, f.formula);
   // Only exact laws: a least-squares curve through floors and logs says
   // nothing a maintainer can use (the JSON keeps it).
   if (f.law_exact && !growth_bound)
@@ -221,7 +221,7 @@ std::string exceeding_list(std::vector<library_run> const& runs) {
       out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form
           << ", [" << f.section << "]), " << quantity_text(f) << ": " << bound_text(f) << ". ";
       if (f.kind == "order" || f.kind == "on average") {
-        out << "It " << growth_text(*r.fastest, r.stated, f.formula) << ".";
+        out << "It " << growth_text(*r.fastest, f.formula) << ".";
       } else {
         point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
         out << "At " << where(p) << " the count is " << number(p.count) << ", the bound "

@@ -100,7 +100,7 @@ void findings(std::ostream& out, std::vector<library_run> const& runs) {
       if (!f.note.empty()) out << " (" << escape_html(f.note) << ")";
       out << "</p>\n<p class=\"evidence\">";
       if (growth_bound) {
-        out << "It " << escape_html(growth_text(*r.fastest, r.stated, f.formula)) << "; "
+        out << "It " << escape_html(growth_text(*r.fastest, f.formula)) << "; "
             << escape_html(method_text(r.fastest->shape)) << ".";
       } else {
         point const& p = r.first_library ? *r.first_library : *r.first_exceeding;

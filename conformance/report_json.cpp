@@ -82,19 +82,42 @@ order order_from(json const& j) { return {j.at("power").get<int>(), j.at("logs")
 
 json growth_json(std::optional<growth> const& g) {
   if (!g) return nullptr;
-  return {{"shape", g->shape}, {"elements", g->elements},       {"buffer", g->buffer},
-          {"law", g->law},     {"grows", order_json(g->grows)}, {"fitted", g->fitted}};
+  json ratios = json::array();
+  for (auto const& [n, ratio] : g->ratios) ratios.push_back({n, ratio_json(ratio)});
+  return {{"shape", g->shape},
+          {"elements", g->elements},
+          {"buffer", g->buffer},
+          {"law", g->law},
+          {"leading", g->leading},
+          {"judged", g->judged},
+          {"faster", g->faster},
+          {"rise", std::isfinite(g->rise) ? json(g->rise) : json(nullptr)},
+          {"ratios", std::move(ratios)}};
 }
 
-std::optional<growth> growth_from(json const& j) {
+// A report written before growth was read from the ratios holds the order
+// its law's fastest term gave ("grows") and whether a law was fitted: the
+// verdict is read back from those, without ratios.
+std::optional<growth> growth_from(json const& j, order stated) {
   if (j.is_null()) return std::nullopt;
   growth g;
   g.shape = j.at("shape").get<std::string>();
   g.elements = j.at("elements").get<std::string>();
   g.buffer = j.at("buffer").get<bool>();
   g.law = j.at("law").get<std::string>();
-  g.grows = order_from(j.at("grows"));
-  g.fitted = j.at("fitted").get<bool>();
+  if (!j.contains("judged")) {
+    g.judged = j.at("fitted").get<bool>();
+    g.faster = order_from(j.at("grows")) > stated;
+    g.rise = std::numeric_limits<double>::quiet_NaN();
+    return g;
+  }
+  g.leading = j.at("leading").get<std::string>();
+  g.judged = j.at("judged").get<bool>();
+  g.faster = j.at("faster").get<bool>();
+  json const& rise = j.at("rise");
+  g.rise = rise.is_null() ? std::numeric_limits<double>::quiet_NaN() : rise.get<double>();
+  for (json const& x : j.at("ratios"))
+    g.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
   return g;
 }
 
@@ -181,8 +204,8 @@ finding finding_from(json const& j) {
     for (json const& x : j.at("ratios"))
       r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
     r.stated = order_from(j.at("stated_order"));
-    r.fastest = growth_from(j.at("fastest"));
-    r.beyond_average = growth_from(j.at("beyond_average"));
+    r.fastest = growth_from(j.at("fastest"), r.stated);
+    r.beyond_average = growth_from(j.at("beyond_average"), r.stated);
     f.result = std::move(r);
   }
   if (j.contains("allocations")) {

@@ -1,11 +1,13 @@
 #include "verdict.hpp"
 
+#include <counters/bounds.hpp>
 #include <counters/fit.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 
@@ -31,42 +33,20 @@ bool earlier(point const& a, point const& b) {
   return ratio(a) > ratio(b);
 }
 
-// How a series grows: the slowest of c t(n) + d, for t each term of the
-// sweep layer in growth order, that fits it within growth_tolerance; where
-// none does, the closest. One term and a constant: a fit of many terms
-// bends to every size measured and says nothing about growth.
-struct candidate {
-  counters::term (*make)();
-  order grows;
-};
-
-candidate const candidates[] = {
-    {&counters::term::one, {0, 0}},       {&counters::term::log2_n, {0, 1}},
-    {&counters::term::n, {1, 0}},         {&counters::term::n_log2_n, {1, 1}},
-    {&counters::term::n_squared, {2, 0}}, {&counters::term::n_cubed, {3, 0}},
-};
-
-counters::term term_of(order o) {
-  for (candidate const& c : candidates)
-    if (c.grows == o) return c.make();
-  throw std::logic_error("no term grows as " + to_string(o));
+// The order's function: n^power (log2 n)^logs.
+counters::bound order_bound(order o) {
+  return counters::bound(to_string(o), [o](std::uint64_t n) {
+    auto const x = static_cast<double>(n);
+    return std::pow(x, o.power) * std::pow(std::log2(x), o.logs);
+  });
 }
 
-// The fit of c t(n) + d (c t(n) for a constant) over every sample.
-counters::law fit_form(std::vector<counters::data_point> const& samples, counters::term t,
-                       order grows, double tolerance) {
-  std::vector<counters::term> form{std::move(t)};
-  if (grows != order{}) form.push_back(counters::term::one());
-  // From the first size on: a law that only the largest sizes follow says
-  // little about growth (over a few octaves n log n passes for n).
-  return counters::fit(samples, form, tolerance, samples.front().size);
-}
-
-growth fit_series(std::vector<point const*> const& series, order stated) {
+growth read_series(std::vector<point const*> const& series, order stated) {
   growth g;
   g.shape = series.front()->shape;
   g.elements = series.front()->elements;
   g.buffer = series.front()->buffer;
+  g.rise = std::numeric_limits<double>::quiet_NaN();
   // The largest count of each octave (the sizes 2^k - 1, 2^k and 2^k + 1):
   // the worst case's growth, which neighbouring sizes of different parity
   // (a sawtooth halves at odd sizes) would otherwise zigzag around.
@@ -79,39 +59,23 @@ growth fit_series(std::vector<point const*> const& series, order stated) {
   for (auto const& [octave, p] : octaves)
     samples.push_back({p->n, static_cast<std::int64_t>(std::llround(p->count))});
   if (samples.size() < 3) return g;
-  std::optional<counters::law> closest;
-  for (candidate const& c : candidates) {
-    counters::law l = fit_form(samples, c.make(), c.grows, growth_tolerance);
-    if (l.verdict == counters::law_verdict::too_few_points) continue;
-    bool const closer = !closest || l.largest_relative_error < closest->largest_relative_error;
-    if (l.fits() || closer) {
-      g.law = counters::to_string(l);
-      g.grows = c.grows;
-      g.fitted = true;
-      closest = std::move(l);
-    }
-    if (closest->fits()) break;
-  }
-  // Faster than stated only where the stated order cannot follow the counts
-  // and a faster one follows them clearly better: measured counts scatter
-  // (a random input's prefix decides how much a partition moves), and to a
-  // least-squares fit over a few octaves a scatter of 15% looks much like a
-  // log factor. A series of clean counts tells them apart.
-  if (g.fitted && g.grows > stated) {
-    counters::law const own = fit_form(samples, term_of(stated), stated, growth_tolerance);
-    bool const clearly =
-        !own.fits() && closest->largest_relative_error * 2 < own.largest_relative_error;
-    if (!clearly) {
-      g.law = counters::to_string(own);
-      g.grows = stated;
-    }
-  }
+  counters::growth_check const c = counters::check_growth("", samples, order_bound(stated));
+  g.law = c.law;
+  if (c.by_law) g.leading = c.leading;
+  g.judged = c.verdict != counters::growth_verdict::unjudged;
+  g.faster = c.verdict == counters::growth_verdict::faster;
+  g.rise = c.rise;
+  for (counters::growth_ratio const& r : c.ratios) g.ratios.emplace_back(r.size, r.ratio);
   return g;
 }
 
-// Faster growth first, then the larger count at the largest size.
+// The ratio that rises the most first, then the larger count at the
+// largest size; a ratio that could not be read last.
 bool grows_faster(growth const& a, double a_last, growth const& b, double b_last) {
-  if (a.grows != b.grows) return a.grows > b.grows;
+  bool const a_read = std::isfinite(a.rise);
+  bool const b_read = std::isfinite(b.rise);
+  if (a_read != b_read) return a_read;
+  if (a_read && a.rise != b.rise) return a.rise > b.rise;
   return a_last > b_last;
 }
 
@@ -130,8 +94,8 @@ std::optional<growth> fastest_growth(std::vector<point> const& points, order sta
   double fastest_last = 0;
   for (auto& [key, s] : series) {
     std::sort(s.begin(), s.end(), [](point const* a, point const* b) { return a->n < b->n; });
-    growth const g = fit_series(s, stated);
-    if (!g.fitted) continue;
+    growth const g = read_series(s, stated);
+    if (g.law.empty()) continue;
     double const last = s.back()->count;
     if (!fastest || grows_faster(g, last, *fastest, fastest_last)) {
       fastest = g;
@@ -141,12 +105,32 @@ std::optional<growth> fastest_growth(std::vector<point> const& points, order sta
   return fastest;
 }
 
-std::string growth_text(growth const& g, order stated, std::string const& formula) {
-  std::string const how = g.grows > stated    ? "faster than"
-                          : g.grows == stated ? "as"
-                                              : "slower than";
-  return "grows as " + to_string(g.grows) + " (" + g.shape + ", " + g.elements + " elements" +
-         (g.buffer ? "" : ", buffer refused") + ": " + g.law + "): " + how + " O(" + formula + ")";
+std::string growth_text(growth const& g, std::string const& formula) {
+  std::string const where =
+      " (" + g.shape + ", " + g.elements + " elements" + (g.buffer ? "" : ", buffer refused") + ")";
+  std::string ratios;
+  std::string sizes;
+  for (auto const& [n, ratio] : g.ratios) {
+    std::ostringstream out;
+    out.precision(3);
+    out << ratio;
+    ratios += (ratios.empty() ? "" : ", ") + out.str();
+    sizes += (sizes.empty() ? "" : ", ") + std::to_string(n);
+  }
+  std::string const series = ratios.empty() ? "" : ": " + ratios + " at n = " + sizes;
+  std::string const law = g.law.empty() ? "" : " (law " + g.law + ")";
+  // What the verdict rests on: the law's leading term, or the ratios alone.
+  std::string const grounds =
+      ratios.empty()      ? ""
+      : g.leading.empty() ? ": count / " + formula +
+                                (!g.judged  ? " neither settles nor keeps rising"
+                                 : g.faster ? " keeps rising"
+                                            : " settles") +
+                                series
+                          : ": its law leads with " + g.leading + "; count / " + formula + series;
+  if (!g.judged) return "growth against O(" + formula + ") not judged" + where + grounds + law;
+  return std::string(g.faster ? "grows faster than O(" : "grows no faster than O(") + formula +
+         ")" + where + grounds + law;
 }
 
 judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
@@ -200,14 +184,36 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
 
   if (k == bound_kind::on_average) {
     std::vector<point> averaged, beyond;
-    for (point const& p : points) (random_input(p.shape) ? averaged : beyond).push_back(p);
+    // An average over random inputs: at each size the mean of the random
+    // inputs measured there, one series per element kind and buffer case
+    // (a single input's count scatters by as much as a log factor).
+    std::map<std::tuple<std::uint64_t, std::string, bool>, std::pair<double, int>> sums;
+    for (point const& p : points) {
+      if (!random_input(p.shape)) {
+        beyond.push_back(p);
+        continue;
+      }
+      auto& [sum, inputs] = sums[{p.n, p.elements, p.buffer}];
+      sum += p.count;
+      ++inputs;
+    }
+    for (auto const& [key, sum] : sums) {
+      point mean;
+      mean.n = std::get<0>(key);
+      mean.elements = std::get<1>(key);
+      mean.buffer = std::get<2>(key);
+      mean.shape = "random, mean of " + std::to_string(sum.second) +
+                   (sum.second == 1 ? " input" : " inputs");
+      mean.count = sum.first / sum.second;
+      averaged.push_back(std::move(mean));
+    }
     j.fastest = fastest_growth(averaged, stated);
     std::optional<growth> worst = fastest_growth(beyond, stated);
-    if (worst && worst->grows > stated) j.beyond_average = std::move(worst);
+    if (worst && worst->faster) j.beyond_average = std::move(worst);
   } else {
     j.fastest = fastest_growth(points, stated);
   }
-  j.status = j.fastest && j.fastest->grows > stated ? exceeds : within;
+  j.status = j.fastest && j.fastest->faster ? exceeds : within;
   if (j.status == exceeds) j.library_exceeding = j.exceeding = 1;
   return j;
 }

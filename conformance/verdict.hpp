@@ -4,7 +4,8 @@
 // Verdicts: a series of measured counts against the bound the standard
 // states for them. A count bound ("exactly", "at most", "approximately") is
 // judged count by count; an order ("O(N log N)", "linear", "on average") by
-// how the counts grow, from the law the sweep layer fits to them.
+// how the counts grow: whether the count over the order settles or keeps
+// rising at the last doublings (counters::check_growth).
 
 #include "bounds.hpp"
 
@@ -35,14 +36,23 @@ inline constexpr char const* within = "within";
 inline constexpr char const* exceeds = "exceeds";
 inline constexpr char const* not_measured = "not measured";
 
-// How one series of counts grows, fitted by the sweep layer.
+// How one series of counts grows against the stated order: the count over
+// the order's function (n^power (log2 n)^logs) at the last doublings.
 struct growth {
   std::string shape;
   std::string elements;
   bool buffer = true;
-  std::string law;      // "1.5 n log2 n + 3", or the closest candidate
-  order grows;          // the law's fastest term
-  bool fitted = false;  // false: too few sizes to fit a law
+  std::string law;      // the series' law, as every report of the library gives it
+  std::string leading;  // the law's leading term where the verdict rests on it, else empty
+  bool judged = false;  // the ratio settles or keeps rising (false: too few sizes, or it
+                        // does neither)
+  bool faster = false;  // it keeps rising: the series grows faster than the order
+  // How steeply the ratio rises, as a share of how steeply log2 n does (not
+  // a number where it could not be read): the fastest series is the one
+  // whose ratio rises the most.
+  double rise = 0;
+  // The count over the order at successive doublings up to the largest size.
+  std::vector<std::pair<std::uint64_t, double>> ratios;
 };
 
 // What the points of one check say.
@@ -73,9 +83,6 @@ struct judgement {
 // judged: below them the constant terms dominate.
 inline constexpr std::uint64_t asymptotic_from = 1024;
 inline constexpr std::uint64_t growth_from = 64;
-// A law of one term and a constant says how a series grows when it is within
-// this relative error of every count from growth_from on.
-inline constexpr double growth_tolerance = 0.1;
 
 // Whether a shape is a random input, the inputs an average is taken over:
 // "random" and its further seeds "random+1" ...
@@ -90,12 +97,16 @@ bool random_input(std::string const& shape);
 // std::invalid_argument).
 judgement judge(bound_kind k, std::vector<point> const& points, order stated = {});
 
-// The fastest-growing series of points, each fitted from growth_from on
-// against the order stated.
+// The fastest-growing series of points (the one whose count over the
+// stated order rises the most), each read from growth_from on.
 std::optional<growth> fastest_growth(std::vector<point> const& points, order stated);
 
-// "grows as n^2 (law 0.25 n^2 + n): faster than O(N)".
-std::string growth_text(growth const& g, order stated, std::string const& formula);
+// "grows faster than O(N) (quicksort_killer, plain elements): its law leads
+// with n^2; count / N: 256, 512, 1024, 2048 at n = 2048, 4096, 8192, 16384
+// (law 0.25 n^2, exact for n ≥ 64)"; "grows no faster than O(N) (...): count
+// / N settles: ..."; "growth against O(N) not judged (...): count / N neither
+// settles nor keeps rising: ...".
+std::string growth_text(growth const& g, std::string const& formula);
 
 // Whether count is above bound beyond the rounding of irrational bounds.
 bool above(double count, double bound) noexcept;

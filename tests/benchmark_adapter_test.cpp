@@ -168,6 +168,24 @@ TEST(BenchmarkLawReporter, FitsEachCounterOverComplexityN) {
       ->RangeMultiplier(2)
       ->Range(1, 64)
       ->Iterations(3);
+  // n log2 n comparisons and a few more, n % 3: a law read from the counts,
+  // with the ratios it rests on.
+  benchmark::RegisterBenchmark("n log n",
+                               [&](benchmark::State& state) {
+                                 auto const n = static_cast<std::size_t>(state.range(0));
+                                 std::size_t log = 0;
+                                 for (std::size_t m = n; m > 1; m >>= 1) ++log;
+                                 value const a(0);
+                                 counters::recorder<> recorder;
+                                 for (auto _ : state)
+                                   for (std::size_t i = 0; i < n * log + n % 3; ++i)
+                                     benchmark::DoNotOptimize(a < a);
+                                 counters::add_benchmark_counters(state, recorder, columns);
+                                 state.SetComplexityN(state.range(0));
+                               })
+      ->RangeMultiplier(2)
+      ->Range(8, 1024)
+      ->Iterations(2);
   // A benchmark without a complexity N has no law.
   benchmark::RegisterBenchmark("no N", [&](benchmark::State& state) {
     counters::recorder<> recorder;
@@ -185,10 +203,14 @@ TEST(BenchmarkLawReporter, FitsEachCounterOverComplexityN) {
   std::string const printed = out.str();
   auto const laws = printed.find("Laws of the counts per iteration over N:\n");
   ASSERT_NE(laws, std::string::npos) << printed;
-  EXPECT_EQ(printed.substr(laws),
-            "Laws of the counts per iteration over N:\n"
-            "linear\tCompare\t2 n + 1, exact for n ≥ 1\n"
-            "linear\tCopy\tn, exact for n ≥ 1\n");
+  EXPECT_EQ(
+      printed.substr(laws),
+      "Laws of the counts per iteration over N:\n"
+      "linear\tCompare\t2 n + 1, exact for n ≥ 1\n"
+      "linear\tCopy\tn, exact for n ≥ 1\n"
+      "n log n\tCompare\tn log2 n, within 1.5% for n ≥ 16; count / n log2 n: 1, 1, 1, 1 at n = "
+      "128, 256, 512, 1024\n"
+      "n log n\tCopy\t0, exact for n ≥ 8\n");
 }
 
 }  // namespace

@@ -162,48 +162,59 @@ std::vector<data_point> series_of(std::uint64_t last, double (*count)(double)) {
   return series;
 }
 
-// Catches a growth verdict drawn from anything but the count over the bound
-// at the last doublings: one that calls a settling lower term growth, a
-// slowly rising ratio settled, or judges what it cannot tell.
-TEST(Growth, TheVerdictFollowsTheCountOverTheBoundAtTheLastDoublings) {
+// 8% more at every other doubling: a scatter that keeps a law out of the
+// tolerance.
+double scattered(double n) { return std::fmod(std::log2(n), 2) < 1 ? 1.08 : 1.0; }
+
+// Catches a growth verdict that calls a lower term that settles growth, a
+// scatter a rise, or a rise that never settles settled: from the law's
+// leading term where the law is within the tolerance, else from the count
+// over the bound, which must rise at every doubling to keep rising.
+TEST(Growth, TheVerdictFollowsTheLawOrTheCountOverTheBoundAtTheLastDoublings) {
   struct case_type {
     char const* what;
     std::vector<data_point> series;
     counters::bound bound;
     counters::growth_verdict verdict;
+    bool by_law;
   };
   using counters::growth_verdict;
+  counters::bound const n(counters::term::n());
   std::vector<case_type> const cases{
       // count / n log2 n = 1 - 1.26 / log2 n: rises, and settles at 1.
       {"a lower term that settles",
-       series_of(1 << 16, [](double n) { return n * std::log2(n) - 1.26 * n; }), n_log2_n(),
-       growth_verdict::no_faster},
-      {"a constant factor", series_of(1 << 16, [](double n) { return 3 * n + 7; }),
-       counters::bound(counters::term::n()), growth_verdict::no_faster},
-      {"slower, the ratio falls", series_of(1 << 16, [](double n) { return n; }), n_log2_n(),
-       growth_verdict::no_faster},
-      // count / n = log2 n: the slowest rise that never settles.
-      {"a log factor more", series_of(1 << 16, [](double n) { return n * std::log2(n); }),
-       counters::bound(counters::term::n()), growth_verdict::faster},
-      {"a power more", series_of(1 << 12, [](double n) { return n * n / 4; }), n_log2_n(),
-       growth_verdict::faster},
-      // count / n = log2 n + 60 rises a fifth as steeply as log2 n about
-      // 2^14: at these sizes the n log2 n part is not seen.
-      {"a log factor drowned by a large lower term",
-       series_of(1 << 16, [](double n) { return n * std::log2(n) + 60 * n; }),
-       counters::bound(counters::term::n()), growth_verdict::no_faster},
-      {"half way to a log factor",
-       series_of(1 << 16, [](double n) { return n * std::log2(n) + 12 * n; }),
-       counters::bound(counters::term::n()), growth_verdict::unjudged},
+       series_of(1 << 16, [](double x) { return x * std::log2(x) - 1.26 * x; }), n_log2_n(),
+       growth_verdict::no_faster, true},
+      {"a constant factor", series_of(1 << 16, [](double x) { return 3 * x + 7; }), n,
+       growth_verdict::no_faster, true},
+      {"slower: the ratio falls", series_of(1 << 16, [](double x) { return x; }), n_log2_n(),
+       growth_verdict::no_faster, true},
+      // count / n = log2 n + 60: over these sizes it rises a fifth as steeply
+      // as log2 n, but the law leads with n log2 n.
+      {"a log factor under a large lower term",
+       series_of(1 << 16, [](double x) { return x * std::log2(x) + 60 * x; }), n,
+       growth_verdict::faster, true},
+      {"a power more", series_of(1 << 12, [](double x) { return x * x / 4; }), n_log2_n(),
+       growth_verdict::faster, true},
+      {"a line, scattered", series_of(1 << 16, [](double x) { return 3 * x * scattered(x); }), n,
+       growth_verdict::no_faster, false},
+      // count / n rises by 1 a doubling and swings by 8%: not at every one.
+      {"a log factor, scattered as much",
+       series_of(1 << 16, [](double x) { return x * std::log2(x) * scattered(x); }), n,
+       growth_verdict::unjudged, false},
+      {"a power more, scattered",
+       series_of(1 << 12, [](double x) { return x * x / 4 * scattered(x); }), n_log2_n(),
+       growth_verdict::faster, false},
       {"counts of 0", series_of(64, [](double) { return 0.0; }), n_log2_n(),
-       growth_verdict::no_faster},
+       growth_verdict::no_faster, false},
       {"a bound of 0 where it is read", half_squares(),
-       counters::bound("0", [](std::uint64_t) { return 0.0; }), growth_verdict::unjudged},
+       counters::bound("0", [](std::uint64_t) { return 0.0; }), growth_verdict::unjudged, true},
   };
   for (auto const& c : cases) {
     counters::growth_check const g = counters::check_growth("s", c.series, c.bound);
     EXPECT_EQ(g.verdict, c.verdict) << c.what << ": " << g;
     EXPECT_EQ(g.holds(), c.verdict == growth_verdict::no_faster) << c.what;
+    EXPECT_EQ(g.by_law, c.by_law) << c.what << ": " << g;
     for (auto const& r : g.ratios) {
       auto const at = std::find_if(c.series.begin(), c.series.end(),
                                    [&](data_point const& p) { return p.size == r.size; });
@@ -217,14 +228,14 @@ TEST(Growth, TheLineShowsTheVerdictTheRatiosAndTheLaw) {
   auto const quadratic = series_of(1024, [](double n) { return n * (n - 1) / 2; });
   EXPECT_EQ(
       counters::to_string(counters::check_growth("Total Compare", quadratic, n_log2_n())),
-      "Total Compare grows faster than n log2 n: count / n log2 n keeps rising, 5.25, 9.07, "
-      "15.9, 28.4, 51.1 at n = 64, 128, 256, 512, 1024 (law 0.5 n^2 - 0.5 n, exact for n ≥ 1)");
+      "Total Compare grows faster than n log2 n: its law leads with n^2; count / n log2 n: 5.25, "
+      "9.07, 15.9, 28.4, 51.1 at n = 64, 128, 256, 512, 1024 (law 0.5 n^2 - 0.5 n, exact for n ≥ 1)");
   auto const linear = series_of(1024, [](double n) { return 2 * n + 1; });
   EXPECT_EQ(
       counters::to_string(counters::check_growth(
           "Total Compare", linear, counters::bound(counters::term::n()).times(2).from(4))),
-      "Total Compare grows no faster than 2 n from n = 4: count / 2 n settles, 1.01, 1, 1, 1, "
-      "1 at n = 64, 128, 256, 512, 1024 (law 2 n + 1, exact for n ≥ 4)");
+      "Total Compare grows no faster than 2 n from n = 4: its law leads with n; count / 2 n: 1.01, "
+      "1, 1, 1, 1 at n = 64, 128, 256, 512, 1024 (law 2 n + 1, exact for n ≥ 4)");
   EXPECT_THROW(counters::check_growth("s", {{1, 1}}, n_log2_n()), std::invalid_argument);
 
   auto const failure =

@@ -127,6 +127,12 @@ TEST(SweepCsvReading, TheLegendShowsTheFormulaOfALaw) {
   law_case const cases[]{
       {"n log2 n - n + 1, exact for n ≥ 4", "n log2 n - n + 1"},
       {"1.198 n log2 n (least squares, within 5%)", "1.198 n log2 n"},
+      {"n log2 n - 1.26 n, within 4.8% for n ≥ 16", "n log2 n - 1.26 n"},
+      {"n log2 n, lower terms vary between 0.8 n and 1.9 n for n ≥ 256",
+       "n log2 n, lower terms vary between 0.8 n and 1.9 n"},
+      {"between 1.5 n and 6.2 n for n ≥ 256", "between 1.5 n and 6.2 n"},
+      {"between n log2 n and n^2 (count / n log2 n: 5.33, 6.96 at n = 4096, 8192)",
+       "between n log2 n and n^2"},
       {"no law fits (best candidate 3 n, off by 40%)", "no law fits"},
       {"too few points", ""},
       {"0.5 n^2", "0.5 n^2"},

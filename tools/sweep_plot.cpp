@@ -122,7 +122,12 @@ std::string legend_law(std::string const& text) {
   };
   if (starts("too few points")) return "";
   if (starts("no law fits")) return "no law fits";
-  return text.substr(0, std::min(text.find(", "), text.find(" (")));
+  // The formula, or the band or the growth: what comes before the range
+  // and the ratios.
+  std::size_t end = text.size();
+  for (char const* tail : {", exact for", ", within", " for n ≥", " ("})
+    end = std::min(end, text.find(tail));
+  return text.substr(0, end);
 }
 
 sweep_plot read_sweep_csv(std::istream& in, std::string const& name) {

@@ -73,8 +73,9 @@ struct plot_outputs {
 void write_definitions(std::ostream& os, sweep_plot const& plot, plot_outputs const& outputs);
 
 // The legend of a law as write_csv gives its text: the formula alone ("n
-// log2 n - n + 1" of "n log2 n - n + 1, exact for n ≥ 2"), "no law fits",
-// or nothing for too few points.
+// log2 n - n + 1" of "n log2 n - n + 1, exact for n ≥ 2"), the band or the
+// growth without its range and ratios ("between n log2 n and n^2"), "no law
+// fits", or nothing for too few points.
 std::string legend_law(std::string const& text);
 
 }  // namespace counters::plot

@@ -82,9 +82,11 @@ library_run run_of(std::string library, std::vector<finding> findings) {
 TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs) {
   finding growth = make("nth_element", "within");
   growth.kind = "on average";
-  growth.result->fastest = conformance::growth{"random", "plain", true, "3 n", {1, 0}, true};
+  growth.result->fastest = conformance::growth{
+      "random", "plain", true, "3 n", "n", true, false, 0.01, {{1024, 3}, {2048, 3}}};
   growth.result->beyond_average =
-      conformance::growth{"quicksort_killer", "plain", true, "0.25 n^2", {2, 0}, true};
+      conformance::growth{"quicksort_killer",        "plain", true, "0.25 n^2", "", true, true, 2.5,
+                          {{1024, 256}, {2048, 512}}};
   growth.result->stated = {1, 0};
   finding read = make("stable_sort", "exceeds");
   read.other_reading = "approximately";
@@ -105,7 +107,9 @@ TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs
   EXPECT_FALSE(back.findings[1].result->first_exceeding);
   EXPECT_FALSE(back.findings[2].result);
   EXPECT_EQ(back.findings[2].reason, "the library has no such form");
-  EXPECT_EQ(back.findings[3].result->beyond_average->grows, (conformance::order{2, 0}));
+  EXPECT_TRUE(back.findings[3].result->beyond_average->faster);
+  EXPECT_EQ(back.findings[3].result->beyond_average->ratios.back(),
+            (std::pair<std::uint64_t, double>{2048, 512}));
   EXPECT_EQ(conformance::to_json(back), conformance::to_json(run));
 }
 

@@ -166,36 +166,36 @@ struct growth_case {
   order stated;
   std::vector<point> points;
   char const* status;
-  order grows;
+  char const* shape;  // of the fastest series
 };
 
 TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
-  order const n{1, 0}, n_log{1, 1}, n2{2, 0};
+  order const n{1, 0}, n_log{1, 1};
   growth_case const cases[] = {
       {"linear against O(N)", bound_kind::order, n,
        series(
            "random", [](double x) { return 3 * x + 7; }, linear),
-       conformance::within, n},
+       conformance::within, "random"},
       {"quadratic against O(N)", bound_kind::order, n,
        joined(series(
                   "random", [](double x) { return 2 * x; }, linear),
               series(
                   "quicksort_killer", [](double x) { return x * x / 4; }, linear)),
-       conformance::exceeds, n2},
+       conformance::exceeds, "quicksort_killer"},
       {"n log n against O(N)", bound_kind::order, n,
        series(
            "sorted", [](double x) { return x * std::log2(x); }, linear),
-       conformance::exceeds, n_log},
+       conformance::exceeds, "sorted"},
       {"n log n against O(N log N)", bound_kind::order, n_log,
        series(
            "random", [](double x) { return 1.3 * x * std::log2(x) - 2 * x; }, n_log_n),
-       conformance::within, n_log},
+       conformance::within, "random"},
       // A random input's counts scatter by 15% around c n: still linear.
       {"scattered linear against O(N)", bound_kind::order, n,
        series(
            "random+2", [](double x) { return (std::fmod(std::log2(x), 2) < 1 ? 2.3 : 2.9) * x; },
            linear),
-       conformance::within, n},
+       conformance::within, "random+2"},
       // On average: the random inputs are judged; the killer's quadratic
       // worst case is a note.
       {"on average, quadratic beyond random inputs", bound_kind::on_average, n,
@@ -203,37 +203,83 @@ TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
                   "random", [](double x) { return 3 * x; }, linear),
               series(
                   "quicksort_killer", [](double x) { return x * x / 4; }, linear)),
-       conformance::within, n},
+       conformance::within, "random, mean of 1 input"},
+      // An average is the mean of the random inputs: two inputs 30% apart,
+      // the higher one changing at every doubling, are linear together.
+      {"on average, two inputs that scatter either way", bound_kind::on_average, n,
+       joined(series(
+                  "random",
+                  [](double x) { return 3 * x * (std::fmod(std::log2(x), 2) < 1 ? 1.15 : 0.85); },
+                  linear),
+              series(
+                  "random+1",
+                  [](double x) { return 3 * x * (std::fmod(std::log2(x), 2) < 1 ? 0.85 : 1.15); },
+                  linear)),
+       conformance::within, "random, mean of 2 inputs"},
       {"on average, quadratic on random inputs", bound_kind::on_average, n,
        series(
            "random+1", [](double x) { return x * x / 4; }, linear),
-       conformance::exceeds, n2},
+       conformance::exceeds, "random, mean of 1 input"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
     auto const j = judge(c.kind, c.points, c.stated);
     EXPECT_EQ(j.status, c.status);
     ASSERT_TRUE(j.fastest);
-    EXPECT_EQ(j.fastest->grows, c.grows)
-        << conformance::to_string(j.fastest->grows) << ": " << j.fastest->law;
+    EXPECT_EQ(j.fastest->shape, c.shape) << growth_text(*j.fastest, "N");
+    EXPECT_TRUE(j.fastest->judged) << growth_text(*j.fastest, "N");
+    EXPECT_EQ(j.fastest->faster, j.status == conformance::exceeds);
+    // The verdict rests on the ratios it shows: rising to the last one when
+    // faster, the last no more than a doubling's share of log2 n above the
+    // one before otherwise.
+    ASSERT_GE(j.fastest->ratios.size(), 4u);
+    double const first = j.fastest->ratios.front().second;
+    double const last = j.fastest->ratios.back().second;
+    if (j.fastest->faster) {
+      EXPECT_GT(last, 1.2 * first) << growth_text(*j.fastest, "N");
+    } else {
+      EXPECT_LT(last, 1.2 * first) << growth_text(*j.fastest, "N");
+    }
   }
-  auto const average = judge(bound_kind::on_average, cases[5].points, n);
+  auto const average = judge(bound_kind::on_average, cases[5].points, n);  // quadratic beyond
   ASSERT_TRUE(average.beyond_average);
   EXPECT_EQ(average.beyond_average->shape, "quicksort_killer");
-  EXPECT_EQ(average.beyond_average->grows, n2);
+  EXPECT_TRUE(average.beyond_average->faster);
   EXPECT_FALSE(judge(bound_kind::order, cases[1].points, n).beyond_average);
+
+  // Two octaves from 64 on are too few to read a growth from.
+  std::vector<point> few;
+  for (std::uint64_t size : std::vector<std::uint64_t>{64, 65, 127, 128})
+    few.push_back(at(size, 3.0 * static_cast<double>(size), static_cast<double>(size), "random"));
+  EXPECT_FALSE(judge(bound_kind::order, few, n).fastest);
 }
 
 TEST(Judge, GrowthTextSaysHowAgainstTheBound) {
   conformance::growth g;
   g.shape = "quicksort_killer";
   g.elements = "plain";
-  g.law = "0.25 n^2";
-  g.grows = {2, 0};
-  EXPECT_EQ(conformance::growth_text(g, {1, 1}, "N log2 N"),
-            "grows as n^2 (quicksort_killer, plain elements: 0.25 n^2): faster than O(N log2 N)");
-  g.grows = {1, 1};
-  EXPECT_EQ(conformance::growth_text(g, {1, 1}, "N log2 N").substr(0, 19), "grows as n log n (q");
+  g.law = "0.25 n^2, exact for n ≥ 64";
+  g.judged = true;
+  g.faster = true;
+  g.ratios = {{1024, 23}, {2048, 42}, {4096, 78}};
+  EXPECT_EQ(
+      conformance::growth_text(g, "N log2 N"),
+      "grows faster than O(N log2 N) (quicksort_killer, plain elements): count / N log2 N keeps "
+      "rising: 23, 42, 78 at n = 1024, 2048, 4096 (law 0.25 n^2, exact for n ≥ 64)");
+  g.leading = "n^2";
+  EXPECT_EQ(conformance::growth_text(g, "N log2 N"),
+            "grows faster than O(N log2 N) (quicksort_killer, plain elements): its law leads with "
+            "n^2; count / N log2 N: 23, 42, 78 at n = 1024, 2048, 4096 (law 0.25 n^2, exact for n "
+            "≥ 64)");
+  g.leading.clear();
+  g.faster = false;
+  EXPECT_EQ(conformance::growth_text(g, "N log2 N").substr(0, 38),
+            "grows no faster than O(N log2 N) (quic");
+  g.judged = false;
+  g.buffer = false;
+  EXPECT_EQ(
+      conformance::growth_text(g, "N log2 N").substr(0, 99),
+      "growth against O(N log2 N) not judged (quicksort_killer, plain elements, buffer refused): count / N");
 }
 
 TEST(RandomInputs, AreRandomAndItsFurtherSeedsOnly) {

@@ -143,11 +143,34 @@ growth_check check_growth(std::string series_name, std::vector<data_point> const
       detail::fitting::read_ratio(checked, [&b](std::uint64_t n) { return b(n); });
   result.ratios = read.ratios;
   result.rise = read.rise;
-  if (read.rise <= settles)
-    result.verdict = growth_verdict::no_faster;
-  else if (read.rise >= keeps_rising)
-    result.verdict = growth_verdict::faster;
-  result.law = to_string(fit(checked));
+  law const l = fit(checked);
+  result.law = to_string(l);
+  auto const judge = [&result](double rise, bool steadily) {
+    if (rise <= settles)
+      result.verdict = growth_verdict::no_faster;
+    else if (rise >= keeps_rising && steadily)
+      result.verdict = growth_verdict::faster;
+  };
+  // A law within the tolerance tells a rise that its lower terms make,
+  // which settles, from a faster leading term: its leading term against the
+  // bound decides.
+  std::size_t leading = 0;
+  while (leading < l.coefficients.size() && l.coefficients[leading] == 0) ++leading;
+  if (l.fits() && leading < l.terms.size()) {
+    term const& t = l.terms[leading];
+    result.by_law = true;
+    result.leading = t.name();
+    judge(detail::fitting::rise_over(checked, [&](std::uint64_t n) { return t.rounded(n) / b(n); }),
+          true);
+    return result;
+  }
+  // Otherwise the ratio, rising at every doubling too: the scatter of the
+  // counts of random inputs tilts a few ratios as much as a factor of log2
+  // n does, never all of them one way.
+  bool steadily = read.ratios.size() >= 2;
+  for (std::size_t i = 1; i < read.ratios.size(); ++i)
+    steadily = steadily && read.ratios[i].ratio > read.ratios[i - 1].ratio;
+  judge(read.rise, steadily);
   return result;
 }
 
@@ -162,23 +185,25 @@ std::string to_string(growth_check const& c) {
     sizes += (sizes.empty() ? "" : ", ") + std::to_string(r.size);
   }
   std::string const over = "count / " + c.over;
-  std::string const series = ratios.empty() ? "" : ", " + ratios + " at n = " + sizes;
+  std::string const series = ratios.empty() ? "" : ": " + ratios + " at n = " + sizes;
   std::string const law = c.law.empty() ? "" : " (law " + c.law + ")";
+  // What the verdict rests on: the law's leading term, or the ratios alone.
+  std::string const grounds = c.by_law ? "its law leads with " + c.leading + "; " + over : over;
   switch (c.verdict) {
     case growth_verdict::no_faster:
-      return c.series + " grows no faster than " + c.bound + ": " + over + " settles" + series +
-             law;
+      return c.series + " grows no faster than " + c.bound + ": " + grounds +
+             (c.by_law ? "" : " settles") + series + law;
     case growth_verdict::faster:
-      return c.series + " grows faster than " + c.bound + ": " + over + " keeps rising" + series +
-             law;
+      return c.series + " grows faster than " + c.bound + ": " + grounds +
+             (c.by_law ? "" : " keeps rising") + series + law;
     case growth_verdict::unjudged:
       break;
   }
   if (c.ratios.empty())
     return c.series + ": growth against " + c.bound +
            " not judged: no positive count over a positive bound at every size read" + law;
-  return c.series + ": growth against " + c.bound + " not judged: " + over +
-         " rises, too little to tell" + series + law;
+  return c.series + ": growth against " + c.bound + " not judged: " + grounds +
+         (c.by_law ? "" : " neither settles nor keeps rising") + series + law;
 }
 
 std::ostream& operator<<(std::ostream& os, growth_check const& c) { return os << to_string(c); }

@@ -649,6 +649,26 @@ ratio_rise read_ratio(std::vector<data_point> const& series,
   return result;
 }
 
+double rise_over(std::vector<data_point> const& series,
+                 std::function<double(std::uint64_t)> const& function) {
+  if (std::count_if(series.begin(), series.end(), [](data_point const& p) { return p.size > 0; }) <
+      2)
+    return std::numeric_limits<double>::quiet_NaN();
+  window const w = window_of(series);
+  std::vector<number> value(series.size(), not_a_number);
+  std::vector<number> logarithm(series.size(), not_a_number);
+  for (std::size_t i : w.spread) {
+    value[i] = static_cast<number>(function(series[i].size));
+    logarithm[i] = std::log2(static_cast<number>(series[i].size));
+    if (!(value[i] > 0) || !std::isfinite(value[i]))
+      return std::numeric_limits<double>::quiet_NaN();
+  }
+  number const rise = slope_of(series, w.spread, value);
+  number const log_rise = slope_of(series, w.spread, logarithm);
+  return std::isfinite(rise) && log_rise > 0 ? static_cast<double>(rise / log_rise)
+                                             : std::numeric_limits<double>::quiet_NaN();
+}
+
 std::vector<growth_ratio> leading_ratios(law const& l, std::vector<data_point> const& series) {
   std::vector<growth_ratio> result;
   if (series.empty() || series.back().size == 0) return result;

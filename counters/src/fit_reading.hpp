@@ -39,6 +39,11 @@ struct ratio_rise {
 ratio_rise read_ratio(std::vector<data_point> const& series,
                       std::function<double(std::uint64_t)> const& bound);
 
+// How steeply a function rises over the same sizes of the series, as a share
+// of how steeply log2 n does; not finite where it is not positive there.
+double rise_over(std::vector<data_point> const& series,
+                 std::function<double(std::uint64_t)> const& function);
+
 }  // namespace counters::detail::fitting
 
 #endif  // COUNTERS_SRC_FIT_READING_HPP

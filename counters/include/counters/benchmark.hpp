@@ -89,7 +89,10 @@ void add_benchmark_counters(::benchmark::State& state, recorder<U>& rec, Visitor
 // Google Benchmark's console output, followed by the law of every counter
 // averaged over iterations (those of add_benchmark_counters) over the N
 // that each benchmark gave to SetComplexityN, one line per benchmark and
-// counter: "sort_random<TAB>Compare<TAB>1.5 n - log2 n - 1, exact for n ≥ 2".
+// counter: "sort_random<TAB>Compare<TAB>1.5 n - log2 n - 1, exact for n ≥ 2";
+// a law read from the counts is followed by the ratios its growth rests on
+// ("...<TAB>1.17 n log2 n, within 2.7% for n ≥ 64; count / n log2 n: 1.16,
+// 1.17, 1.19 at n = 256, 1024, 4096"). The laws are fit's, as a sweep's.
 // Benchmarks without a complexity N are left out. Counts per iteration
 // are rounded to whole operations before they are fitted, so a law is
 // exact only where every iteration counted the same; where repetitions
@@ -127,7 +130,13 @@ class benchmark_law_reporter : public ::benchmark::ConsoleReporter {
       for (auto const& [counter, by_size] : by_counter) {
         std::vector<data_point> samples;
         for (auto const& [size, values] : by_size) samples.push_back({size, median_count(values)});
-        os << name << '\t' << counter << '\t' << to_string(fit(samples)) << '\n';
+        law const l = fit(samples);
+        os << name << '\t' << counter << '\t' << to_string(l);
+        // What a law read from the counts rests on (an exact one holds at
+        // every size; a growth between two terms shows it already).
+        if (!l.exact() && l.verdict != law_verdict::growth_between && !l.ratios.empty())
+          os << "; " << ratios_text(l);
+        os << '\n';
       }
     }
     counts_.clear();

@@ -105,18 +105,23 @@ std::ostream& operator<<(std::ostream& os, bound_check const& c);
 enum class growth_verdict {
   no_faster,  // the count over the bound settles or falls
   faster,     // the count over the bound keeps rising
-  unjudged,   // it rises, but too little to tell; or too few sizes to read
+  unjudged,   // it neither settles nor keeps rising; or too few sizes to read
 };
 
 // "no_faster", "faster" or "unjudged".
 char const* to_string(growth_verdict verdict);
 
-// A series' growth against a bound, read as its law's growth is read: from
-// the count over the bound at the last four doublings up to the largest
-// size (see fit). Over those sizes the ratio settles when it rises at most a
-// quarter as steeply as log2 n does (on logarithmic axes), and keeps rising
-// when it rises three quarters as steeply at least, the slowest rise that
-// never settles; in between, or where a count or the bound is not positive
+// A series' growth against a bound, read as its law's growth is read (see
+// fit), over the last four doublings up to the largest size, from how
+// steeply a ratio rises there on logarithmic axes beside how steeply log2 n
+// does: at most a quarter as steeply, it settles; three quarters as steeply
+// at least, it keeps rising, the slowest rise that never settles. Where the
+// series' law is within the tolerance (exact or least squares), the ratio is
+// its leading term over the bound: the lower terms of a law settle, however
+// long they take. Otherwise it is the count over the bound, which must also
+// rise at every doubling to keep rising (the scatter of the counts of random
+// inputs tilts a few ratios as much as a factor of log2 n does, never all of
+// them one way). Otherwise, or where a count or the bound is not positive
 // there, the growth is not judged. The bound's factor does not matter; its
 // first size (from) does.
 struct growth_check {
@@ -133,6 +138,10 @@ struct growth_check {
   // The series' law over the same sizes ("1.18 n log2 n, within 2.3% for n
   // ≥ 64"): how it grows.
   std::string law;
+  // Whether the verdict rests on the law's leading term (its name), rather
+  // than on the ratios alone.
+  bool by_law = false;
+  std::string leading;
 
   // Whether it grows no faster than the bound.
   bool holds() const noexcept { return verdict == growth_verdict::no_faster; }
@@ -156,11 +165,12 @@ growth_check check_growth(sweep<U> const& s, std::string const& row, operator_ty
   return check_growth(row + " " + kind_name(kind), s.series(row, kind, statistic::max), b);
 }
 
-// One line: "Total Compare grows no faster than n log2 n: count / n log2 n
-// settles, 1.17, 1.18, 1.19, 1.19 at n = 128, 256, 512, 1024 (law 1.19 n
-// log2 n, within 2.2% for n ≥ 64)"; "... grows faster than n: count / n keeps
-// rising, ..."; "... growth against n not judged: count / n rises too little
-// to tell, ...".
+// One line: "Total Compare grows no faster than n log2 n: its law leads with
+// n log2 n; count / n log2 n, 1.17, 1.18, 1.19, 1.19 at n = 128, 256, 512,
+// 1024 (law 1.19 n log2 n, within 2.2% for n ≥ 64)"; "... grows faster than
+// n: count / n keeps rising, ..." (no law within the tolerance); "...:
+// growth against n not judged: count / n neither settles nor keeps rising,
+// ...".
 std::string to_string(growth_check const& c);
 std::ostream& operator<<(std::ostream& os, growth_check const& c);
 

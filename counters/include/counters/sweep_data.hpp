@@ -43,13 +43,15 @@ struct sweep_data {
     // The row and the column of the law.
     std::string row;
     std::string column;
-    std::string verdict;  // "exact", "least_squares", "no_law_fits", "too_few_points"
+    // "exact", "least_squares", "lower_terms_vary", "growth_between",
+    // "no_law_fits", "too_few_points"
+    std::string verdict;
     std::vector<std::string> terms;
     std::vector<double> coefficients;
     // The largest relative error over the sizes, and the one a least-squares
     // law may have.
     std::vector<std::string> exact_coefficients;  // only when exact: "8.5", "7/3"
-    std::uint64_t from = 0;                       // the first size an exact law covers
+    std::uint64_t from = 0;                       // the first size the law covers
     double largest_relative_error = 0;
     double tolerance = 0;
     std::string text;  // "8.5 n + 3, exact for n ≥ 2"
