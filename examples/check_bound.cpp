@@ -24,5 +24,6 @@ int main() {
   std::cout << counters::check(sweep, "Total", "Compare", pairs) << '\n';  // every size
   std::cout << counters::check(sweep, "Total", "Compare", n_log_n.times(4).from(16))
             << '\n';  // from 16 on
-  std::cout << counters::check_growth(sweep, "Total", "Compare", n_log_n) << '\n';  // growth
+  // and whether it grows faster than n log2 n, whatever the constant
+  std::cout << counters::check_growth(sweep, "Total", "Compare", n_log_n) << '\n';
 }
