@@ -76,6 +76,8 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   EXPECT_DOUBLE_EQ(s.changes[1].percent, -100);
   EXPECT_EQ(s.law_before, "n^2, exact for n ≥ 2");
   EXPECT_EQ(s.law_after, "2 n, exact for n ≥ 16");
+  EXPECT_EQ(s.growth_before, "n^2");
+  EXPECT_EQ(s.growth_after, "n");
 
   std::ostringstream out;
   out << c;
@@ -83,7 +85,8 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   EXPECT_NE(out.str().find("           4              16               8    -50.0%\n"),
             std::string::npos)
       << out.str();
-  EXPECT_NE(out.str().find("  laws: old n^2, exact for n ≥ 2  |  new 2 n, exact for n ≥ 16\n"),
+  EXPECT_NE(out.str().find("  laws: old n^2, exact for n ≥ 2  |  new 2 n, exact for n ≥ 16\n"
+                           "  growth: old n^2  |  new n\n"),
             std::string::npos)
       << out.str();
 
@@ -101,6 +104,11 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   }
   EXPECT_TRUE(std::isinf(rises[1].change.percent));
   EXPECT_EQ(back.rises_above(700).size(), 1u);
+
+  // Two laws of one growth: no line of growth.
+  std::ostringstream same;
+  same << counters::compare(before, run("sort", {2, 4, 8, 16}, [](int n) { return n * n + 1; }));
+  EXPECT_EQ(same.str().find("growth:"), std::string::npos) << same.str();
 }
 
 // The same data under other names of its rows.

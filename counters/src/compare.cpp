@@ -19,11 +19,28 @@ std::size_t index_of(std::vector<std::string> const& names, std::string const& n
   return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
-std::string const* law_text(sweep_data const& data, std::string const& row,
-                            std::string const& column) {
+sweep_data::law_entry const* law_of(sweep_data const& data, std::string const& row,
+                                    std::string const& column) {
   for (auto const& l : data.laws)
-    if (l.row == row && l.column == column) return &l.text;
+    if (l.row == row && l.column == column) return &l;
   return nullptr;
+}
+
+// How a law says the count grows: its leading term, or the terms the
+// growth lies between; "" where it does not say.
+std::string growth_of(sweep_data::law_entry const& l) {
+  if (l.verdict == "growth_between") {
+    if (l.terms.size() == 1) return "faster than " + l.terms[0];
+    if (l.terms.size() == 2) return "between " + l.terms[0] + " and " + l.terms[1];
+    return "";
+  }
+  if (l.verdict != "exact" && l.verdict != "least_squares" && l.verdict != "lower_terms_vary")
+    return "";
+  // A band of the leading term itself has a coefficient of 0.
+  if (l.verdict == "lower_terms_vary" && !l.terms.empty()) return l.terms[0];
+  for (std::size_t i = 0; i < l.terms.size() && i < l.coefficients.size(); ++i)
+    if (l.coefficients[i] != 0) return l.terms[i];
+  return l.verdict == "exact" ? "0" : "";
 }
 
 std::string percent_text(double percent) {
@@ -106,7 +123,7 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
     for (std::size_t c = 0; c < before.columns.size(); ++c) {
       std::size_t const ac = index_of(after.columns, before.columns[c]);
       if (ac == after.columns.size()) continue;
-      series_change s{before.rows[r], before.columns[c], {}, {}, {}};
+      series_change s{before.rows[r], before.columns[c], {}, {}, {}, {}, {}};
       auto next = after.points.begin();
       for (auto const& p : before.points) {
         while (next != after.points.end() && next->size < p.size) ++next;
@@ -125,8 +142,14 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
         s.changes.push_back({p.size, old_count, new_count, percent});
       }
       if (s.changes.empty()) continue;
-      if (auto const* text = law_text(before, s.row, s.column)) s.law_before = *text;
-      if (auto const* text = law_text(after, s.row, s.column)) s.law_after = *text;
+      if (auto const* l = law_of(before, s.row, s.column)) {
+        s.law_before = l->text;
+        s.growth_before = growth_of(*l);
+      }
+      if (auto const* l = law_of(after, s.row, s.column)) {
+        s.law_after = l->text;
+        s.growth_after = growth_of(*l);
+      }
       result.series.push_back(std::move(s));
     }
   }
@@ -157,6 +180,8 @@ std::ostream& operator<<(std::ostream& os, comparison const& c) {
           << change.after << std::setw(10) << percent_text(change.percent) << '\n';
     out << "  laws: old " << (s.law_before.empty() ? "-" : s.law_before) << "  |  new "
         << (s.law_after.empty() ? "-" : s.law_after) << '\n';
+    if (s.growth_before != s.growth_after && !s.growth_before.empty() && !s.growth_after.empty())
+      out << "  growth: old " << s.growth_before << "  |  new " << s.growth_after << '\n';
   }
   return os << out.str();
 }

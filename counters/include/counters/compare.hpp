@@ -35,6 +35,11 @@ struct series_change {
   std::vector<count_change> changes;  // at the sizes both runs measured
   std::string law_before;             // the old run's law, empty for one size
   std::string law_after;              // the new run's
+  // How each law says the count grows: its leading term ("n log2 n"), or
+  // the terms its growth lies between ("between n and n log2 n"); empty
+  // where a law does not say (no law fits, too few points, none).
+  std::string growth_before;
+  std::string growth_after;
 };
 
 // Which rises count against a run: those above percent, in the columns
@@ -88,8 +93,8 @@ comparison compare(sweep_data const& before, sweep_data const& after,
 
 // Writes the comparison: a line naming the work (both works, when they
 // differ), one per run, one per note, then per row and column a header, one
-// line per common size (the size, both counts, the change in percent) and
-// the two laws.
+// line per common size (the size, both counts, the change in percent), the
+// two laws, and where they say the count grows otherwise, the two growths.
 std::ostream& operator<<(std::ostream& os, comparison const& c);
 
 }  // namespace counters
