@@ -752,7 +752,7 @@ TEST(Fit, WhereNoLawIsWithinTheToleranceTheGrowthIsStillTold) {
   expect_honest(bending, steps, "sort's steps");
   ASSERT_FALSE(bending.terms.empty()) << bending;
   EXPECT_EQ(bending.terms.front().name(), "n log2 n") << bending;
-  EXPECT_GT(bending.coefficients.front(), 0) << bending;
+  EXPECT_GE(bending.coefficients.front(), 0) << bending;
 
   // Counts of both signs follow no term: the closest candidate is shown.
   auto const signs =

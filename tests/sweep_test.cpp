@@ -451,7 +451,7 @@ TEST(SweepLaws, FittedOnceForEveryReaderAndAgainAfterEachAdd) {
   // the sweep and not in a copy taken before.
   counters::sweep<int> const before = sweep;
   sweep.add(16, records{{{"a", counts(50, 0, 16)}, {"b", counts(0, 17, 0)}}});
-  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3.04 n, within 2.8% for n ≥ 1")
+  EXPECT_EQ(counters::to_string(sweep.fit("a", "Copies")), "3.03 n, within 3.1% for n ≥ 1")
       << "kept past the add";
   EXPECT_EQ(counters::to_data(sweep).laws[0].text, counters::to_string(sweep.laws()[0]));
   EXPECT_EQ(counters::to_string(before.laws()[0]), "3 n, exact for n ≥ 1");

@@ -94,9 +94,9 @@ window window_of(std::vector<data_point> const& series) {
   number const lowest = largest / std::exp2(doublings) * (1 - number(1e-12));
   w.first = positive;
   while (static_cast<number>(series[w.first].size) < lowest) ++w.first;
-  // Three points at least, however far apart, to read a rise and its bend
-  // from (two where there are no more).
-  if (last - w.first < 2) w.first = last - std::min<std::size_t>(2, last - positive);
+  // Four points at least, however far apart, to read a rise and a lower
+  // term from, two sizes per term (fewer where there are no more).
+  if (last - w.first < 3) w.first = last - std::min<std::size_t>(3, last - positive);
   w.doublings = picks(series, w.first, last, 1);
   w.spread = picks(series, w.first, last, number(1) / 16);
   if (w.doublings.size() < 2) {

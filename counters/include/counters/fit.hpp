@@ -241,8 +241,9 @@ struct fit_options {
 // then of the slowest growth.
 //
 // When none is exact the law is read from the largest sizes: the last four
-// doublings up to the largest size (half of the doublings of a shorter
-// sweep, two at least, or all of them), the sizes from n / 16 up to n.
+// doublings up to the largest size, the sizes from n / 16 up to n (half of
+// the doublings of a shorter sweep, two at least, or all of them; the last
+// four sizes where they lie further apart).
 // - Growth: how steeply the counts rise there on logarithmic axes, set
 //   beside how steeply each term does (1, log2 n, n, n log2 n, n^2, n^3 and
 //   the caller's terms). Within the first or last quarter of the way
