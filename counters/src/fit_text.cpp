@@ -213,6 +213,27 @@ std::string ratios_text(law const& l) {
   return "count / " + l.terms[leading].name() + ": " + ratios + " at n = " + sizes;
 }
 
+std::string growth_text(law const& l) {
+  switch (l.verdict) {
+    case law_verdict::growth_between:
+      if (l.terms.size() == 1) return "faster than " + l.terms[0].name();
+      if (l.terms.size() == 2) return "between " + l.terms[0].name() + " and " + l.terms[1].name();
+      return "";
+    case law_verdict::exact:
+    case law_verdict::least_squares:
+    case law_verdict::lower_terms_vary:
+      break;
+    case law_verdict::no_law_fits:
+    case law_verdict::too_few_points:
+      return "";
+  }
+  // A band of the leading term itself has a coefficient of 0.
+  if (l.verdict == law_verdict::lower_terms_vary && !l.terms.empty()) return l.terms[0].name();
+  for (std::size_t i = 0; i < l.terms.size() && i < l.coefficients.size(); ++i)
+    if (l.coefficients[i] != 0) return l.terms[i].name();
+  return l.exact() ? "0" : "";
+}
+
 std::string to_string(law const& l) {
   std::string const note = undefined_note(l);
   switch (l.verdict) {

@@ -578,42 +578,16 @@ void require_search(std::string const& work, std::vector<std::uint64_t> const& s
 
 namespace {
 
-struct growth_candidate {
-  term (*make)();
-};
-
-// The slowest term f such that c f(n) + d follows the series within 10%;
-// where none does, the closest. A fit of many terms bends to every size
-// measured and says little about growth.
+// How the worst count grows: its law, as every report of a series gives it,
+// and what the law says of the growth (its leading term, or the terms the
+// growth lies between).
 std::pair<std::string, std::string> growth_of(std::vector<data_point> const& series) {
-  // From n = 16 on where that leaves four sizes, two per term: below it the
-  // constant terms dominate.
-  std::vector<data_point> samples;
-  for (std::uint64_t const from : {std::uint64_t{16}, std::uint64_t{2}})
-    if (samples.size() < 4) {
-      samples.clear();
-      for (data_point const& p : series)
-        if (p.size >= from) samples.push_back(p);
-    }
-  if (samples.size() < 4) return {};
-  growth_candidate const candidates[] = {{&term::one},      {&term::log2_n},    {&term::n},
-                                         {&term::n_log2_n}, {&term::n_squared}, {&term::n_cubed}};
-  std::optional<law> closest;
-  std::string closest_term;
-  for (growth_candidate const& c : candidates) {
-    term const t = c.make();
-    std::vector<term> form{t};
-    if (t.name() != "1") form.push_back(term::one());
-    law l = fit(samples, form, 0.1, samples.front().size);
-    if (l.verdict == law_verdict::too_few_points) continue;
-    if (l.fits()) return {t.name(), to_string(l)};
-    if (!closest || l.largest_relative_error < closest->largest_relative_error) {
-      closest_term = t.name();
-      closest = std::move(l);
-    }
-  }
-  if (!closest) return {};
-  return {closest_term, to_string(*closest)};
+  // Four sizes from n = 2 on at least: below them no growth is read.
+  if (std::count_if(series.begin(), series.end(), [](data_point const& p) { return p.size >= 2; }) <
+      4)
+    return {};
+  law const l = fit(series);
+  return {growth_text(l), to_string(l)};
 }
 
 }  // namespace

@@ -305,8 +305,13 @@ std::string to_string(law const& l);
 std::ostream& operator<<(std::ostream& os, law const& l);
 
 // The series a law's growth rests on: "count / n log2 n: 1.17, 1.18, 1.19,
-// 1.19, 1.19 at n = 256 to 4096"; "" when it has none.
+// 1.19, 1.19 at n = 256, 512, 1024, 2048, 4096"; "" when it has none.
 std::string ratios_text(law const& l);
+
+// How a law says the count grows: its leading term ("n log2 n"), "between n
+// and n log2 n", "faster than n^3", "0" for an exact 0; "" where it does not
+// say (no law fits, too few points).
+std::string growth_text(law const& l);
 
 }  // namespace counters
 

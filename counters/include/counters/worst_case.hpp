@@ -308,9 +308,9 @@ struct worst_case_results {
   // record per size, its context naming the work, the shape "worst found"
   // and the seed.
   sweep_data counts;
-  // How the worst count grows: the term of the slowest law c f(n) + d that
-  // follows it within 10% ("n^2") or, where none does, of the closest, and
-  // that law; empty below four sizes from n = 2 on.
+  // How the worst count grows, as its law says (growth_text: "n^2",
+  // "between n and n log2 n"), and that law, the one every report of the
+  // series gives it; empty below four sizes from n = 2 on.
   std::string growth;
   std::string growth_law;
 
