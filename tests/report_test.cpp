@@ -5,6 +5,7 @@
 
 #include <counters/columns.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>
 #include <counters/recorder.hpp>
 #include <counters/report.hpp>
 #include <counters/value_counter.hpp>
@@ -15,6 +16,7 @@
 #include <iomanip>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -363,6 +365,30 @@ TEST(RecorderReport, WritesNothingWhenALineIsRefused) {
   EXPECT_EQ(out.str(), "") << "not even the header";
   recorder.report_header(out, refuses_counts{}, "\t");
   EXPECT_NE(out.str(), "") << "the header alone is written: the visitor does name its columns";
+}
+
+// The classic function objects: a projection that copied, a subscript that
+// inserted an absent key or read past a sequence's end, a snapshot entry that
+// still pointed to the live counts.
+TEST(Projections, PickTheirPartWithoutCopyingInsertingOrAliasing) {
+  record const entries{{"a", {1, 2}}};
+  auto const& entry = *entries.begin();
+  EXPECT_EQ(&counters::myselect2nd<record::value_type>()(entry), &entry.second);
+
+  EXPECT_EQ(counters::subscript<record>("a")(entries), (std::vector<int>{1, 2}));
+  EXPECT_THROW(counters::subscript<record>("b")(entries), std::out_of_range);
+  EXPECT_EQ(entries.size(), 1u) << "an absent key was inserted";
+  std::vector<int> const sequence{7, 8};
+  EXPECT_EQ(counters::subscript<std::vector<int>>(1)(sequence), 8);
+  EXPECT_THROW(counters::subscript<std::vector<int>>(2)(sequence), std::out_of_range);
+
+  std::vector<counters::raw_count> live{3, 4};
+  std::pair<std::string const, counters::count_span> const registered{
+      "t", counters::count_span(live.data(), live.size())};
+  auto const snapshot = counters::iter_ref_2nd<decltype(registered)>()(registered);
+  live[0] = 9;
+  EXPECT_EQ(snapshot.first, "t");
+  EXPECT_EQ(snapshot.second, (std::vector<counters::raw_count>{3, 4}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <counters/iterator_counter.hpp>
 #include <counters/library_build.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>
 #include <counters/recorder.hpp>
 #include <counters/reference.hpp>
 #include <counters/registry.hpp>

@@ -4,6 +4,7 @@
 // tag (or each entry's vector), the outer one a count of it.
 
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>
 #include <counters/report.hpp>
 
 #include <boost/iterator/transform_iterator.hpp>

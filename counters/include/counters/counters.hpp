@@ -9,6 +9,7 @@
 #include <counters/counting_options.hpp>
 #include <counters/iterator_counter.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>
 #include <counters/recorder.hpp>
 #include <counters/registry.hpp>
 #include <counters/report.hpp>

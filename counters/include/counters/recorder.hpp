@@ -7,6 +7,7 @@
 
 #include <counters/detail/counts.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>  // iter_ref_2nd, once declared here
 #include <counters/registry.hpp>
 #include <counters/report.hpp>
 
@@ -22,20 +23,6 @@
 #include <vector>
 
 namespace counters {
-
-// Turns a registry entry (tag name, live counts) into a snapshot entry (tag
-// name, copy of the counts).
-template <class Entry>
-struct iter_ref_2nd {
-  // The tag name and a copy of the counts.
-  using result_type = std::pair<typename Entry::first_type, std::vector<raw_count>>;
-
-  // The snapshot entry of entry.
-  result_type operator()(Entry const& entry) const {
-    return result_type(entry.first,
-                       std::vector<raw_count>(entry.second.begin(), entry.second.end()));
-  }
-};
 
 namespace detail {
 

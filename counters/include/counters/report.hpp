@@ -15,6 +15,7 @@
 #include <counters/detail/counts.hpp>
 #include <counters/detail/visitor_view.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/projections.hpp>  // myselect2nd and subscript, once declared here
 
 #include <algorithm>
 #include <cstddef>
@@ -65,50 +66,6 @@ std::ostream& write_table_line(std::ostream& os, std::string const& label, Input
   os << last_entry << std::endl;
   return os;
 }
-
-namespace detail {
-
-template <class Container, class = void>
-struct subscript_traits {  // sequences: by index
-  using key_type = typename Container::size_type;
-  using result_type = typename Container::value_type;
-};
-
-template <class Container>
-struct subscript_traits<Container, std::void_t<typename Container::mapped_type>> {  // maps: by key
-  using key_type = typename Container::key_type;
-  using result_type = typename Container::mapped_type;
-};
-
-}  // namespace detail
-
-// Picks one element out of a container and returns a copy of it: the value
-// mapped to a key for a map, the element at an index for a sequence.
-// A map is searched, never inserted into. An absent key or an index out of
-// range throws std::out_of_range.
-template <class Container>
-class subscript {
- public:
-  // The key of a map or the index of a sequence, and the element type.
-  using key_type = typename detail::subscript_traits<Container>::key_type;
-  using result_type = typename detail::subscript_traits<Container>::result_type;
-
-  // Picks the element at key.
-  explicit subscript(key_type key) : key_(std::move(key)) {}
-
-  // A copy of the element of c at the key.
-  result_type operator()(Container const& c) const { return c.at(key_); }
-
- private:
-  key_type key_;
-};
-
-// Projects a pair (a map entry) to a reference to its second member.
-template <class Pair>
-struct myselect2nd {
-  // p.second, not copied.
-  typename Pair::second_type const& operator()(Pair const& p) const { return p.second; }
-};
 
 namespace detail {
 
