@@ -141,13 +141,17 @@ thread-sanitize: deps
 # build on standard error, the test log on standard output, then how long
 # each took (standard error). TARGETS builds only those targets, LABEL runs
 # only the tests with that label (make check PRESET=release-cxx20
-# TARGETS="conformance conformance_test" LABEL=conformance).
+# TARGETS="conformance conformance_test" LABEL=conformance), SKIP_LABEL all
+# but those with that label. The tests run as many at a time as there are
+# processors (TEST_JOBS): each writes in a folder of its own, and a test that
+# reads another's files names it as a fixture.
+TEST_JOBS := $(shell nproc 2>/dev/null || echo 1)
 define check-preset
 start=$$(date +%s); \
 cmake --preset $(1) $(CONFIGURE_FLAGS) -DCOUNTERS_BUILD_TESTS=ON -DCOUNTERS_BUILD_EXAMPLES=ON >&2 && \
 cmake --build --preset $(1) $(if $(TARGETS),--target $(TARGETS)) >&2 || exit 1; \
 built=$$(date +%s); \
-ctest --preset $(1) $(if $(LABEL),-L '$(LABEL)'); status=$$?; \
+ctest --preset $(1) -j $(TEST_JOBS) $(if $(LABEL),-L '$(LABEL)') $(if $(SKIP_LABEL),-LE '$(SKIP_LABEL)'); status=$$?; \
 echo "make $(2): built in $$((built - start)) s, tested in $$(($$(date +%s) - built)) s" >&2; \
 exit $$status
 endef
@@ -232,21 +236,27 @@ study-browser: deps
 # install prefix, once through find_package and once by a plain Makefile
 # through pkg-config, and once with the library pulled in by
 # add_subdirectory, both in GNU's debug mode (_GLIBCXX_DEBUG), which the
-# library then takes from the project; each is run.
+# library then takes from the project; each is run. CONSUMER_PREFIX names a
+# prefix the package is already installed in (CI's, from make run's build),
+# in place of building and installing the library here.
 CONSUMER_DIR := build/consumer
+CONSUMER_PREFIX :=
+consumer_prefix = $(if $(CONSUMER_PREFIX),$(abspath $(CONSUMER_PREFIX)),$(CURDIR)/$(CONSUMER_DIR)/prefix)
 consumer: deps
+ifeq ($(CONSUMER_PREFIX),)
 	cmake -S . -B $(CONSUMER_DIR)/library -G Ninja -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) \
 	  -DCOUNTERS_BUILD_DRIVER=OFF -DCOUNTERS_BUILD_TESTS=OFF -DCOUNTERS_BUILD_EXAMPLES=OFF
 	cmake --build $(CONSUMER_DIR)/library
 	rm -rf $(CONSUMER_DIR)/prefix
-	cmake --install $(CONSUMER_DIR)/library --prefix $(CURDIR)/$(CONSUMER_DIR)/prefix
+	cmake --install $(CONSUMER_DIR)/library --prefix $(consumer_prefix)
+endif
 	cmake -S tests/consumer -B $(CONSUMER_DIR)/installed -G Ninja \
-	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix
+	  -DCMAKE_PREFIX_PATH=$(consumer_prefix)
 	cmake --build $(CONSUMER_DIR)/installed
 	$(CONSUMER_DIR)/installed/consumer
 	$(CONSUMER_DIR)/installed/consumer_benchmark
 	rm -rf $(CONSUMER_DIR)/pkg-config && mkdir -p $(CONSUMER_DIR)/pkg-config
-	PKG_CONFIG_PATH=$(CURDIR)/$(CONSUMER_DIR)/prefix/lib/pkgconfig \
+	PKG_CONFIG_PATH=$(consumer_prefix)/lib/pkgconfig \
 	  $(MAKE) -f tests/consumer/Makefile OUT=$(CONSUMER_DIR)/pkg-config
 	$(CONSUMER_DIR)/pkg-config/consumer
 	cmake -S tests/consumer -B $(CONSUMER_DIR)/subdirectory -G Ninja -DCOUNTERS_SOURCE_DIR=$(CURDIR) \
