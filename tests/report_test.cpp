@@ -110,12 +110,6 @@ TEST(ReportTable, TotalGenIsTheMedianOfEachRecordsLargest) {
   EXPECT_EQ(totals(rs), "               Total\t0\t5\t5\n");
 }
 
-TEST(ReportTable, TagOfALaterRecordOnlyEntersTheTotals) {
-  records const rs{{{"a", counts(1)}}, {{"a", counts(2)}, {"b", counts(10)}}};
-  EXPECT_EQ(table(rs), "                   a\t2\t0\t2\n");
-  EXPECT_EQ(totals(rs), "               Total\t12\t0\t12\n");
-}
-
 TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
   visitor_type none;
   std::vector<operator_type> all;
@@ -155,8 +149,23 @@ TEST(ReportTable, MistakesAreRefusedBeforeAnythingIsWritten) {
       {"later record lacks a tag",
        {{{"a", counts(1)}, {"b", counts(1)}}, {{"a", counts(1)}}},
        true,
-       false,
+       true,
        "report_table: a record lacks the tag \"b\" of the first record"},
+      {"later record holds a tag the first lacks (it would count in no line but Total)",
+       {{{"a", counts(1)}}, {{"a", counts(2)}, {"b", counts(10)}}},
+       true,
+       true,
+       "report_table: a record holds the tag \"b\", which the first record lacks"},
+      {"a tag named Total",
+       {{{"Total", counts(1)}}},
+       true,
+       true,
+       "report_table: no tag may be named \"Total\", the label of the row that combines them"},
+      {"a count vector without a count per kind",
+       {{{"a", std::vector<int>(3)}}},
+       true,
+       true,
+       "report_table: the count vector of \"a\" holds fewer counts than there are kinds"},
       {"later record holds fewer counts",
        {{{"a", counts(1)}}, {{"a", std::vector<int>(3)}}},
        true,

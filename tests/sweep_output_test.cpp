@@ -4,11 +4,15 @@
 #include "scratch_directory.hpp"
 
 #include "replace_file.hpp"
+#include <counters/columns.hpp>
 #include <counters/operator_type.hpp>
+#include <counters/runner.hpp>
+#include <counters/shapes.hpp>
 #include <counters/sweep.hpp>
 #include <counters/sweep_data.hpp>
 #include <counters/sweep_json.hpp>
 #include <counters/sweep_report.hpp>
+#include <counters/value_counter.hpp>
 #include <counters/visitors.hpp>
 
 #include <nlohmann/json.hpp>
@@ -161,6 +165,22 @@ TEST(SweepJson, HoldsTheContextEveryFigureWithItsSpreadAndTheExactLaws) {
   EXPECT_EQ(exact_json["exact_coefficients"], (nlohmann::json{"1/3", "8.5", "3"}));
   EXPECT_EQ(exact_json["tolerance"], 0.05);
   EXPECT_EQ(exact_json["text"], "1/3 n^2 + 8.5 n + 3, exact for n ≥ 6");
+}
+
+// Catches a file its own reader refuses: std::sort of moving values on
+// random inputs, three repetitions, where some seeds gave a "Sum" made of
+// the kinds' medians that lay outside its least and greatest.
+TEST(SweepJson, TheReaderTakesWhatTheWriterWroteOfRepeatedRandomSorts) {
+  using value = counters::movable_value_counter<int>;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    auto const sweep = counters::run_sweep(
+        "std::sort", counters::columns::everyday(), counters::powers_of_two(1, 64),
+        counters::inputs<value>(counters::shape::random, seed),
+        [](std::vector<value>& v) { std::sort(v.begin(), v.end()); }, 3);
+    std::stringstream file;
+    counters::write_json(file, sweep);
+    EXPECT_NO_THROW(counters::read_sweep_json(file, "sort.json")) << "seed " << seed;
+  }
 }
 
 TEST(SweepJson, EmptySweepIsRefused) {

@@ -9,6 +9,7 @@
 #include <counters/sweep_data.hpp>
 #include <counters/operator_type.hpp>
 #include <counters/recorder.hpp>
+#include <counters/report.hpp>
 #include <counters/sweep.hpp>
 #include <counters/sweep_report.hpp>
 #include <counters/visitors.hpp>
@@ -194,6 +195,61 @@ TEST(Sweep, KeepsTheMediansOfTheRecordsByKindThroughTheVisitorAndTheirSum) {
     ASSERT_EQ(series.size(), 1u);
     EXPECT_EQ(series[0].size, 5u);
     EXPECT_EQ(series[0].count, c.expected) << c.row;
+  }
+}
+
+// Catches a column of several kinds, or "Sum", added up from the kinds'
+// medians (which can lie outside the least and greatest of the records'
+// columns, and the JSON reader then refuses the sweep's own file), and a
+// sweep whose medians are not those the report table prints: each cell is
+// the median of the records' own, the upper middle for an even count.
+TEST(Sweep, ACellIsTheMedianOfTheRecordsOwnAsTheReportTablePrintsIt) {
+  struct column_case {
+    char const* what;
+    records rs;
+    std::vector<std::int64_t> copies;  // "Copies" of "a": median, least, greatest
+    std::vector<std::int64_t> sum;     // "Sum" of "a"
+  };
+  std::vector<column_case> const cases{
+      {"two records copying two ways",
+       {{{"a", counts(2, 0, 0)}}, {{"a", counts(0, 2, 0)}}},
+       {2, 2, 2},
+       {2, 2, 2}},
+      {"three records, each operation in one",
+       {{{"a", counts(2, 0, 0)}}, {{"a", counts(0, 2, 0)}}, {{"a", counts(0, 0, 2)}}},
+       {2, 0, 2},
+       {2, 2, 2}},
+      {"two records differing in one cell: the upper middle",
+       {{{"a", counts(1, 0, 5)}}, {{"a", counts(3, 0, 5)}}},
+       {3, 1, 3},
+       {8, 6, 8}},
+      {"four records differing in one cell: the upper middle",
+       {{{"a", counts(4, 0, 0)}},
+        {{"a", counts(1, 0, 0)}},
+        {{"a", counts(3, 0, 0)}},
+        {{"a", counts(2, 0, 0)}}},
+       {3, 1, 4},
+       {3, 1, 4}},
+  };
+  for (auto const& c : cases) {
+    counters::sweep<int> sweep(copies_and_compares());
+    sweep.add(1, c.rs);
+    for (auto const& [column, expected] :
+         {std::pair{"Copies", c.copies}, std::pair{"Sum", c.sum}}) {
+      std::vector<std::int64_t> got;
+      for (auto which : {counters::statistic::median, counters::statistic::min,
+                         counters::statistic::max})
+        got.push_back(sweep.series("a", column, which).front().count);
+      EXPECT_EQ(got, expected) << c.what << ", " << column;
+    }
+    // The report table's line: "Copies", "op<", then the line's total.
+    std::ostringstream table;
+    counters::report_table(table, c.rs, copies_and_compares(), "\t");
+    auto const row = sweep.points().front().rows[0];
+    EXPECT_EQ(table.str(), "                   a\t" + std::to_string(row.columns[0]) + "\t" +
+                               std::to_string(row.columns[1]) + "\t" +
+                               std::to_string(row.columns[2]) + "\n")
+        << c.what;
   }
 }
 

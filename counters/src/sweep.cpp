@@ -2,6 +2,7 @@
 
 #include <counters/detail/counts.hpp>
 #include <counters/report.hpp>
+#include "row_statistics.hpp"
 
 #include <algorithm>
 #include <array>
@@ -148,77 +149,26 @@ void cell_tallies<U>::add(U const* values, std::size_t seen) {
 }
 
 template <class U>
-bool cell_tallies<U>::medians(U* out, std::size_t first, std::size_t end, std::size_t count) const {
+void cell_tallies<U>::medians(U* out, std::size_t count) const {
   // A cell that took one value has it for its median; the others, the
   // element at index count / 2 of the sorted values, as the report tables
-  // take it.
-  std::copy(least_.begin() + static_cast<std::ptrdiff_t>(first),
-            least_.begin() + static_cast<std::ptrdiff_t>(end), out);
-  bool varied = false;
+  // take it (row_statistics.hpp).
+  std::copy(least_.begin(), least_.end(), out);
   for (std::size_t const cell : varied_) {
-    if (cell < first || cell >= end) continue;
-    varied = true;
     std::size_t below = 0;
     for (auto const& [value, times] : values_[cell]) {
       below += times;
       if (below > count / 2) {
-        out[cell - first] = value;
+        out[cell] = value;
         break;
       }
     }
   }
-  return varied;
 }
 
 }  // namespace detail
 
 namespace {
-
-// total += counts over n cells, each in U's arithmetic; whether any sum did
-// not fit U (total then holds the sums modulo 2^bits). Checked once for the
-// row, so that the loop is plain additions.
-template <class U>
-bool add_row(U* total, U const* counts, std::size_t n) noexcept {
-  using bits = std::make_unsigned_t<U>;
-  bits beyond = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    auto const a = static_cast<bits>(total[k]);
-    auto const b = static_cast<bits>(counts[k]);
-    auto const sum = static_cast<bits>(a + b);
-    if constexpr (std::is_signed_v<U>)
-      beyond = static_cast<bits>(beyond | ((a ^ sum) & (b ^ sum)));
-    else
-      beyond = static_cast<bits>(beyond | (sum < a ? 1u : 0u));
-    total[k] = static_cast<U>(sum);
-  }
-  if constexpr (std::is_signed_v<U>)
-    return (beyond >> (std::numeric_limits<bits>::digits - 1)) != 0;
-  else
-    return beyond != 0;
-}
-
-// Refuses the row "Total" of a record that add_row found beyond U: finds
-// the first kind whose sum over the tags does not fit, as the report tables
-// add it up, and names it.
-template <class U>
-[[noreturn]] void refuse_total(U const* record, detail::record_rows<U> const& records,
-                               std::size_t gen) {
-  std::size_t const tags = records.names->size();
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < tags; ++i) width = std::max(width, records.widths[i]);
-  for (std::size_t k = 0; k < width; ++k) {
-    if (k == gen) continue;
-    U sum = 0;
-    for (std::size_t i = 0; i < tags; ++i)
-      if (k < records.widths[i])
-        detail::add_count(sum, record[records.offsets[i] + k], [k] {
-          return std::string("sweep::add: row \"") + total_label + "\": the sum of \"" +
-                 kind_names[k] + "\" over the tags";
-        });
-  }
-  throw std::logic_error(
-      "sweep::add: a sum of the row \"Total\" beyond the count type was not found");
-}
 
 // What refusals of a size's records and of its end are opened by: add's
 // name where add gathers it, else take's or end_size's.
@@ -305,51 +255,9 @@ template <class U>
 void sweep<U>::add(std::uint64_t size, records_type const& records) {
   require_above(size, "sweep::add");
   require_records(size, records.size(), records.empty() || !records.front().empty(), "sweep::add");
-  // The records as rows: each tag of the first record as wide as its widest
-  // count vector in any record, narrower ones filled with zeros.
-  auto const& first = records.front();
-  std::vector<std::string> names;
-  std::vector<std::size_t> widths;
-  for (auto const& [tag, counts] : first) {
-    names.push_back(tag);
-    widths.push_back(counts.size());
-  }
-  std::vector<std::vector<U> const*> found(records.size() * names.size());
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    auto const& record = records[r];
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      auto const entry = record.find(names[i]);
-      if (entry == record.end())
-        throw std::invalid_argument("sweep::add: a record lacks the tag \"" + names[i] +
-                                    "\" of the first record");
-      if (entry->second.size() < first.at(names[i]).size())
-        throw std::invalid_argument("sweep::add: a record holds fewer counts for \"" + names[i] +
-                                    "\" than the first record");
-      widths[i] = std::max(widths[i], entry->second.size());
-      found[r * names.size() + i] = &entry->second;
-    }
-    // A tag the first record lacks would count in no row but "Total".
-    if (record.size() != names.size())
-      for (auto const& entry : record)
-        if (!std::binary_search(names.begin(), names.end(), entry.first))
-          throw std::invalid_argument("sweep::add: a record holds the tag \"" + entry.first +
-                                      "\", which the first record lacks");
-  }
-  std::vector<std::size_t> offsets;
-  std::size_t row_width = 0;
-  for (std::size_t const width : widths) {
-    offsets.push_back(row_width);
-    row_width += width;
-  }
-  std::vector<U> data(records.size() * row_width, U(0));
-  for (std::size_t r = 0; r < records.size(); ++r)
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      auto const& counts = *found[r * names.size() + i];
-      std::copy(counts.begin(), counts.end(),
-                data.begin() + static_cast<std::ptrdiff_t>(r * row_width + offsets[i]));
-    }
+  detail::flat_records<U> const flat(records, "sweep::add");
   begin(size, "sweep::add");
-  take_rows({&names, offsets.data(), widths.data(), row_width, data.data(), records.size()});
+  take_rows(flat.rows());
   end_size();
 }
 
@@ -407,29 +315,11 @@ void sweep<U>::start_tallies(detail::record_rows<U> const& records) {
   auto const opening = [&g] { return std::string(taking(g)) + ": "; };
   std::vector<std::string> const& names = *records.names;
   std::size_t const tags = names.size();
-  if (std::find(names.begin(), names.end(), total_label) != names.end())
-    throw std::invalid_argument(opening() + "no tag may be named \"" + total_label +
-                                "\", the label of the row that combines them");
+  std::size_t const width = detail::row_width(records, taking(g));
   if (!points_.empty() &&
       (tags + 1 != rows_.size() || !std::equal(names.begin(), names.end(), rows_.begin())))
     throw std::invalid_argument(opening() + "the records of size " + std::to_string(g.size) +
                                 " hold other tags than those of the first size");
-  // Every row is as wide as the widest count vector, so that all have the
-  // same kinds.
-  std::size_t width = 0;
-  std::size_t widest = 0;
-  for (std::size_t i = 0; i < tags; ++i) {
-    if (records.widths[i] < basic_kind_count)
-      throw std::invalid_argument(opening() + "the count vector of \"" + names[i] +
-                                  "\" holds fewer counts than there are kinds");
-    if (records.widths[i] > width) {
-      width = records.widths[i];
-      widest = i;
-    }
-  }
-  if (width != basic_kind_count && width != kind_count)
-    throw std::invalid_argument(opening() + "the count vector of \"" + names[widest] +
-                                "\" does not hold one count per kind");
   if (points_.empty()) g.names = names;
   g.widths.assign(records.widths, records.widths + tags);
   g.width = width;
@@ -471,25 +361,11 @@ void sweep<U>::make_room(std::size_t row_count) {
 
 template <class U>
 void sweep<U>::record_rows_of(U const* record, detail::record_rows<U> const& records) {
-  // Each tag's row, then "Total", which adds them up but takes the highest
-  // "gen", the highest copy generation.
-  std::size_t const width = gathering_.width;
+  // Each tag's row, then "Total", as every table takes them
+  // (row_statistics.hpp).
   std::size_t const tags = records.names->size();
-  std::size_t const gen = slot(operator_type::generation);
-  U* const rows = cells_.data();
-  U* const total = rows + tags * width;
-  std::fill_n(total, width, U(0));
-  bool overflow = false;
-  for (std::size_t i = 0; i < tags; ++i) {
-    U const* const counts = record + records.offsets[i];
-    std::size_t const w = records.widths[i];
-    std::fill(std::copy(counts, counts + w, rows + i * width), rows + (i + 1) * width, U(0));
-    U const highest = std::max(total[gen], counts[gen]);
-    overflow |= add_row(total, counts, gen);
-    overflow |= add_row(total + gen + 1, counts + gen + 1, w - gen - 1);
-    total[gen] = highest;
-  }
-  if (overflow) refuse_total(record, records, gen);
+  detail::write_record_rows(record, records, cells_.data(), gathering_.width, true,
+                            taking(gathering_));
   view_rows(tags + 1);
 }
 
@@ -555,10 +431,12 @@ void sweep<U>::end_size() {
   try {
     std::uint64_t const size = g.size;
     require_records(size, g.records, true, ending(g));
-    // The point's rows in one block: per row its kinds (the medians) and
-    // its columns (the visitor's view of the medians), then, for more than
-    // one record, the least and greatest of each (one record is its own
-    // median, least and greatest).
+    // The point's rows in one block: per row its kinds and its columns,
+    // each the median over the records of the records' own (a column's
+    // median is never made from the kinds' medians, so that it lies between
+    // the column's least and greatest), then, for more than one record, the
+    // least and greatest of each (one record is its own median, least and
+    // greatest).
     std::size_t const row_count = g.widths.size() + 1;
     std::size_t const width = g.width;
     std::size_t const c = columns_.size();
@@ -572,16 +450,10 @@ void sweep<U>::end_size() {
     table.spread_ = spread;
     std::size_t const stride = table.stride();
     // One record's rows and columns are still where taking it left them;
-    // of several, the medians are made there, and their columns are the
-    // visitor's view of them (where no count varied, every record's).
+    // of several, the medians are made there.
     make_room(row_count);
     U* const cells = cells_.data();
-    if (spread) {
-      if (g.cells.medians(cells, 0, kinds, repetitions))
-        view_rows(row_count);
-      else
-        g.cells.medians(cells + kinds, kinds, kinds + row_count * c, repetitions);
-    }
+    if (spread) g.cells.medians(cells, repetitions);
     std::vector<U>& block = table.counts_;
     block.reserve(row_count * stride);
     for (std::size_t i = 0; i < row_count; ++i) {

@@ -2,6 +2,7 @@
 
 #include <counters/compare.hpp>
 #include "replace_file.hpp"
+#include "row_statistics.hpp"
 #include "sweep_names.hpp"
 
 #include <nlohmann/json.hpp>
@@ -216,12 +217,13 @@ class reader {
   std::string name_;
 };
 
-// Every median lies between its least and greatest value.
+// Every median lies between its least and greatest value, as the rule of
+// the tables' cells makes it (row_statistics.hpp).
 void require_spread(reader const& read, std::vector<std::int64_t> const& median,
                     std::vector<std::int64_t> const& least,
                     std::vector<std::int64_t> const& greatest, std::string const& where) {
   for (std::size_t k = 0; k < median.size(); ++k)
-    if (least[k] > median[k] || median[k] > greatest[k])
+    if (!detail::spread_holds(least[k], median[k], greatest[k]))
       read.fail(where + "[" + std::to_string(k) + "]",
                 "the median " + std::to_string(median[k]) + " is not between the least " +
                     std::to_string(least[k]) + " and the greatest " + std::to_string(greatest[k]));

@@ -1,8 +1,8 @@
 #ifndef COUNTERS_REPORT_HPP
 #define COUNTERS_REPORT_HPP
 
-// Report tables: one line per tag and a "Total" line, each cell the median of
-// one count over a list of records, each line passed through a visitor.
+// Report tables: one line per tag and a "Total" line, each line passed
+// through a visitor, each cell the median over a list of records.
 //
 // A record maps a tag name to a vector of counts, one per kind in slot order
 // (recorder<U>::record_type). The report functions below take a list of such
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -41,16 +42,29 @@ using record_of = std::map<std::string, std::vector<U>>;
 template <class U>
 using records_of = std::vector<record_of<U>>;
 
+namespace detail {
+
+// The median of [first, last), reordering it: the element at index
+// size / 2 of the sorted values, found by selection, not by a full sort.
+// REQUIRES: first != last.
+template <class RandomIt>
+typename std::iterator_traits<RandomIt>::value_type median_in_place(RandomIt first,
+                                                                    RandomIt last) {
+  auto const middle = first + (last - first) / 2;
+  std::nth_element(first, middle, last);
+  return *middle;
+}
+
+}  // namespace detail
+
 // Median of a list of values: the element at index size / 2 of the sorted
-// list, so the upper of the two middle values for an even count.
-// Found by selection, not by a full sort.
+// list, so the upper of the two middle values for an even count, as every
+// table takes it.
 // REQUIRES: values is not empty (else std::invalid_argument).
 template <class T>
 T median(std::vector<T> values) {
   if (values.empty()) throw std::invalid_argument("median: no values");
-  auto const middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
+  return detail::median_in_place(values.begin(), values.end());
 }
 
 // Writes one table line: the label right-aligned in a field of label_width
@@ -69,11 +83,26 @@ std::ostream& write_table_line(std::ostream& os, std::string const& label, Input
 
 namespace detail {
 
-// One line of medians: a label and one median per kind, before any visitor.
+// Records as rows of counts side by side, as a recorder keeps them: the
+// counts of tag i in record r start at data[r * row_width + offsets[i]] and
+// run for widths[i].
+template <class U>
+struct record_rows {
+  std::vector<std::string> const* names;  // the tags, in name order
+  std::size_t const* offsets;
+  std::size_t const* widths;
+  std::size_t row_width;
+  U const* data;
+  std::size_t count;  // how many records
+};
+
+// One line of a table, ready to write: its label, its printed columns and
+// its total, each the median over the records.
 template <class T>
-struct median_row {
+struct table_line {
   std::string label;
-  std::vector<T> counts;
+  std::vector<T> columns;
+  T total;
 };
 
 // The labels of the columns a visitor keeps from a row of width kinds: the
@@ -89,27 +118,17 @@ std::ostream& write_header(std::ostream& os, name_view visitor, std::size_t widt
 // detail/counts.hpp).
 template <class U>
 struct report_ops {
-  // One row per tag of the first record, in its key order: for each kind, the
-  // median over all records of that tag's count. Rows are as wide as the
-  // widest count vector in the records. operation names the caller in the
-  // messages of refusals.
-  // REQUIRES: as report_table.
-  static std::vector<median_row<U>> tag_medians(records_of<U> const& records,
-                                                char const* operation);
-
-  // The row "Total": for each kind, the median over all records of that
-  // record's total, which is the sum of the kind's counts over the record's
-  // tags, or for "gen" their maximum (a highest generation is not
-  // additive). A sum that does not fit U is refused (std::overflow_error).
-  // REQUIRES: as report_totals.
-  static median_row<U> total_medians(records_of<U> const& records, char const* operation);
-
-  // Passes each row through the visitor, then writes them all: nothing is
-  // written when a row is refused. A sum that does not fit U is refused with
-  // std::overflow_error naming the row.
-  static std::ostream& write_rows(std::ostream& os, std::vector<median_row<U>> rows,
-                                  count_view<U> visitor, char const* separator,
-                                  char const* operation);
+  // The lines of the records through the visitor: one per tag of the first
+  // record, in its key order, when tags; then "Total" when total. Each
+  // record's row (its counts of the tag, or its total over the tags, "gen"
+  // their maximum) goes through the visitor; each printed column, and the
+  // line's total, is the median over the records of the records' own. Rows
+  // are as wide as the widest count vector. operation names the caller in
+  // the messages of refusals.
+  // REQUIRES: as report_table; the visitor prints as many columns of every
+  // record's row (else std::invalid_argument).
+  static std::vector<table_line<U>> lines(records_of<U> const& records, count_view<U> visitor,
+                                          bool tags, bool total, char const* operation);
 
   // report_table and report_totals (below) but for the visitor's part.
   static std::ostream& write_table(std::ostream& os, records_of<U> const& records,
@@ -125,18 +144,6 @@ struct report_ops {
                                     char const* separator, char const* operation);
 };
 
-template <class U>
-std::vector<median_row<U>> tag_medians(records_of<U> const& records, char const* operation) {
-  static_assert(is_count_type<U>, "the count type must be a standard integer type");
-  return report_ops<U>::tag_medians(records, operation);
-}
-
-template <class U>
-median_row<U> total_medians(records_of<U> const& records, char const* operation) {
-  static_assert(is_count_type<U>, "the count type must be a standard integer type");
-  return report_ops<U>::total_medians(records, operation);
-}
-
 // report_ops is compiled into the library for every count type.
 #define COUNTERS_DETAIL_DECLARE_REPORT_OPS(U) extern template struct report_ops<U>;
 COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_REPORT_OPS)
@@ -144,15 +151,20 @@ COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_REPORT_OPS)
 
 }  // namespace detail
 
-// Writes one line per tag of the first record, in its key order: each cell is
-// the median over all records of that tag's count of one kind, and the row
-// goes through visitor.transmute before it is printed with its sum (or, for
-// a visitor with a member total(first, last), the total it gives for the
-// printed part, as one that shows the running maximum "gen" does). Rows are
-// as wide as the widest count vector in the records.
+// Writes one line per tag of the first record, in its key order: each
+// record's counts of the tag go through visitor.transmute, and each printed
+// cell is the median over the records of what the visitor made of that
+// record's row; the line ends with the median of the records' line totals
+// (the sum of the printed part or, for a visitor with a member
+// total(first, last), the total it gives, as one that shows the running
+// maximum "gen" does). A column of several kinds is thus the median of the
+// records' columns, among their least and greatest, as a sweep keeps it.
+// Rows are as wide as the widest count vector in the records.
 // REQUIRES: records is not empty (else std::logic_error); every record holds
-// every tag of the first record with a count vector at least as long as the
-// first record's (else std::invalid_argument); every sum fits the count type
+// the tags of the first record, each with a count vector at least as long
+// as the first record's, and no other tag, none of them "Total"; every count
+// vector holds a count per kind (basic_kind_count, or kind_count with the
+// move kinds) (else std::invalid_argument); every sum fits the count type
 // (else std::overflow_error naming the row). Nothing is written when a
 // requirement fails or the visitor rejects a row.
 template <class U, class Visitor>
@@ -163,14 +175,13 @@ std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visit
                                             separator);
 }
 
-// Writes the line "Total": for each kind, the median over all records of that
-// record's total, which is the sum of the kind's counts over the record's
-// tags, or for "gen" their maximum (a highest generation is not additive).
-// The row goes through visitor.transmute and is printed with its sum.
-// REQUIRES: records is not empty (else std::logic_error); every record holds
-// at least one tag and every count vector at least basic_kind_count counts
-// (else std::invalid_argument); every sum fits the count type (else
-// std::overflow_error naming the kind). Nothing is written when a
+// Writes the line "Total": each record's total, which is per kind the sum
+// of the kind's counts over the record's tags, or for "gen" their maximum
+// (a highest generation is not additive), goes through visitor.transmute;
+// each printed cell, and the line's total, is the median over the records,
+// as report_table takes them.
+// REQUIRES: as report_table; every sum over the tags fits the count type
+// (else std::overflow_error naming the kind). Nothing is written when a
 // requirement fails or the visitor rejects the row.
 template <class U, class Visitor>
 std::ostream& report_totals(std::ostream& os, records_of<U> const& records, Visitor const& visitor,

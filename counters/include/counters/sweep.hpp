@@ -12,9 +12,10 @@
 // counts by kind and the columns of a visitor's view of them (its groups
 // and shown kinds, as a report table prints them) followed by their sum,
 // each three times:
-// - the median, as report_table and report_totals compute it (per kind, the
-//   median over the records; the columns are the visitor's view of those
-//   medians), which the tables and laws use;
+// - the median, as report_table and report_totals compute it: per kind and
+//   per column, the median over the records of each record's own (a
+//   column's median is taken over the records' columns, so that it lies
+//   between their least and greatest), which the tables and laws use;
 // - the least and the greatest over the records, of each kind and of each
 //   column: the spread over repetitions.
 //
@@ -76,19 +77,6 @@ class law_cache {
 // Whether options are the defaults, whose laws a sweep keeps.
 bool default_options(fit_options const& options) noexcept;
 
-// Records as rows of counts side by side, as a recorder keeps them: the
-// counts of tag i in record r start at data[r * row_width + offsets[i]] and
-// run for widths[i].
-template <class U>
-struct record_rows {
-  std::vector<std::string> const* names;  // the tags, in name order
-  std::size_t const* offsets;
-  std::size_t const* widths;
-  std::size_t row_width;
-  U const* data;
-  std::size_t count;  // how many records
-};
-
 // What each cell of a size's rows counted over its records, for their
 // medians, least and greatest: per cell the least and the greatest value,
 // and, once a cell has taken more than one value, each distinct value with
@@ -104,10 +92,9 @@ class cell_tallies {
   void add(U const* values, std::size_t seen);
   U least(std::size_t cell) const noexcept { return least_[cell]; }
   U greatest(std::size_t cell) const noexcept { return one_ ? least_[cell] : greatest_[cell]; }
-  // Writes to out the median of each cell from first to end: the value at
-  // index count / 2 of the count values it took, sorted. Returns whether
-  // any of those cells took more than one value.
-  bool medians(U* out, std::size_t first, std::size_t end, std::size_t count) const;
+  // Writes to out the median of every cell: the value at index count / 2
+  // of the count values it took, sorted.
+  void medians(U* out, std::size_t count) const;
 
  private:
   std::vector<U> least_;
