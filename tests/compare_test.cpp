@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,7 +65,8 @@ TEST(Compare, ChangesAtCommonSizesAndTheLawsSideBySide) {
   auto const before = run("sort", {2, 4, 8, 16}, [](int n) { return n * n; });
   auto const after = run("sort", {4, 8, 16, 32, 64}, [](int n) { return n == 8 ? 0 : 2 * n; });
   counters::comparison const c = counters::compare(before, after, "a.json", "b.json");
-  EXPECT_TRUE(c.notes.empty());
+  EXPECT_EQ(c.notes, std::vector<std::string>{"b.json lacks the size 2"});
+  EXPECT_EQ(c.sizes_dropped, std::vector<std::uint64_t>{2});
   ASSERT_EQ(c.series.size(), 4u);  // sort and Total, Compare and Sum
   auto const& s = c.series[0];
   EXPECT_EQ(s.row, "sort");
@@ -158,6 +161,99 @@ TEST(Compare, AThresholdJudgesTheColumnsAndSizesAskedAndListsEachRiseOnce) {
   ASSERT_EQ(alone.size(), 4u);
   EXPECT_EQ(alone[0].row, "Total");
   EXPECT_EQ(alone[0].column, "Compare");
+}
+
+// The same data without one of its columns.
+counters::sweep_data without_column(counters::sweep_data data, std::string const& column) {
+  auto const at = std::find(data.columns.begin(), data.columns.end(), column) - data.columns.begin();
+  data.columns.erase(data.columns.begin() + at);
+  for (auto& point : data.points)
+    for (auto& row : point.rows)
+      for (auto* counts : {&row.columns, &row.columns_min, &row.columns_max})
+        counts->erase(counts->begin() + at);
+  return data;
+}
+
+// Catches a threshold that passes a new run which dropped what it was to
+// judge, or judged nothing at all.
+TEST(Compare, AThresholdSaysWhatItWasAskedToJudgeAndCouldNot) {
+  auto const before = run("sort", {2, 4, 8, 16}, [](int n) { return 10 * n; });
+  auto const same = run("sort", {2, 4, 8, 16}, [](int n) { return 10 * n; });
+  auto const fewer_sizes = run("sort", {2, 4}, [](int n) { return 10 * n; });
+  struct unjudged_case {
+    char const* what;
+    counters::sweep_data after;
+    counters::threshold limit;
+    std::vector<std::string> unjudged;
+  };
+  std::vector<unjudged_case> const cases{
+      {"all there", same, {5, {}, 0}, {}},
+      {"sizes dropped", fewer_sizes, {5, {}, 0}, {"new lacks the sizes 8 and 16"}},
+      {"sizes dropped below those judged", fewer_sizes, {5, {}, 4}, {"new lacks the sizes 8 and 16"}},
+      {"from beyond every size", same, {5, {}, 17}, {"no size from 17 on is in both runs"}},
+      {"from beyond the sizes both have",
+       fewer_sizes,
+       {5, {}, 8},
+       {"new lacks the sizes 8 and 16", "no size from 8 on is in both runs"}},
+      {"a column dropped", without_column(same, "Sum"), {5, {}, 0}, {"new lacks the column \"Sum\""}},
+      {"a column dropped that is not judged", without_column(same, "Sum"), {5, {"Compare"}, 0}, {}},
+      {"a row dropped (renamed)",
+       renamed_row(same, "sort", "sorted"),
+       {5, {}, 0},
+       {"new lacks the row \"sort\""}},
+  };
+  for (auto const& c : cases) {
+    auto const comparison = counters::compare(before, c.after);
+    EXPECT_EQ(comparison.unjudged(c.limit), c.unjudged) << c.what;
+  }
+}
+
+// The same data with every count of every column at every size set to
+// count.
+counters::sweep_data with_counts(counters::sweep_data data, std::int64_t count) {
+  for (auto& point : data.points)
+    for (auto& row : point.rows)
+      for (auto* counts : {&row.columns, &row.columns_min, &row.columns_max})
+        std::fill(counts->begin(), counts->end(), count);
+  return data;
+}
+
+// Catches counts compared in double precision, where 2^53 + 1 is 2^53, and
+// a rise too small to show at one decimal printed as no change.
+TEST(Compare, CountsAreComparedExactly) {
+  std::int64_t const two_to_53 = std::int64_t{1} << 53;
+  auto const data = run("sort", {2}, [](int n) { return n; });
+  struct exact_case {
+    std::int64_t before, after;
+    double percent;
+    bool rose;
+    char const* text;
+  };
+  exact_case const cases[]{
+      {two_to_53, two_to_53 + 1, 0, true, "+<0.1%"},
+      {two_to_53 + 1, two_to_53, 0, false, "-<0.1%"},
+      {two_to_53, two_to_53, 0, false, "+0.0%"},
+      {10, 11, 10, false, "+10.0%"},  // by exactly the threshold
+      {3, 4, 100.0 / 3, false, "+33.3%"},  // 1/3 and the double below it
+      {3, 4, 33.333, true, "+33.3%"},
+      {std::numeric_limits<std::int64_t>::max() - 1, std::numeric_limits<std::int64_t>::max(), 0,
+       true, "+<0.1%"},
+      {0, 1, 1e300, true, "+inf%"},
+  };
+  for (auto const& c : cases) {
+    EXPECT_EQ(counters::rose_above(c.before, c.after, c.percent), c.rose) << c.before << " " << c.after;
+    auto const comparison = counters::compare(with_counts(data, c.before), with_counts(data, c.after));
+    auto const& change = comparison.series.at(0).changes.at(0);
+    EXPECT_EQ(counters::change_text(change), c.text) << c.before << " " << c.after;
+    EXPECT_EQ(comparison.rises_above(c.percent).size(), c.rose ? 1u : 0u)
+        << c.before << " " << c.after;
+  }
+  // Counts of 16 digits and more stand apart in the table.
+  std::ostringstream out;
+  out << counters::compare(with_counts(data, two_to_53), with_counts(data, two_to_53 + 1));
+  EXPECT_NE(out.str().find("           2  9007199254740992  9007199254740993    +<0.1%\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST(Compare, TwoWorksAreComparedWhenAskedAndOtherInputsNever) {
@@ -328,6 +424,13 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
   std::string const other =
       file("other.json", json_text(run("merge", {2, 4, 8}, [](int n) { return n; })));
   std::string const broken = file("broken.json", "{\"schema\": 1, \"context\": ");
+  std::string const fewer =
+      file("fewer.json", json_text(run("sort", {2, 4}, [](int n) { return 12 * n; })));
+  auto const two_to_53 = std::int64_t{1} << 53;
+  auto const at_two = run("sort", {2}, [](int n) { return n; });
+  std::string const huge_old = file("huge_old.json", json_text(with_counts(at_two, two_to_53)));
+  std::string const huge_new =
+      file("huge_new.json", json_text(with_counts(at_two, two_to_53 + 1)));
 
   auto const plain = compare({old_run, new_run});
   EXPECT_EQ(plain.status, 0);
@@ -352,8 +455,28 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
        "  sort Compare at n = 8: 80 -> 96 (+20.0%)\n"},
       {{old_run, new_run, "--threshold", "20"}, 0, "\nno count rose by more than 20%\n"},
       {{old_run, new_run, "--threshold", "10", "--from=9"},
-       0,
-       "\nno count rose by more than 10% at n ≥ 9\n"},
+       3,
+       "\nno count rose by more than 10% at n ≥ 9 of those judged\nnot judged:\n"
+       "  no size from 9 on is in both runs\n"},
+      {{old_run, fewer, "--threshold", "20"},
+       3,
+       "\nno count rose by more than 20% of those judged\nnot judged:\n  " + fewer +
+           " lacks the size 8\n"},
+      {{old_run, fewer, "--threshold", "20", "--from", "9"},
+       3,
+       "\nno count rose by more than 20% at n ≥ 9 of those judged\nnot judged:\n"
+       "  no size from 9 on is in both runs\n"},
+      {{old_run, fewer, "--threshold", "20", "--from", "8"},
+       3,
+       "not judged:\n  " + fewer + " lacks the size 8\n  no size from 8 on is in both runs\n"},
+      {{old_run, fewer, "--threshold", "10"},
+       1,
+       "  sort Compare at n = 4: 40 -> 48 (+20.0%)\nnot judged:\n  " + fewer +
+           " lacks the size 8\n"},
+      {{huge_old, huge_new, "--threshold", "0"},
+       1,
+       "\n1 count rose by more than 0%:\n  sort Compare at n = 2: 9007199254740992 -> "
+       "9007199254740993 (+<0.1%)\n"},
   };
   for (auto const& v : verdicts) {
     auto const r = compare(v.arguments);

@@ -1,5 +1,7 @@
 #include <counters/compare.hpp>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -43,25 +45,69 @@ std::string growth_of(sweep_data::law_entry const& l) {
   return l.verdict == "exact" ? "0" : "";
 }
 
-std::string percent_text(double percent) {
+// "512, 1024 and 2048".
+template <class T>
+std::string listed(std::vector<T> const& items, std::string (*text)(T const&)) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + text(items[i]);
+  return out;
+}
+
+std::string quoted(std::string const& name) { return "\"" + name + "\""; }
+std::string size_text(std::uint64_t const& n) { return std::to_string(n); }
+
+// "the row \"sort\"", "the columns \"Move\" and \"Sum\"".
+template <class T>
+std::string named(char const* one, char const* many, std::vector<T> const& items,
+                  std::string (*text)(T const&)) {
+  return std::string("the ") + (items.size() == 1 ? one : many) + " " + listed(items, text);
+}
+
+bool judged_column(threshold const& t, std::string const& column) {
+  return t.columns.empty() || std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
+}
+
+}  // namespace
+
+std::string change_text(count_change const& change) {
+  double const percent = change.percent;
   if (std::isinf(percent)) return percent > 0 ? "+inf%" : "-inf%";
+  // A change that rounds to nothing is still said to be one.
+  if (change.after != change.before && std::fabs(percent) < 0.05)
+    return change.after > change.before ? "+<0.1%" : "-<0.1%";
   std::ostringstream out;
   out << std::showpos << std::fixed << std::setprecision(1) << percent << '%';
   return out.str();
 }
 
-}  // namespace
+bool rose_above(std::int64_t before, std::int64_t after, double percent) {
+  if (after <= before) return false;
+  if (before <= 0) return true;
+  if (percent < 0) return true;
+  // (after - before) * 100 > percent * before, percent being m 2^e with m
+  // a whole number of at most 53 bits: all in whole numbers.
+  using boost::multiprecision::cpp_int;
+  int exponent = 0;
+  double const fraction = std::frexp(percent, &exponent);
+  int const digits = std::numeric_limits<double>::digits;
+  cpp_int const mantissa(std::ldexp(fraction, digits));
+  exponent -= digits;
+  cpp_int rise = (cpp_int(after) - cpp_int(before)) * 100;
+  cpp_int allowed = mantissa * cpp_int(before);
+  if (exponent >= 0)
+    allowed <<= exponent;
+  else
+    rise <<= -exponent;
+  return rise > allowed;
+}
 
 std::vector<comparison::rise> comparison::rises_above(threshold const& t) const {
-  auto const judged = [&t](std::string const& column) {
-    return t.columns.empty() ||
-           std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
-  };
   std::vector<rise> all;
   for (auto const& s : series)
-    if (judged(s.column))
+    if (judged_column(t, s.column))
       for (auto const& c : s.changes)
-        if (c.size >= t.from && c.after > c.before && c.percent > t.percent)
+        if (c.size >= t.from && rose_above(c.before, c.after, t.percent))
           all.push_back({s.row, s.column, c});
   // A rise of a total or a sum that a rise of one of its parts (at the same
   // size) accounts for is the same finding.
@@ -82,6 +128,30 @@ std::vector<comparison::rise> comparison::rises_above(threshold const& t) const 
 
 std::vector<comparison::rise> comparison::rises_above(double percent) const {
   return rises_above(threshold{percent, {}, 0});
+}
+
+std::vector<std::string> comparison::unjudged(threshold const& t) const {
+  std::vector<std::string> missing;
+  std::string const lacks = after + " lacks ";
+  if (!rows_dropped.empty()) missing.push_back(lacks + named("row", "rows", rows_dropped, &quoted));
+  std::vector<std::string> columns;
+  for (auto const& column : columns_dropped)
+    if (judged_column(t, column)) columns.push_back(column);
+  if (!columns.empty()) missing.push_back(lacks + named("column", "columns", columns, &quoted));
+  std::vector<std::uint64_t> sizes;
+  for (std::uint64_t const n : sizes_dropped)
+    if (n >= t.from) sizes.push_back(n);
+  if (!sizes.empty()) missing.push_back(lacks + named("size", "sizes", sizes, &size_text));
+  bool const any = std::any_of(series.begin(), series.end(), [&t](series_change const& s) {
+    return judged_column(t, s.column) &&
+           std::any_of(s.changes.begin(), s.changes.end(),
+                       [&t](count_change const& c) { return c.size >= t.from; });
+  });
+  if (!any)
+    missing.push_back("no size" +
+                      (t.from > 0 ? " from " + std::to_string(t.from) + " on" : std::string()) +
+                      " is in both runs");
+  return missing;
 }
 
 comparison compare(sweep_data const& before, sweep_data const& after, std::string before_name,
@@ -117,6 +187,31 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
       result.notes.push_back(std::string(field) + " differs: " + values.first + " against " +
                              values.second);
 
+  // What the new run lacks is compared nowhere: said, so that a reader (and
+  // a threshold) knows what was left out.
+  for (auto const& row : before.rows)
+    if (index_of(after.rows, row) == after.rows.size()) result.rows_dropped.push_back(row);
+  for (auto const& column : before.columns)
+    if (index_of(after.columns, column) == after.columns.size())
+      result.columns_dropped.push_back(column);
+  {
+    auto next = after.points.begin();
+    for (auto const& p : before.points) {
+      while (next != after.points.end() && next->size < p.size) ++next;
+      if (next == after.points.end() || next->size != p.size)
+        result.sizes_dropped.push_back(p.size);
+    }
+  }
+  if (!result.rows_dropped.empty())
+    result.notes.push_back(result.after + " lacks " +
+                           named("row", "rows", result.rows_dropped, &quoted));
+  if (!result.columns_dropped.empty())
+    result.notes.push_back(result.after + " lacks " +
+                           named("column", "columns", result.columns_dropped, &quoted));
+  if (!result.sizes_dropped.empty())
+    result.notes.push_back(result.after + " lacks " +
+                           named("size", "sizes", result.sizes_dropped, &size_text));
+
   for (std::size_t r = 0; r < before.rows.size(); ++r) {
     std::size_t const ar = index_of(after.rows, before.rows[r]);
     if (ar == after.rows.size()) continue;
@@ -132,8 +227,10 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
         std::int64_t const new_count = next->rows.at(ar).columns.at(ac);
         double percent = 0;
         if (old_count != 0)
-          // Multiplied first, so that a rise of 4 on 20 is 20 percent exactly.
-          percent = (static_cast<double>(new_count) - static_cast<double>(old_count)) * 100 /
+          // The difference exact (counts are never below 0), multiplied
+          // first, so that a rise of 4 on 20 is 20 percent exactly and one
+          // of 1 on 2^53 is no rise of 0.
+          percent = static_cast<double>(new_count - old_count) * 100 /
                     std::fabs(static_cast<double>(old_count));
         else if (new_count > 0)
           percent = std::numeric_limits<double>::infinity();
@@ -173,11 +270,23 @@ std::ostream& operator<<(std::ostream& os, comparison const& c) {
     os << out.str();
     out.str("");
     out << '\n' << s.row << '\t' << s.column << '\n';
-    out << std::setw(12) << "n" << std::setw(16) << "old" << std::setw(16) << "new" << std::setw(10)
-        << "change" << '\n';
+    // Two spaces at least between figures, however many digits they have.
+    std::size_t size_width = 12;
+    std::size_t count_width = 16;
+    std::size_t change_width = 10;
+    for (auto const& change : s.changes) {
+      size_width = std::max(size_width, std::to_string(change.size).size() + 2);
+      count_width = std::max({count_width, std::to_string(change.before).size() + 2,
+                              std::to_string(change.after).size() + 2});
+      change_width = std::max(change_width, change_text(change).size() + 2);
+    }
+    auto const width = [](std::size_t w) { return std::setw(static_cast<int>(w)); };
+    out << width(size_width) << "n" << width(count_width) << "old" << width(count_width) << "new"
+        << width(change_width) << "change" << '\n';
     for (auto const& change : s.changes)
-      out << std::setw(12) << change.size << std::setw(16) << change.before << std::setw(16)
-          << change.after << std::setw(10) << percent_text(change.percent) << '\n';
+      out << width(size_width) << change.size << width(count_width) << change.before
+          << width(count_width) << change.after << width(change_width) << change_text(change)
+          << '\n';
     out << "  laws: old " << (s.law_before.empty() ? "-" : s.law_before) << "  |  new "
         << (s.law_after.empty() ? "-" : s.law_after) << '\n';
     if (s.growth_before != s.growth_after && !s.growth_before.empty() && !s.growth_after.empty())

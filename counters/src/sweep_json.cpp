@@ -598,7 +598,8 @@ namespace {
 char const* const compare_usage =
     "usage: counters-compare [options] OLD.json NEW.json\n"
     "  -                    reads that run from standard input\n"
-    "  --threshold P        exit 1 when a count rose by more than P percent, listing each such rise once\n"
+    "  --threshold P        exit 1 when a count rose by more than P percent, listing each such rise once;\n"
+    "                       exit 3 when the new run lacks a row, column or size it would judge\n"
     "  --column NAME        judge only this column (again for more columns)\n"
     "  --from N             judge only the sizes from N on\n"
     "  --different-works    compare two works measured on the same inputs (v1 against v2)\n"
@@ -692,35 +693,35 @@ std::string judged_scope(threshold const& limit) {
   return scope;
 }
 
-// The comparison and, with a threshold, the verdict; answers the status.
+// The comparison and, with a threshold, the verdict; answers the status:
+// 1 for a rise, else 3 when the threshold could not judge all it was asked
+// to (the new run lacks some of it, or no size is in both), else 0.
 int write_comparison(std::ostream& out, comparison const& result,
                      compare_arguments const& arguments) {
   out << result;
   if (!arguments.judged) return 0;
   auto const rises = result.rises_above(arguments.limit);
+  auto const unjudged = result.unjudged(arguments.limit);
   std::ostringstream percent;
   percent << arguments.limit.percent;
   std::string const scope = judged_scope(arguments.limit);
   if (rises.empty()) {
-    out << "\nno count rose by more than " << percent.str() << '%' << scope << '\n';
-    return 0;
+    out << "\nno count rose by more than " << percent.str() << '%' << scope
+        << (unjudged.empty() ? "" : " of those judged") << '\n';
+  } else {
+    out << '\n'
+        << rises.size() << (rises.size() == 1 ? " count" : " counts") << " rose by more than "
+        << percent.str() << '%' << scope << ":\n";
+    for (auto const& r : rises)
+      out << "  " << r.row << " " << r.column << " at n = " << r.change.size << ": "
+          << r.change.before << " -> " << r.change.after << " ("
+          << (std::isinf(r.change.percent) ? "from 0" : change_text(r.change)) << ")\n";
   }
-  out << '\n'
-      << rises.size() << (rises.size() == 1 ? " count" : " counts") << " rose by more than "
-      << percent.str() << '%' << scope << ":\n";
-  for (auto const& r : rises) {
-    std::ostringstream change;
-    if (std::isinf(r.change.percent)) {
-      change << "from 0";
-    } else {
-      change << std::fixed;
-      change.precision(1);
-      change << '+' << r.change.percent << '%';
-    }
-    out << "  " << r.row << " " << r.column << " at n = " << r.change.size << ": "
-        << r.change.before << " -> " << r.change.after << " (" << change.str() << ")\n";
+  if (!unjudged.empty()) {
+    out << "not judged:\n";
+    for (auto const& what : unjudged) out << "  " << what << '\n';
   }
-  return 1;
+  return !rises.empty() ? 1 : !unjudged.empty() ? 3 : 0;
 }
 
 }  // namespace

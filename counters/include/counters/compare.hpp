@@ -24,9 +24,18 @@ struct count_change {
   std::uint64_t size;   // the size
   std::int64_t before;  // the count (the median) in the old run
   std::int64_t after;   // and in the new one
-  // (after - before) / before * 100; infinite when a count of 0 rose.
+  // (after - before) / before * 100, the difference taken exactly; infinite
+  // when a count of 0 rose. For reading: rises are judged on the counts.
   double percent;
 };
+
+// The change as the table prints it: "+20.0%", "-<0.1%" for a fall that
+// rounds to nothing, "+inf%" from 0.
+std::string change_text(count_change const& change);
+
+// Whether after is more than percent percent above before, judged exactly
+// on the integers (a rise from 0 is above any percentage).
+bool rose_above(std::int64_t before, std::int64_t after, double percent);
 
 // One column of one row.
 struct series_change {
@@ -43,7 +52,8 @@ struct series_change {
 };
 
 // Which rises count against a run: those above percent, in the columns
-// named (every column when none is), at the sizes from `from` on.
+// named (every column when none is), at the sizes from `from` on, in every
+// row.
 struct threshold {
   double percent = 0;                // how much a count may rise, in percent
   std::vector<std::string> columns;  // the columns judged; every column when empty
@@ -56,8 +66,13 @@ struct comparison {
   std::string after;                  // the new run's name
   run_context context;                // the first run's work, input and build
   std::string after_work;             // the second run's work, when it is another
-  std::vector<std::string> notes;     // where the contexts differ otherwise
+  std::vector<std::string> notes;     // where the contexts differ otherwise, what the new lacks
   std::vector<series_change> series;  // rows and columns both runs have, in the order of the first
+  // What the old run measured and the new one lacks, compared nowhere: its
+  // rows, columns and sizes, in the old run's order.
+  std::vector<std::string> rows_dropped;
+  std::vector<std::string> columns_dropped;
+  std::vector<std::uint64_t> sizes_dropped;
 
   // A change that rose, with its row and column.
   struct rise {
@@ -74,6 +89,11 @@ struct comparison {
   std::vector<rise> rises_above(threshold const& t) const;
   // The same for every column and size.
   std::vector<rise> rises_above(double percent) const;
+  // What t asks to judge and the comparison cannot, each said in a line
+  // ("new.json lacks the sizes 512 and 1024"): rows, columns among t's and
+  // sizes from t.from on that the new run dropped, and, when no size from
+  // t.from on is in both runs, that. Empty when t judges all it asks.
+  std::vector<std::string> unjudged(threshold const& t) const;
 };
 
 // What compare accepts besides runs of the same work.
@@ -93,8 +113,9 @@ comparison compare(sweep_data const& before, sweep_data const& after,
 
 // Writes the comparison: a line naming the work (both works, when they
 // differ), one per run, one per note, then per row and column a header, one
-// line per common size (the size, both counts, the change in percent), the
-// two laws, and where they say the count grows otherwise, the two growths.
+// line per common size (the size, both counts, the change in percent, in
+// columns as wide as the widest figure needs), the two laws, and where they
+// say the count grows otherwise, the two growths.
 std::ostream& operator<<(std::ostream& os, comparison const& c);
 
 }  // namespace counters
