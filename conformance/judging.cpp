@@ -223,6 +223,9 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
       } else {
         r.result = judge(reading, points, c.stated.amount.growth());
         r.status = r.result->status;
+        if (r.status == not_judged)
+          r.reason = "too few sizes from n = " + std::to_string(growth_from) +
+                     " on to tell how the counts grow (measure larger sizes: --largest)";
         fit_worst(r, c, observations);
         check read = c;
         read.stated.kind = reading;

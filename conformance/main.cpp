@@ -1,7 +1,8 @@
 // The conformance program: measures the standard algorithms of the library
 // it was built with, writes the combined report, and reproduces one call.
 // Exit status: 0 when every count is within its bound, 1 when one exceeds
-// it (unless --report-only), 2 for a mistake in the command or an output
+// it, 3 when none does but an order could not be judged (too few sizes)
+// (both 0 with --report-only), 2 for a mistake in the command or an output
 // that could not be written.
 
 #include "build_info.hpp"
@@ -49,8 +50,10 @@ report's reproduction commands name this program by its path from the
 repository root.
 
 Exit status: 0 when every count measured is within its bound, 1 when one
-exceeds it (0 with --report-only), 2 for a mistake in the command or a file
-or output that could not be read or written.
+exceeds it, 3 when none does but the counts of an order span too few sizes
+to judge (a larger --largest measures more) (0 with --report-only for both),
+2 for a mistake in the command or a file or output that could not be read
+or written.
 )";
 
 struct usage_error : std::runtime_error {
@@ -101,9 +104,9 @@ bool take_report_only(std::vector<std::string>& args) {
   return found;
 }
 
-bool any_exceeds(library_run const& run) {
+bool any_status(library_run const& run, char const* status) {
   for (finding const& f : run.findings)
-    if (f.status == exceeds) return true;
+    if (f.status == status) return true;
   return false;
 }
 
@@ -253,7 +256,15 @@ int run(std::vector<std::string> args) {
     library_run measured = measure_all(names, largest, std::cerr);
     measured.context.binary = build_info::program;
     write_run(args[1], measured);
-    return any_exceeds(measured) && !report_only ? 1 : 0;
+    if (report_only) return 0;
+    if (any_status(measured, exceeds)) return 1;
+    if (any_status(measured, not_judged)) {
+      std::cerr << "conformance: some orders were not judged: their counts span too few sizes "
+                   "from n = "
+                << growth_from << " on (a larger --largest measures more)\n";
+      return 3;
+    }
+    return 0;
   }
   std::map<std::string, std::string> options;
   for (std::size_t i = 0; i < args.size(); i += 2) {

@@ -165,8 +165,8 @@ struct finding {
   // own; both say why.
   std::string other_reading;  // the kind of the other reading, "" if none
   std::string reading_note;
-  std::string status;  // within, exceeds, not measured
-  std::string reason;  // why not measured
+  std::string status;  // within, exceeds, not judged, not measured
+  std::string reason;  // why not measured or not judged
   std::optional<judgement> result;
   std::string law;  // the worst series' law, from the library's fit
   bool law_exact = false;

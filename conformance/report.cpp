@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <iomanip>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -144,6 +145,7 @@ std::string escape_html(std::string const& s) {
 
 std::string cell_text(library_run const& run, finding const& f, markup const& m) {
   if (f.status == not_measured) return m.plain("not measured: " + f.reason);
+  bool const unjudged = f.status == not_judged;
   judgement const& r = *f.result;
   bool const growth_bound = f.kind == "order" || f.kind == "on average";
   std::string text;
@@ -160,8 +162,10 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
                                          : std::string("too few sizes to tell how it grows");
     text =
         (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
+         : unjudged          ? m.strong("not judged") + m.plain(": " + f.reason + "; ")
                              : m.plain("within: ")) +
-        m.plain(growth + "; count / bound " + ratio_text(r.worst_ratio) + " at " + where(r.worst));
+        m.plain((unjudged ? std::string() : growth + "; ") + "count / bound " +
+                ratio_text(r.worst_ratio) + " at " + where(r.worst));
   } else {
     text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
   }
@@ -202,11 +206,12 @@ std::string run_line(run_context const& c) {
 std::string summary_table(std::vector<library_run> const& runs) {
   std::ostringstream out;
   out << "| Library | Algorithms | Within every bound | Exceeds, the library's fault | Exceeds, the wording's "
-         "| Not measured |\n"
-      << "|---|---|---|---|---|---|\n";
+         "| Not judged | Not measured |\n"
+      << "|---|---|---|---|---|---|---|\n";
   for (tallies const& t : summarize(runs))
     out << "| " << t.library << " | " << t.algorithms << " | " << t.within << " | "
-        << t.library_faults << " | " << t.wording_faults << " | " << t.not_measured << " |\n";
+        << t.library_faults << " | " << t.wording_faults << " | " << t.not_judged << " | "
+        << t.not_measured << " |\n";
   return out.str();
 }
 
@@ -259,6 +264,7 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
       ++t.algorithms;
       std::string const v = algorithm_verdict(run, name);
       if (v == within) ++t.within;
+      if (v == not_judged) ++t.not_judged;
       if (v == not_measured) ++t.not_measured;
       if (v != exceeds) continue;
       ++t.exceeds;
@@ -275,13 +281,14 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
 
 std::string algorithm_verdict(library_run const& run, std::string const& name) {
   int best = 0;
-  // Ranked: not measured < within < exceeds.
+  // Ranked: not measured < within < not judged < exceeds: one bound not
+  // judged leaves the algorithm short of "within".
+  char const* const names[] = {not_measured, within, not_judged, exceeds};
   for (finding const& f : run.findings) {
     if (f.algorithm != name) continue;
-    int const rank = f.status == exceeds ? 2 : f.status == within ? 1 : 0;
-    best = std::max(best, rank);
+    auto const rank = std::find(std::begin(names), std::end(names), f.status) - std::begin(names);
+    if (rank < static_cast<std::ptrdiff_t>(std::size(names))) best = std::max(best, static_cast<int>(rank));
   }
-  char const* const names[] = {not_measured, within, exceeds};
   return names[best];
 }
 

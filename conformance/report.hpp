@@ -34,7 +34,8 @@ void write_run(std::filesystem::path const& file, library_run const& run);
 
 // Per library: how many algorithms the table holds, stayed within every
 // bound, exceeded one (by the library's fault where any count over a bound
-// is, else the wording's or a known issue's), or were not measured at all.
+// is, else the wording's or a known issue's), had an order not judged (too
+// few sizes) and none exceeded, or were not measured at all.
 struct tallies {
   std::string library;
   int algorithms = 0;
@@ -42,13 +43,14 @@ struct tallies {
   int exceeds = 0;
   int library_faults = 0;
   int wording_faults = 0;
+  int not_judged = 0;
   int not_measured = 0;
 };
 
 std::vector<tallies> summarize(std::vector<library_run> const& runs);
 
-// The verdict of one algorithm on one library: exceeds over within over not
-// measured.
+// The verdict of one algorithm on one library: exceeds over not judged over
+// within over not measured.
 std::string algorithm_verdict(library_run const& run, std::string const& name);
 
 // The command that reproduces a finding's point alone, from the repository

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 
 namespace conformance {
@@ -69,6 +70,8 @@ void legend(std::ostream& out, std::vector<library_run> const& runs) {
         << escape_html(library_label(run.context));
   out << ".</li><li>Verdicts: <span class=\"verdict-exceeds tag\">exceeds</span> a count over its bound "
          "(or counts growing faster than its order); <span class=\"verdict-within tag\">within</span>; "
+         "<span class=\"verdict-unjudged tag\">not judged</span> where the counts of an order span too few "
+         "sizes to tell how they grow; "
          "<span class=\"verdict-unmeasured tag\">not measured</span> where the library lacks the form. "
          "Whose fault: <em>the library's</em> where an implementation can stay within; <em>the wording's</em> "
          "where none can (the fewest any implementation needs on its worst input is over the bound); "
@@ -172,18 +175,19 @@ std::string html(std::vector<library_run> const& runs) {
   out << "</ul>\n";
   legend(out, runs);
   out << "<table id=\"summary\"><thead><tr><th>Library</th><th>Algorithms</th><th>Within every bound</th>"
-         "<th>Exceeds, the library's fault</th><th>Exceeds, the wording's</th><th>Not measured</th></tr></thead>"
+         "<th>Exceeds, the library's fault</th><th>Exceeds, the wording's</th><th>Not judged</th><th>Not "
+         "measured</th></tr></thead>"
          "<tbody>\n";
   for (tallies const& t : summarize(runs))
     out << "<tr><td>" << escape_html(t.library) << "</td><td>" << t.algorithms << "</td><td>"
         << t.within << "</td><td>" << t.library_faults << "</td><td>" << t.wording_faults
-        << "</td><td>" << t.not_measured << "</td></tr>\n";
+        << "</td><td>" << t.not_judged << "</td><td>" << t.not_measured << "</td></tr>\n";
   out << "</tbody></table>\n";
   findings(out, runs);
   changes(out, runs);
   out << "<section id=\"all\"><h2>Every algorithm on every library</h2>\n"
          "<div id=\"controls\"><label>Verdict <select id=\"verdict-filter\"><option value=\"\">all</option>";
-  for (char const* v : {exceeds, within, not_measured})
+  for (char const* v : {exceeds, not_judged, within, not_measured})
     out << "<option value=\"" << v << "\">" << v << "</option>";
   out << "</select></label><label>Library <select id=\"library-filter\"><option value=\"\">all</option>";
   for (library_run const& run : runs)
@@ -194,16 +198,18 @@ std::string html(std::vector<library_run> const& runs) {
          "<th data-type=\"text\">Library</th><th data-type=\"verdict\">Verdict</th><th data-type=\"number\">"
          "Largest ratio</th><th data-type=\"text\">Checks</th><th data-type=\"text\">count / bound against n</th>"
          "</tr></thead><tbody>\n";
-  // Findings first: exceeds, then within, then not measured, each in the
-  // table's order.
-  for (char const* shown : {exceeds, within, not_measured})
+  // Findings first: exceeds, then not judged, within, not measured, each in
+  // the table's order.
+  char const* const order[] = {exceeds, not_judged, within, not_measured};
+  for (char const* shown : order)
     for (std::string const& name : algorithm_names(runs))
       for (library_run const& run : runs) {
         std::string const verdict = algorithm_verdict(run, name);
         if (verdict != shown) continue;
-        std::string const css = verdict == within    ? "within"
-                                : verdict == exceeds ? "exceeds"
-                                                     : "unmeasured";
+        std::string const css = verdict == within       ? "within"
+                                : verdict == exceeds    ? "exceeds"
+                                : verdict == not_judged ? "unjudged"
+                                                        : "unmeasured";
         double largest = -1;
         std::string section;
         std::ostringstream checks;
@@ -222,9 +228,7 @@ std::string html(std::vector<library_run> const& runs) {
             << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
             << escape_html(section) << "]</td><td data-sort=\"" << library << "\">" << library
             << "</td><td data-sort=\""
-            << (verdict == exceeds  ? 0
-                : verdict == within ? 1
-                                    : 2)
+            << std::find(std::begin(order), std::end(order), verdict) - std::begin(order)
             << "\">" << verdict << "</td><td data-sort=\""
             << (std::isinf(largest) ? 1e300 : largest) << "\">"
             << (largest < 0 ? "–" : ratio_text(largest))

@@ -311,6 +311,7 @@ json combined_json(std::vector<library_run> const& runs) {
                        {"exceeds", t.exceeds},
                        {"library_faults", t.library_faults},
                        {"wording_faults", t.wording_faults},
+                       {"not_judged", t.not_judged},
                        {"not_measured", t.not_measured}});
   json verdicts = json::array();
   for (std::string const& name : algorithm_names(runs))

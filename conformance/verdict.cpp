@@ -213,7 +213,7 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
   } else {
     j.fastest = fastest_growth(points, stated);
   }
-  j.status = j.fastest && j.fastest->faster ? exceeds : within;
+  j.status = !j.fastest ? not_judged : j.fastest->faster ? exceeds : within;
   if (j.status == exceeds) j.library_exceeding = j.exceeding = 1;
   return j;
 }

@@ -35,6 +35,9 @@ struct point {
 inline constexpr char const* within = "within";
 inline constexpr char const* exceeds = "exceeds";
 inline constexpr char const* not_measured = "not measured";
+// An order whose counts span too few sizes to tell how they grow: neither
+// within nor over it.
+inline constexpr char const* not_judged = "not judged";
 
 // How one series of counts grows against the stated order: the count over
 // the order's function (n^power (log2 n)^logs) at the last doublings.
@@ -57,7 +60,7 @@ struct growth {
 
 // What the points of one check say.
 struct judgement {
-  std::string status;      // within, exceeds
+  std::string status;      // within, exceeds, not judged (orders only)
   double worst_ratio = 0;  // the largest count/bound (orders: from n >= asymptotic_from)
   point worst;             // where it was seen
   std::optional<point> first_exceeding;  // the smallest n over the bound
@@ -93,7 +96,8 @@ bool random_input(std::string const& shape);
 // "approximately" above approximate_tolerance times it) exceeds it; a count
 // above a bound of 0 exceeds it with an infinite ratio. An order is
 // exceeded when the fastest series grows faster than it; "on average" looks
-// at random inputs only. REQUIRES: points is not empty (else
+// at random inputs only; not judged when no series spans enough sizes to
+// tell how it grows. REQUIRES: points is not empty (else
 // std::invalid_argument).
 judgement judge(bound_kind k, std::vector<point> const& points, order stated = {});
 

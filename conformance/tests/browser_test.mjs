@@ -54,7 +54,7 @@ async function main(page) {
   let shown = await visible();
   expect(shown.length === algorithms.length && shown.every(([l]) => l === library),
          `library filter ${library}: ${shown.length} rows shown, expected ${algorithms.length}`);
-  for (const verdict of ['exceeds', 'within', 'not measured']) {
+  for (const verdict of ['exceeds', 'not judged', 'within', 'not measured']) {
     await choose('verdict-filter', verdict);
     shown = await visible();
     const expected = report.verdicts.filter((v) => v.library === library && v.verdict === verdict).length;

@@ -122,22 +122,32 @@ TEST(RunJson, RefusesAnotherSchemaOrAMissingField) {
   EXPECT_THROW(conformance::run_from_json(j), std::invalid_argument);
 }
 
-TEST(Verdicts, ExceedsOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
+// An order not judged leaves its algorithm short of "within": a verdict of
+// its own, below "exceeds", counted apart in every summary.
+TEST(Verdicts, ExceedsOutranksNotJudgedOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
   finding wording = make("w", "exceeds");
   wording.fault = conformance::wording_fault;
-  library_run const run =
-      run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
-                      make("b", "within"), make("c", "not measured"), wording});
+  library_run const run = run_of(
+      "libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+               make("b", "within"), make("c", "not measured"), wording, make("d", "within"),
+               make("d", "not judged"), make("e", "not judged"), make("e", "exceeds")});
   EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "exceeds");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
   EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "d"), "not judged");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "e"), "exceeds");
   auto const t = conformance::summarize({run}).at(0);
-  EXPECT_EQ(t.algorithms, 4);
+  EXPECT_EQ(t.algorithms, 6);
   EXPECT_EQ(t.within, 1);
-  EXPECT_EQ(t.exceeds, 2);
-  EXPECT_EQ(t.library_faults, 1);
+  EXPECT_EQ(t.exceeds, 3);
+  EXPECT_EQ(t.library_faults, 2);
   EXPECT_EQ(t.wording_faults, 1);
+  EXPECT_EQ(t.not_judged, 1);
   EXPECT_EQ(t.not_measured, 1);
+  EXPECT_EQ(conformance::combined_json({run}).at("summary").at(0).at("not_judged"), 1);
+  std::string const md = conformance::markdown({run});
+  EXPECT_NE(md.find("| Not judged | Not measured |"), std::string::npos) << md;
+  EXPECT_NE(md.find(" | 2 | 1 | 1 | 1 |"), std::string::npos) << md;
 }
 
 TEST(Reproduction, NamesEverythingThatSelectsTheCallAndQuotesWhatAShellWouldSplit) {

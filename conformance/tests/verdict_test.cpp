@@ -254,6 +254,33 @@ TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
   EXPECT_FALSE(judge(bound_kind::order, few, n).fastest);
 }
 
+// Catches an order passed as "within" when its counts span too few sizes to
+// tell how they grow (a run up to 128, the reduced runs of CI): neither
+// within nor over, for an order and an average alike, though the counts
+// here grow as n^2 against O(N).
+TEST(Judge, AnOrderOverTooFewSizesIsNotJudged) {
+  order const n{1, 0};
+  auto const up_to = [](std::uint64_t largest) {
+    std::vector<point> points;
+    for (std::uint64_t p = 2; p <= largest; p *= 2)
+      for (std::uint64_t size : {p - 1, p, p + 1}) {
+        double const x = static_cast<double>(size);
+        points.push_back(at(size, x * x / 4, x));
+      }
+    return points;
+  };
+  for (std::uint64_t const largest : {16u, 64u, 128u})
+    for (bound_kind const kind : {bound_kind::order, bound_kind::on_average}) {
+      auto const j = judge(kind, up_to(largest), n);
+      EXPECT_EQ(j.status, conformance::not_judged) << "up to " << largest;
+      EXPECT_FALSE(j.fastest) << "up to " << largest;
+    }
+  EXPECT_NE(judge(bound_kind::order, up_to(256), n).status, conformance::not_judged)
+      << "three octaves from 64 on are judged";
+  // A count bound is judged count by count, at any size.
+  EXPECT_EQ(judge(bound_kind::at_most, up_to(4)).status, conformance::exceeds);
+}
+
 TEST(Judge, GrowthTextSaysHowAgainstTheBound) {
   conformance::growth g;
   g.shape = "quicksort_killer";
