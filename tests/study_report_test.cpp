@@ -200,6 +200,104 @@ TEST(StudyReport, RefusesAColumnARowOrAStudyThatDoesNotFit) {
   }
 }
 
+// Catches a study writer that lets through a name that is not UTF-8 (an
+// SVG or a page holding one is not well-formed; write_csv and write_json
+// refuse it): every writer of a study refuses it alike, naming the field,
+// and writes nothing.
+TEST(StudyReport, EveryWriterRefusesANameThatIsNotUtf8) {
+  struct bad_name {
+    char const* what;
+    char const* field;  // as the message names it
+    std::function<void(counters::study_data&, counters::study_options&)> spoil;
+  };
+  bad_name const cases[] = {
+      {"a work", "the work",
+       [](auto& d, auto&) {
+         d.works[1] = "merge\xffsort";
+         for (std::size_t s = 0; s < d.shapes.size(); ++s)
+           d.sweeps[d.shapes.size() + s].context.work = d.works[1];
+       }},
+      {"a shape cut short", "the shape", [](auto& d, auto&) { d.shapes[0] = "random\xe2\x82"; }},
+      {"a title", "the title", [](auto& d, auto&) { d.title = "Which\xc0\xaf?"; }},
+      {"a row of one sweep", "the row name",
+       [](auto& d, auto&) { d.sweeps[3].points[2].rows[0].name = "value\xed\xa0\x80"; }},
+      {"a curve", "the curve",
+       [](auto&, auto& o) {
+         o.curve("Compare", counters::reference("half\xffn", [](std::uint64_t n) { return double(n); }));
+       }},
+  };
+  using writer = std::function<void(std::ostream&, counters::study_data const&,
+                                    counters::study_options const&)>;
+  std::pair<char const*, writer> const writers[] = {
+      {"write_wide_table",
+       [](auto& out, auto const& d, auto const& o) { counters::write_wide_table(out, d, "Compare", o); }},
+      {"write_wide_csv",
+       [](auto& out, auto const& d, auto const& o) { counters::write_wide_csv(out, d, "Compare", o); }},
+      {"write_plot",
+       [](auto& out, auto const& d, auto const& o) { counters::write_plot(out, d, "Compare", o); }},
+      {"write_page", [](auto& out, auto const& d, auto const& o) { counters::write_page(out, d, o); }},
+  };
+  for (auto const& c : cases)
+    for (auto const& [name, write] : writers) {
+      counters::study_data data = fixture();
+      counters::study_options options;
+      c.spoil(data, options);
+      std::ostringstream out;
+      try {
+        write(out, data, options);
+        ADD_FAILURE() << c.what << ", " << name << ": no exception";
+      } catch (std::invalid_argument const& e) {
+        std::string const lead = std::string(name) + ": " + c.field + " \"";
+        EXPECT_EQ(std::string(e.what()).substr(0, lead.size()), lead) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\" is not UTF-8 (byte "), std::string::npos)
+            << e.what();
+      }
+      EXPECT_EQ(out.str(), "") << c.what << ", " << name << ": wrote before refusing";
+    }
+}
+
+// Catches a control character written as it is where it breaks the output:
+// an SVG holding one is not XML, a line break splits a table's line. Each is
+// shown as its picture (a line break as U+240A): the table, plot and page
+// are those of a study named with the pictures. The CSV keeps the name.
+TEST(StudyReport, ControlCharactersInNamesAreShownAsTheirPictures) {
+  auto const named = [](std::string const& work, std::string const& title,
+                        std::string const& curve) {
+    counters::study_data data = fixture();
+    data.works[1] = work;
+    for (std::size_t s = 0; s < data.shapes.size(); ++s)
+      data.sweeps[data.shapes.size() + s].context.work = work;
+    data.title = title;
+    counters::study_options options;
+    options.curve("Compare", counters::reference(curve, [](std::uint64_t n) { return double(n); }));
+    return std::pair(data, options);
+  };
+  std::string const work = "merge\nsort\x01\x7f";
+  auto const [data, options] = named(work, "Which\tone?", "half\x1bn");
+  auto const [pictured, pictured_options] =
+      named("merge\u240Asort\u2401\u2421", "Which\u2409one?", "half\u241Bn");
+  auto const written = [](counters::study_data const& d, counters::study_options const& o) {
+    std::ostringstream table, svg, page;
+    counters::write_wide_table(table, d, "Compare", o);
+    counters::write_plot(svg, d, "Compare", o);
+    counters::write_page(page, d, o);
+    return std::vector<std::string>{table.str(), svg.str(), page.str()};
+  };
+  auto const texts = written(data, options);
+  EXPECT_EQ(texts, written(pictured, pictured_options));
+  for (auto const& text : texts)
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) {
+                              auto const byte = static_cast<unsigned char>(c);
+                              return (byte < 0x20 && c != '\n') || byte == 0x7F;
+                            }),
+              0);
+
+  std::ostringstream csv;
+  counters::write_wide_csv(csv, data, "Compare", options);
+  EXPECT_NE(csv.str().find("\"" + work + "\""), std::string::npos) << "CSV keeps the name as it is";
+}
+
 std::size_t occurrences(std::string const& text, std::string const& what) {
   std::size_t count = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))

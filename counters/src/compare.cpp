@@ -59,7 +59,7 @@ std::string size_text(std::uint64_t const& n) { return std::to_string(n); }
 
 // "the row \"sort\"", "the columns \"Move\" and \"Sum\"".
 template <class T>
-std::string named(char const* one, char const* many, std::vector<T> const& items,
+std::string items_text(char const* one, char const* many, std::vector<T> const& items,
                   std::string (*text)(T const&)) {
   return std::string("the ") + (items.size() == 1 ? one : many) + " " + listed(items, text);
 }
@@ -133,15 +133,15 @@ std::vector<comparison::rise> comparison::rises_above(double percent) const {
 std::vector<std::string> comparison::unjudged(threshold const& t) const {
   std::vector<std::string> missing;
   std::string const lacks = after + " lacks ";
-  if (!rows_dropped.empty()) missing.push_back(lacks + named("row", "rows", rows_dropped, &quoted));
+  if (!rows_dropped.empty()) missing.push_back(lacks + items_text("row", "rows", rows_dropped, &quoted));
   std::vector<std::string> columns;
   for (auto const& column : columns_dropped)
     if (judged_column(t, column)) columns.push_back(column);
-  if (!columns.empty()) missing.push_back(lacks + named("column", "columns", columns, &quoted));
+  if (!columns.empty()) missing.push_back(lacks + items_text("column", "columns", columns, &quoted));
   std::vector<std::uint64_t> sizes;
   for (std::uint64_t const n : sizes_dropped)
     if (n >= t.from) sizes.push_back(n);
-  if (!sizes.empty()) missing.push_back(lacks + named("size", "sizes", sizes, &size_text));
+  if (!sizes.empty()) missing.push_back(lacks + items_text("size", "sizes", sizes, &size_text));
   bool const any = std::any_of(series.begin(), series.end(), [&t](series_change const& s) {
     return judged_column(t, s.column) &&
            std::any_of(s.changes.begin(), s.changes.end(),
@@ -204,13 +204,13 @@ comparison compare(sweep_data const& before, sweep_data const& after, std::strin
   }
   if (!result.rows_dropped.empty())
     result.notes.push_back(result.after + " lacks " +
-                           named("row", "rows", result.rows_dropped, &quoted));
+                           items_text("row", "rows", result.rows_dropped, &quoted));
   if (!result.columns_dropped.empty())
     result.notes.push_back(result.after + " lacks " +
-                           named("column", "columns", result.columns_dropped, &quoted));
+                           items_text("column", "columns", result.columns_dropped, &quoted));
   if (!result.sizes_dropped.empty())
     result.notes.push_back(result.after + " lacks " +
-                           named("size", "sizes", result.sizes_dropped, &size_text));
+                           items_text("size", "sizes", result.sizes_dropped, &size_text));
 
   for (std::size_t r = 0; r < before.rows.size(); ++r) {
     std::size_t const ar = index_of(after.rows, before.rows[r]);

@@ -5,6 +5,7 @@
 #include <counters/study_report.hpp>
 
 #include "study_view.hpp"
+#include "utf8.hpp"
 
 #include "replace_file.hpp"
 
@@ -233,8 +234,10 @@ void mark_same_points(std::vector<plot_line>& lines) {
 // box below the title lines, the legend below the box.
 class plot_frame {
  public:
+  // The title's lines are wrapped from the heading with its control
+  // characters as pictures: a line break within a name is the name's own.
   explicit plot_frame(plot_content const& content)
-      : title_lines_(detail::wrapped(content.heading, title_characters)),
+      : title_lines_(detail::wrapped(detail::visible_controls(content.heading), title_characters)),
         x_axis_(fitted(content, true)),
         y_axis_(fitted(content, false)) {
     top_ = 28 + line_height * static_cast<double>(title_lines_.size()) + 22;

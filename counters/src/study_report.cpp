@@ -3,6 +3,7 @@
 #include "study_view.hpp"
 
 #include "replace_file.hpp"
+#include "sweep_names.hpp"
 #include <counters/sweep_report.hpp>
 
 #include <algorithm>
@@ -68,6 +69,12 @@ namespace detail {
 
 void require_row(study_data const& data, std::string const& row, char const* operation) {
   data.require_whole(operation);
+  // Every writer of a study comes here first: its names are checked as a
+  // sweep's writers check theirs.
+  require_name(data.title, "the title", operation);
+  for (auto const& work : data.works) require_name(work, "the work", operation);
+  for (auto const& shape : data.shapes) require_name(shape, "the shape", operation);
+  for (auto const& sweep : data.sweeps) require_names(sweep, operation);
   auto const& rows = data.sweeps.front().rows;
   if (std::find(rows.begin(), rows.end(), row) == rows.end())
     throw std::out_of_range(std::string(operation) + ": there is no row \"" + row +
@@ -91,6 +98,7 @@ column_view view_column(study_data const& data, std::string const& column,
   view.row = options.row();
   view.repetitions = first.context.repetitions;
   view.curves = options.curves(column);
+  for (auto const& curve : view.curves) require_name(curve.name(), "the curve", operation);
   if (reference const* r = options.ratio(column)) view.ratio = *r;
   view.series.resize(data.shapes.size());
   for (std::size_t s = 0; s < data.shapes.size(); ++s)
@@ -127,7 +135,7 @@ std::string ratio_text(std::int64_t count, double divisor) {
 std::string escape_markup(std::string const& text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char const c : text) {
+  for (char const c : visible_controls(text)) {
     switch (c) {
       case '&':
         escaped += "&amp;";
@@ -251,7 +259,7 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
   for (std::uint64_t const n : data.sizes) cells[0].push_back(std::to_string(n));
   for (std::size_t w = 0; w < data.works.size(); ++w) {
     detail::work_series const& series = view.series[s][w];
-    header.push_back(data.works[w]);
+    header.push_back(detail::visible_controls(data.works[w]));
     std::vector<std::string> column;
     for (std::size_t i = 0; i < sizes; ++i)
       column.push_back(view.ratio
@@ -260,7 +268,7 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
     cells.push_back(std::move(column));
   }
   for (reference const& curve : view.curves) {
-    header.push_back(curve.name());
+    header.push_back(detail::visible_controls(curve.name()));
     std::vector<std::string> column;
     for (std::uint64_t const n : data.sizes) column.push_back(detail::curve_text(curve, n));
     cells.push_back(std::move(column));
@@ -281,26 +289,30 @@ void write_block(std::ostream& out, study_data const& data, detail::column_view 
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
   };
-  out << heading(view, data.shapes[s]) << '\n';
+  // A name's control characters as pictures: a line stays one line.
+  out << detail::visible_controls(heading(view, data.shapes[s])) << '\n';
   line([&](std::size_t c) { return header[c]; });
   for (std::size_t i = 0; i < sizes; ++i) line([&](std::size_t c) { return cells[c][i]; });
 
   // Each work's law on lines of its own, under the table: "law", the
-  // work's name, then the law, broken only between its terms and clauses.
+  // work's name (as its heading shows it), then the law, broken only
+  // between its terms and clauses.
   std::size_t table_width = 0;
   for (std::size_t const w : widths) table_width += w + 2;
   std::size_t name_width = 0;
-  for (auto const& work : data.works) name_width = std::max(name_width, display_width(work));
+  for (std::size_t w = 0; w < data.works.size(); ++w)
+    name_width = std::max(name_width, display_width(header[w + 1]));
   std::size_t const indent = widths[0] + 2 + name_width + 2;
   std::size_t const room = std::max(table_width, law_width) > indent + 24
                                ? std::max(table_width, law_width) - indent
                                : 24;
   for (std::size_t w = 0; w < data.works.size(); ++w) {
     std::string const& law = view.series[s][w].law;
-    std::vector<std::string> const lines = detail::law_lines(law.empty() ? "-" : law, room);
+    std::vector<std::string> const lines =
+        detail::law_lines(law.empty() ? "-" : detail::visible_controls(law), room);
     for (std::size_t k = 0; k < lines.size(); ++k) {
       std::string text = padded(w == 0 && k == 0 ? "law" : "", widths[0], true) + "  " +
-                         padded(k == 0 ? data.works[w] : "", name_width, false) + "  " + lines[k];
+                         padded(k == 0 ? header[w + 1] : "", name_width, false) + "  " + lines[k];
       out << text << '\n';
     }
   }

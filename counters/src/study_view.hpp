@@ -38,8 +38,9 @@ struct column_view {
 column_view view_column(study_data const& data, std::string const& column,
                         study_options const& options, char const* operation);
 
-// REQUIRES: the study is whole and the row one of its rows (else
-// std::invalid_argument or std::out_of_range).
+// REQUIRES: the study is whole, its names UTF-8 (see sweep_names.hpp) and
+// the row one of its rows (else std::invalid_argument or
+// std::out_of_range).
 void require_row(study_data const& data, std::string const& row, char const* operation);
 
 // A curve's value at n as text: the integer where it is exact, else six

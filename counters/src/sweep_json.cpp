@@ -51,7 +51,7 @@ json law_json(sweep_data::law_entry const& l) {
 
 json to_json(sweep_data const& data) {
   if (data.points.empty()) throw std::logic_error("write_json: the sweep holds no sizes");
-  detail::require_utf8_names(data, "write_json");
+  detail::require_names(data, "write_json");
   run_context const& c = data.context;
   std::vector<std::uint64_t> sizes;
   for (auto const& p : data.points) sizes.push_back(p.size);

@@ -1,9 +1,12 @@
 #ifndef COUNTERS_SRC_SWEEP_NAMES_HPP
 #define COUNTERS_SRC_SWEEP_NAMES_HPP
 
-// The writers of a sweep's files refuse alike a name that is not UTF-8
-// (JSON cannot hold one; a CSV holding one would be read differently by
-// every reader), naming the field.
+// Every writer of files (a sweep's CSV and JSON, a study's tables, CSV,
+// plots and page) refuses alike a name that is not UTF-8 (JSON cannot hold
+// one; a CSV holding one would be read differently by every reader; an SVG
+// or a page would not be well-formed), naming the field. Control
+// characters are a name's own: CSV and JSON keep them, the tables, plots
+// and pages show them as pictures (visible_controls).
 
 #include "utf8.hpp"
 
@@ -14,15 +17,20 @@
 
 namespace counters::detail {
 
-// REQUIRES: every name and text of data is UTF-8 (else
-// std::invalid_argument naming the field, its bytes shown as \xHH where
-// they are not printable ASCII, and the first offending byte).
-inline void require_utf8_names(sweep_data const& data, char const* operation) {
+// REQUIRES: text is UTF-8 (else std::invalid_argument naming what, its
+// bytes shown as \xHH where they are not printable ASCII, and the first
+// offending byte).
+inline void require_name(std::string const& text, char const* what, char const* operation) {
+  std::size_t const at = invalid_utf8_at(text);
+  if (at != std::string::npos)
+    throw std::invalid_argument(std::string(operation) + ": " + what + " " + quoted_bytes(text) +
+                                " is not UTF-8 (byte " + std::to_string(at) + ")");
+}
+
+// require_name for every name and text of data.
+inline void require_names(sweep_data const& data, char const* operation) {
   auto const check = [operation](std::string const& text, char const* what) {
-    std::size_t const at = invalid_utf8_at(text);
-    if (at != std::string::npos)
-      throw std::invalid_argument(std::string(operation) + ": " + what + " " + quoted_bytes(text) +
-                                  " is not UTF-8 (byte " + std::to_string(at) + ")");
+    require_name(text, what, operation);
   };
   run_context const& c = data.context;
   check(c.work, "the work");

@@ -115,7 +115,7 @@ std::ostream& write_laws(std::ostream& os, sweep_data const& data, char const* s
 
 std::ostream& write_csv(std::ostream& os, sweep_data const& data) {
   detail::require_sizes(data.points.size(), 1, "write_csv");
-  detail::require_utf8_names(data, "write_csv");
+  detail::require_names(data, "write_csv");
   using detail::csv_field;
   std::string sizes;
   // Appended piece by piece: g++ 12 at -O3 mistakes a concatenation of a

@@ -2,8 +2,9 @@
 #define COUNTERS_SRC_UTF8_HPP
 
 // Whether a name is UTF-8, for the writers and readers of files (JSON must
-// be UTF-8; CSV and the plots follow it), and a name shown safely in a
-// message whatever its bytes.
+// be UTF-8; CSV, the plots and the pages follow it), a name shown safely in
+// a message whatever its bytes, and one shown on a page or in a table
+// whatever characters it holds.
 
 #include <cstddef>
 #include <string>
@@ -50,6 +51,34 @@ inline std::size_t invalid_utf8_at(std::string_view text) noexcept {
     i += length;
   }
   return std::string_view::npos;
+}
+
+// UTF-8 text as a page, a picture or a table shows it: each control
+// character U+0000 to U+001F and U+007F as its picture (U+2400 to U+241F,
+// U+2421), which a line of a table and an XML document can hold (XML holds
+// no control character but the tab and the line breaks, not even escaped,
+// and those would break a table's lines); U+FFFE and U+FFFF, which no XML
+// document holds, as U+FFFD. The rest is kept.
+inline std::string visible_controls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto const byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      unsigned const picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
+      shown += static_cast<char>(0xE0 | (picture >> 12));
+      shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+      shown += static_cast<char>(0x80 | (picture & 0x3F));
+    } else if (byte == 0xEF && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+               static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
+      shown += "\xEF\xBF\xBD";  // U+FFFE and U+FFFF are EF BF BE and EF BF BF
+      i += 2;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
 }
 
 // text between double quotes, every byte outside printable ASCII (and the

@@ -85,8 +85,12 @@ class study_options {
 // (the medians, or their ratios to the reference, with three decimals),
 // and a line "law" with each work's law under its column, wrapped to the
 // column's width. Columns are aligned with spaces, numbers to the right.
-// REQUIRES: the study is whole (study_data::require_whole); column is one
-// of its columns and the options' row one of its rows (else
+// REQUIRES: the study is whole (study_data::require_whole); every name
+// (title, works, shapes, rows, columns, curves, laws) is UTF-8, as
+// write_csv and write_json require (else std::invalid_argument naming the
+// field; a control character is shown as its picture, ␊ for a line break,
+// in tables, plots and pages); column
+// is one of its columns and the options' row one of its rows (else
 // std::out_of_range naming them). Nothing is written when a requirement
 // fails.
 std::ostream& write_wide_table(std::ostream& os, study_data const& data, std::string const& column,
@@ -128,9 +132,10 @@ void write_ratio_plot(std::string const& path, study_data const& data, std::stri
 // what was measured and how (the context, the inputs' shapes), then per
 // column a plot and its wide tables (sortable by any column), then every
 // law. Every name is escaped.
-// REQUIRES: the study is whole and the options' row one of its rows (else
-// std::invalid_argument or std::out_of_range); every search given by
-// worst_found is of one of its works (else std::out_of_range naming it).
+// REQUIRES: the study is whole, its names as write_wide_table requires,
+// and the options' row one of its rows (else std::invalid_argument or
+// std::out_of_range); every search given by worst_found is of one of its
+// works (else std::out_of_range naming it).
 std::ostream& write_page(std::ostream& os, study_data const& data,
                          study_options const& options = {});
 void write_page(std::string const& path, study_data const& data, study_options const& options = {});

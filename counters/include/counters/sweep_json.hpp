@@ -44,7 +44,8 @@ namespace counters {
 
 // Writes the data as JSON, indented by two spaces, with a final newline.
 // REQUIRES: a size (else std::logic_error); every name and text is UTF-8
-// (else std::invalid_argument naming the field; write_csv refuses the same).
+// (else std::invalid_argument naming the field; every writer of files, a
+// study's included, refuses the same).
 std::ostream& write_json(std::ostream& os, sweep_data const& data);
 
 // Writes the JSON to path (a std::filesystem::path converts to the string,

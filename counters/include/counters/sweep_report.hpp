@@ -109,8 +109,8 @@ std::ostream& write_laws(std::ostream& os, sweep<U> const& s, char const* separa
 
 // Writes the CSV (layout at the top of this header).
 // REQUIRES: a size was added (else std::logic_error); every name and text is
-// UTF-8 (else std::invalid_argument naming the field; write_json refuses the
-// same).
+// UTF-8 (else std::invalid_argument naming the field; every writer of files,
+// a study's included, refuses the same).
 std::ostream& write_csv(std::ostream& os, sweep_data const& data);
 template <class U>
 std::ostream& write_csv(std::ostream& os, sweep<U> const& s) {
