@@ -21,7 +21,7 @@ TEST(InsertionSort, ComparesEachPairAtMostOnce) {
                           counters::inputs<value>(counters::shape::random), insertion_sort, 5);
   counters::bound const pairs("n(n-1)/2",
                               [](std::uint64_t n) { return double(n) * double(n - 1) / 2; });
-  EXPECT_TRUE(counters::testing::holds(counters::check(sweep, "Total", "Compare", pairs)));
+  EXPECT_TRUE(counters::gtest::holds(counters::check(sweep, "Total", "Compare", pairs)));
 }
 
 TEST(InsertionSort, IsLinearOnSortedInput) {
@@ -30,6 +30,6 @@ TEST(InsertionSort, IsLinearOnSortedInput) {
   auto const sweep =
       counters::run_sweep("insertion sort", columns, counters::powers_of_two(1, 256),
                           counters::inputs<value>(counters::shape::sorted), insertion_sort);
-  EXPECT_TRUE(counters::testing::holds(
+  EXPECT_TRUE(counters::gtest::holds(
       counters::check(sweep, "Total", "Compare", counters::bound(counters::term::n()))));
 }

@@ -144,10 +144,10 @@ TEST(Bounds, ASweepIsCheckedAtItsGreatestRepetition) {
 }
 
 TEST(Bounds, AGoogleTestAssertionNamesTheSeriesTheSizeTheCountAndTheBound) {
-  EXPECT_TRUE(counters::testing::holds(counters::check("s", half_squares(), n_log2_n().times(4))));
+  EXPECT_TRUE(counters::gtest::holds(counters::check("s", half_squares(), n_log2_n().times(4))));
   EXPECT_NONFATAL_FAILURE(
       EXPECT_TRUE(
-          counters::testing::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
+          counters::gtest::holds(counters::check("sort Compare", half_squares(), n_log2_n()))),
       "sort Compare exceeds n log2 n first at n = 8: count 32, bound 24 (3 of 6 sizes exceed it)");
 }
 
@@ -239,7 +239,7 @@ TEST(Growth, TheLineShowsTheVerdictTheRatiosAndTheLaw) {
   EXPECT_THROW(counters::check_growth("s", {{1, 1}}, n_log2_n()), std::invalid_argument);
 
   auto const failure =
-      counters::testing::holds(counters::check_growth("Total Compare", quadratic, n_log2_n()));
+      counters::gtest::holds(counters::check_growth("Total Compare", quadratic, n_log2_n()));
   EXPECT_FALSE(failure);
   EXPECT_EQ(std::string(failure.message()).rfind("Total Compare grows faster than n log2 n", 0),
             0u);

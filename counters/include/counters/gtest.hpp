@@ -4,13 +4,13 @@
 // Bounds as GoogleTest assertions (target counters::gtest, there only where
 // GoogleTest is found):
 //
-//   EXPECT_TRUE(counters::testing::holds(counters::check(sweep, "Total", "Compare", bound)));
+//   EXPECT_TRUE(counters::gtest::holds(counters::check(sweep, "Total", "Compare", bound)));
 //
 // fails with "Total Compare exceeds n log2 n first at n = 8: count 25, bound
 // 24 (2 of 10 sizes exceed it)";
 //
-//   EXPECT_TRUE(counters::testing::holds(counters::check_growth(sweep, "Total", "Compare",
-//   bound)));
+//   auto const growth = counters::check_growth(sweep, "Total", "Compare", bound);
+//   EXPECT_TRUE(counters::gtest::holds(growth));
 //
 // with the growth check's line.
 
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace counters::testing {
+namespace counters::gtest {
 
 // Success when the check holds; otherwise a failure naming the series, the
 // first size over the bound, the count and the bound.
@@ -38,6 +38,6 @@ inline ::testing::AssertionResult holds(growth_check const& c) {
   return ::testing::AssertionFailure() << to_string(c);
 }
 
-}  // namespace counters::testing
+}  // namespace counters::gtest
 
 #endif  // COUNTERS_GTEST_HPP
