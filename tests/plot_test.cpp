@@ -165,6 +165,17 @@ TEST(SweepCsvReading, WhatIsNotASweepsCsvIsRefusedWithTheFileAndLine) {
        "line 2: the row name \"so\\xFFrt\" is not UTF-8"},
       {"nothing above 0", header + "1,sort,group,Compare,0,0,0,\n",
        "holds no count above 0 to draw"},
+      // Figures no writer makes, which were dropped from the plot unsaid.
+      {"a negative count", header + "1,sort,group,Compare,-3,-3,-3,\n",
+       "line 2: the count -3 is below 0: a count is a number of operations"},
+      {"a negative least", header + "1,sort,group,Compare,3,-1,3,\n",
+       "line 2: the least -1 is below 0"},
+      {"a median below its least", header + "1,sort,group,Compare,3,5,9,\n",
+       "line 2: the count 3 is not between the least 5 and the greatest 9"},
+      {"a median above its greatest", header + "1,sort,group,Compare,10,5,9,\n",
+       "line 2: the count 10 is not between the least 5 and the greatest 9"},
+      {"a greatest that is no number", header + "1,sort,group,Compare,3,3,,\n",
+       "line 2: the greatest \"\" is not a whole number"},
       {"a line without end", header + std::string(counters::plot::longest_record + 1, 'x'),
        "line 2: a line longer than 1048576 bytes"},
   };

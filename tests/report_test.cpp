@@ -89,12 +89,13 @@ TEST(ReportTable, EachCellIsTheMedianOverTheRecords) {
   }
 }
 
+// "gen" is shown but never added into a line's total: it is no count.
 TEST(ReportTable, OneLinePerTagInNameOrderAndTotalsWithTheHighestGen) {
   records const rs{{{"value_counter", counts(5, 1)}, {"iterator_counter", counts(2, 3)}}};
   EXPECT_EQ(table(rs),
-            "    iterator_counter\t2\t3\t5\n"
-            "       value_counter\t5\t1\t6\n");
-  EXPECT_EQ(totals(rs), "               Total\t7\t3\t10\n");
+            "    iterator_counter\t2\t3\t2\n"
+            "       value_counter\t5\t1\t5\n");
+  EXPECT_EQ(totals(rs), "               Total\t7\t3\t7\n");
 }
 
 // "gen" of the line "Total" is the largest over the tags within each record,
@@ -105,9 +106,9 @@ TEST(ReportTable, TotalGenIsTheMedianOfEachRecordsLargest) {
                    {{"a", counts(0, 1)}, {"b", counts(0, 6)}},
                    {{"a", counts(0, 2)}, {"b", counts(0, 2)}}};
   EXPECT_EQ(table(rs),
-            "                   a\t0\t2\t2\n"
-            "                   b\t0\t2\t2\n");
-  EXPECT_EQ(totals(rs), "               Total\t0\t5\t5\n");
+            "                   a\t0\t2\t0\n"
+            "                   b\t0\t2\t0\n");
+  EXPECT_EQ(totals(rs), "               Total\t0\t5\t0\n");
 }
 
 TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
@@ -121,11 +122,13 @@ TEST(ReportTable, VisitorKeepingNoColumnLeavesLabelAndZero) {
   EXPECT_EQ(totals(rs, none), "               Total\t0\n");
 }
 
-TEST(ReportTable, LineTotalCountsAMergedKindOnce) {
+// A group that takes "gen" in shows it in its column; the line's total
+// leaves it out all the same, as a sweep's "Sum" does.
+TEST(ReportTable, LineTotalLeavesOutAGenMergedIntoAGroup) {
   visitor_type visitor = two_columns();
   visitor.add_group("Both", {operator_type::copy_construct, operator_type::generation});
   records const rs{{{"a", counts(4, 2)}}};
-  EXPECT_EQ(table(rs, visitor), "                   a\t6\t6\n");
+  EXPECT_EQ(table(rs, visitor), "                   a\t6\t4\n");
 }
 
 TEST(ReportTable, LabelLayout) {
@@ -210,9 +213,11 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
     char const* message;
   };
   int const big = 2'000'000'000;
+  std::vector<int> copies_and_conversions = counts(big);
+  copies_and_conversions[counters::slot(operator_type::convert_construct)] = big;
   std::vector<overflow_case> const cases{
       {"line total",
-       {{{"a", counts(big, big)}}},
+       {{{"a", copies_and_conversions}}},
        true,
        "report_table: row \"a\": the total of \"a\" does not fit the count type int"},
       {"total over the tags",
@@ -221,17 +226,21 @@ TEST(ReportTable, SumsBeyondTheCountTypeAreRefusedNamingRowAndKind) {
        "report_totals: row \"Total\": the sum of \"x(y)\" over the tags does not fit the count "
        "type int"},
       {"line total of the totals",
-       {{{"a", counts(big, big)}}},
+       {{{"a", copies_and_conversions}}},
        false,
        "report_totals: row \"Total\": the total of \"Total\" does not fit the count type int"},
   };
+  // x(y) and x(?), two counts that each fit and together do not.
+  visitor_type copies_and_converts = two_columns();
+  operator_type const converts[] = {operator_type::convert_construct};
+  copies_and_converts.show(std::begin(converts), std::end(converts), true);
   for (auto const& c : cases) {
     std::ostringstream out;
     try {
       if (c.table)
-        counters::report_table(out, c.rs, two_columns(), "\t");
+        counters::report_table(out, c.rs, copies_and_converts, "\t");
       else
-        counters::report_totals(out, c.rs, two_columns(), "\t");
+        counters::report_totals(out, c.rs, copies_and_converts, "\t");
       ADD_FAILURE() << c.what << ": no exception";
     } catch (std::overflow_error const& e) {
       EXPECT_STREQ(e.what(), c.message) << c.what;
@@ -308,8 +317,8 @@ TEST(RecorderReports, PrintTheRecordsWithoutCountingAnything) {
   EXPECT_EQ(w.changes(), test_support::kind_counts{});
   EXPECT_EQ(w.gen_rise(), 0);
   EXPECT_EQ(out.str(),
-            "       value_counter\t1\t1\t2\n"
-            "               Total\t1\t1\t2\n");
+            "       value_counter\t1\t1\t1\n"
+            "               Total\t1\t1\t1\n");
 
   recorder.clear_records();
   EXPECT_THROW(recorder.report_table(out, two_columns(), "\t"), std::logic_error);

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -250,6 +251,30 @@ TEST(Sweep, ACellIsTheMedianOfTheRecordsOwnAsTheReportTablePrintsIt) {
                                std::to_string(row.columns[1]) + "\t" +
                                std::to_string(row.columns[2]) + "\n")
         << c.what;
+  }
+}
+
+// Catches "gen" added into "Sum" or into a line's total where a visitor
+// shows it, in a column of its own or merged into a group: it is no count.
+// The sweep's "Sum" and the report table's total agree.
+TEST(Sweep, GenIsShownButNeverAddedUp) {
+  visitor_type own_column;
+  std::vector<operator_type> hidden;
+  for (std::size_t k = 0; k < counters::basic_kind_count; ++k)
+    if (k != copies && k != gen) hidden.push_back(static_cast<operator_type>(k));
+  own_column.show(hidden.begin(), hidden.end(), false);
+  visitor_type merged = own_column;
+  merged.add_group("Copies", {operator_type::copy_construct, operator_type::generation});
+  records const rs{{{"a", counts(5, 0, 0, 3)}}, {{"a", counts(7, 0, 0, 4)}}};
+  for (auto const& [what, visitor, shown] :
+       {std::tuple{"gen in a column of its own", own_column, "\t7\t4\t7\n"},
+        std::tuple{"gen merged into a group", merged, "\t11\t7\n"}}) {
+    counters::sweep<int> sweep(visitor);
+    sweep.add(1, rs);
+    EXPECT_EQ(sweep.series("a", "Sum").front().count, 7) << what;
+    std::ostringstream table;
+    counters::report_table(table, rs, visitor, "\t");
+    EXPECT_EQ(table.str(), std::string("                   a") + shown) << what;
   }
 }
 

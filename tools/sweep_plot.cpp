@@ -1,5 +1,6 @@
 #include "sweep_plot.hpp"
 
+#include "row_statistics.hpp"
 #include "utf8.hpp"
 
 #include <algorithm>
@@ -165,11 +166,24 @@ sweep_plot read_sweep_csv(std::istream& in, std::string const& name) {
       }
     } else if (source == "group") {
       std::uint64_t n = 0;
-      std::int64_t count = 0;
       if (!parse_whole(fields[0], n))
         records.fail("the size " + detail::quoted_bytes(fields[0]) + " is not a whole number");
-      if (!parse_whole(fields[4], count))
-        records.fail("the count " + detail::quoted_bytes(fields[4]) + " is not a whole number");
+      // The median, least and greatest: whole numbers of 0 or more, the
+      // median between the others, as every writer makes them.
+      std::int64_t figures[3] = {0, 0, 0};
+      char const* const figure_names[] = {"count", "least", "greatest"};
+      for (std::size_t f = 0; f < 3; ++f) {
+        if (!parse_whole(fields[4 + f], figures[f]))
+          records.fail(std::string("the ") + figure_names[f] + " " +
+                       detail::quoted_bytes(fields[4 + f]) + " is not a whole number");
+        if (figures[f] < 0)
+          records.fail(std::string("the ") + figure_names[f] + " " + fields[4 + f] +
+                       " is below 0: a count is a number of operations");
+      }
+      std::int64_t const count = figures[0];
+      if (!detail::spread_holds(figures[1], count, figures[2]))
+        records.fail("the count " + fields[4] + " is not between the least " + fields[5] +
+                     " and the greatest " + fields[6]);
       require_utf8(fields[1], "row name");
       require_utf8(fields[3], "column name");
       auto const key = std::make_pair(fields[1], fields[3]);

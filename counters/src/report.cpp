@@ -49,8 +49,10 @@ std::vector<table_line<U>> report_ops<U>::lines(records_of<U> const& records,
 
   std::vector<table_line<U>> made;
   std::vector<U> row;
+  std::vector<U> without_gen;
   std::vector<U> printed;  // per record: its printed columns, then its total
   std::vector<U> values(rows.count);
+  std::size_t const gen = slot(operator_type::generation);
   for (std::size_t i = tags ? 0 : names.size(); i < (total ? row_count : names.size()); ++i) {
     std::string const& label = i < names.size() ? names[i] : std::string(total_label);
     std::size_t shown = 0;
@@ -69,7 +71,16 @@ std::vector<table_line<U>> report_ops<U>::lines(records_of<U> const& records,
         }
         U* const own = printed.data() + r * (shown + 1);
         std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(shown), own);
-        own[shown] = visitor.total(visitor.visitor, row, shown, label);
+        if (visitor.own_total || out.row(r, i)[gen] == U(0)) {
+          own[shown] = visitor.total(visitor.visitor, row, shown, label);
+        } else {
+          // "gen" is no count: the line adds up the view of the row without
+          // it, as a sweep's "Sum" does.
+          without_gen.assign(out.row(r, i), out.row(r, i) + width);
+          without_gen[gen] = U(0);
+          visitor.view(visitor.visitor, without_gen);
+          own[shown] = visitor.total(visitor.visitor, without_gen, shown, label);
+        }
       }
     } catch (std::overflow_error const& e) {
       throw std::overflow_error(std::string(operation) + ": row \"" + label + "\": " + e.what());

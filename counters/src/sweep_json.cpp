@@ -248,6 +248,8 @@ sweep_data::point point_from(reader const& read, nlohmann::json const& p, std::s
   sweep_data::point point;
   point.size = read.whole(p, "n", where);
   point.repetitions = read.whole(p, "repetitions", where);
+  if (point.repetitions == 0)
+    read.fail(where + ".repetitions", "0: every size has one record at least");
   nlohmann::json const& rows = read.array(p, "rows", where);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::string const at = where + ".rows[" + std::to_string(r) + "]";
@@ -296,6 +298,8 @@ sweep_data from_json(nlohmann::json const& j, std::vector<sweep_data::point> poi
   context.shape = read.text(c, "shape", "context");
   context.seed = read.whole(c, "seed", "context");
   context.repetitions = read.whole(c, "repetitions", "context");
+  if (context.repetitions == 0)
+    read.fail("context.repetitions", "0: every size has one record at least");
   context.count_type = read.text(c, "count_type", "context");
   context.compiler = read.text(c, "compiler", "context");
   context.standard_library = read.text(c, "standard_library", "context");

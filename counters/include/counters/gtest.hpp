@@ -18,17 +18,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace counters::gtest {
 
 // Success when the check holds; otherwise a failure naming the series, the
 // first size over the bound, the count and the bound.
+// The bound is written with six significant digits, as to_string writes it
+// (GoogleTest's own stream would write seventeen).
 inline ::testing::AssertionResult holds(bound_check const& c) {
   if (c.holds()) return ::testing::AssertionSuccess() << to_string(c);
   bound_violation const& first = c.violations.front();
-  return ::testing::AssertionFailure()
-         << c.series << " exceeds " << c.bound << " first at n = " << first.size << ": count "
-         << first.count << ", bound " << first.bound << " (" << c.violations.size() << " of "
-         << c.sizes << " sizes exceed it)";
+  std::ostringstream text;
+  text << c.series << " exceeds " << c.bound << " first at n = " << first.size << ": count "
+       << first.count << ", bound " << first.bound << " (" << c.violations.size() << " of "
+       << c.sizes << " sizes exceed it)";
+  return ::testing::AssertionFailure() << text.str();
 }
 
 // Success when the series grows no faster than the bound; otherwise a

@@ -155,9 +155,9 @@ COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_REPORT_OPS)
 // record's counts of the tag go through visitor.transmute, and each printed
 // cell is the median over the records of what the visitor made of that
 // record's row; the line ends with the median of the records' line totals
-// (the sum of the printed part or, for a visitor with a member
-// total(first, last), the total it gives, as one that shows the running
-// maximum "gen" does). A column of several kinds is thus the median of the
+// (the sum of what the visitor prints of the row without "gen", which is no
+// count, as a sweep's "Sum"; or, for a visitor with a member
+// total(first, last), the total it gives of the printed part). A column of several kinds is thus the median of the
 // records' columns, among their least and greatest, as a sweep keeps it.
 // Rows are as wide as the widest count vector in the records.
 // REQUIRES: records is not empty (else std::logic_error); every record holds

@@ -51,7 +51,9 @@ T line_total(Visitor const& visitor, std::vector<T> const& row, std::size_t prin
 // A visitor's view of a row of counts (rewrite it, return the length to
 // print) and a line's total. Only these two small functions are made for
 // each visitor type, in the caller's translation unit (for columns, in the
-// library: see columns.hpp).
+// library: see columns.hpp). A visitor without a total of its own has its
+// lines added up from its view of the row without "gen" (own_total false),
+// which is no count, as a sweep adds up its "Sum".
 template <class U>
 struct count_view {
   using total_function = U(void const* visitor, std::vector<U> const& row, std::size_t printed,
@@ -59,6 +61,7 @@ struct count_view {
   void const* visitor;
   std::size_t (*view)(void const* visitor, std::vector<U>& row);
   total_function* total;
+  bool own_total;
 };
 
 template <class U, class Visitor>
@@ -70,7 +73,8 @@ count_view<U> make_count_view(Visitor const& visitor) {
       },
       [](void const* v, std::vector<U> const& row, std::size_t printed, std::string const& label) {
         return line_total(*static_cast<Visitor const*>(v), row, printed, label);
-      }};
+      },
+      has_total<Visitor, typename std::vector<U>::const_iterator>::value};
 }
 
 // Where count_view_of gets a visitor's view: made in the caller's
