@@ -98,6 +98,25 @@ TEST(StudyReport, WideTableHasTheSizesDownTheWorksAcrossAndTheLawsBelow) {
             "     merge <\"sort\">, v2 & 'more' ü  Compare law of 1 on sorted (Total)\n");
 }
 
+// Catches a wide table that counts a name's width in characters: a CJK
+// character or an emoji takes two columns of a terminal, a combining accent
+// none, and the columns below the name must line up with it.
+TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
+  counters::study_data data = fixture();
+  std::string const names[] = {"日本語", "🚀 so\u0301rt"};  // 6 columns; 2 + 1 + 4
+  for (std::size_t w = 0; w < 2; ++w) {
+    data.works[w] = names[w];
+    for (std::size_t s = 0; s < data.shapes.size(); ++s)
+      data.sweeps[w * data.shapes.size() + s].context.work = names[w];
+  }
+  std::istringstream lines(table(data, "Compare", {}));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  // Every column is 28 wide (the laws wrapped), n 3.
+  EXPECT_EQ(line, "  n  " + std::string(22, ' ') + names[0] + "  " + std::string(21, ' ') + names[1]);
+}
+
 TEST(StudyReport, WideTableOfRatiosToAReference) {
   counters::study_options options;
   options.row("value_counter").ratio_to("Sum", counters::reference::minimum());

@@ -159,11 +159,7 @@ std::string escape_markup(std::string const& text) {
   return escaped;
 }
 
-std::size_t display_width(std::string const& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
+std::size_t display_width(std::string const& text) { return terminal_width(text); }
 
 namespace {
 

@@ -52,8 +52,9 @@ std::string ratio_text(std::int64_t count, double divisor);
 // Text made safe inside HTML or SVG, in content and in quoted attributes.
 std::string escape_markup(std::string const& text);
 
-// How many columns a text takes on a terminal: one per character, counting
-// the bytes that open a UTF-8 sequence.
+// How many columns a text takes on a terminal: two for a wide character of
+// East Asian scripts or an emoji, none for a combining mark, one for the
+// rest (terminal_width).
 std::size_t display_width(std::string const& text);
 
 // The words of text in lines of at most width columns (a longer word
