@@ -3,7 +3,11 @@
 #   make run                  build the distribute program (optimised) and run it
 #   make install PREFIX=<dir> build the library and the commands and install
 #                             them, with the package files, under <dir>
-#   make test                 build everything and run every test
+#   make test                 build everything the default build makes (the
+#                             library, commands, examples; C++17) and run
+#                             its tests
+#   make test-conformance     build the conformance program (C++20) and run
+#                             its tests, which make test cannot build
 #   make check PRESET=<name>  configure, build and test one preset
 #   make thread-sanitize      the tests of threads counting at once, under
 #                             ThreadSanitizer (only their program is built)
@@ -48,6 +52,7 @@ JSON_PACKAGES := nlohmann-json3-dev
 PACKAGES_run := $(BUILD_PACKAGES)
 PACKAGES_install := $(BUILD_PACKAGES) $(JSON_PACKAGES)
 PACKAGES_test := $(BUILD_PACKAGES) libgtest-dev libbenchmark-dev $(JSON_PACKAGES) gnuplot-nox libtbb-dev
+PACKAGES_test-conformance := $(PACKAGES_test)
 PACKAGES_thread-sanitize := $(PACKAGES_test)
 PACKAGES_plot := $(BUILD_PACKAGES) $(JSON_PACKAGES) gnuplot-nox
 PACKAGES_consumer := $(BUILD_PACKAGES) $(JSON_PACKAGES) libbenchmark-dev pkg-config
@@ -95,7 +100,7 @@ CCACHE_LAUNCHER := env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mt
 LAUNCHER := $(or $(CMAKE_CXX_COMPILER_LAUNCHER),$(if $(CCACHE),$(CCACHE_LAUNCHER)))
 CONFIGURE_FLAGS := "-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)"
 
-.PHONY: run install test check thread-sanitize bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
+.PHONY: run install test test-conformance check thread-sanitize bench bench-build bench-instructions consumer plot docs deps ci-deps clean \
         conformance conformance-browser conformance-reproducers study-browser format format-check
 
 # Only the library, the commands and the program are configured, so that
@@ -130,6 +135,13 @@ test: deps
 
 check: deps
 	@$(call check-preset,$(PRESET),check PRESET=$(PRESET))
+
+# The conformance program is C++20 (std::ranges): its own build folder,
+# only it and its tests built, only they run.
+test-conformance: TARGETS := conformance conformance_test
+test-conformance: LABEL := conformance
+test-conformance: deps
+	@$(call check-preset,release-cxx20,test-conformance)
 
 # The preset builds the thread tests' program alone and runs the tests of
 # std::threads counting at once (see CMakePresets.json for why the parallel

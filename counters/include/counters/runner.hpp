@@ -4,11 +4,10 @@
 // The sweep runner: one call measures a piece of work over a list of sizes
 // and returns the sweep.
 //
+//   auto const sort = [](std::vector<value>& v) { std::sort(v.begin(), v.end()); };
 //   auto const s = counters::run_sweep("std::sort", counters::columns::everyday(),
 //                                      counters::powers_of_two(1, 4096),
-//                                      counters::inputs<value>(counters::shape::random),
-//                                      [](std::vector<value>& v) { std::sort(v.begin(), v.end());
-//                                      }, 5);
+//                                      counters::inputs<value>(counters::shape::random), sort, 5);
 //
 // For every size and repetition it pauses its recorder, makes the input
 // (the previous one is destroyed there too, so neither counts), resumes,
@@ -145,9 +144,10 @@ sweep<U> run_sweep(std::string const& work_name, Visitor const& visitor,
 // A sweep of one work that takes a std::vector<T>&, counted in count type U,
 // set up by name rather than by position:
 //
+//   auto const sort = [](std::vector<value>& v) { std::sort(v.begin(), v.end()); };
 //   auto const s = counters::sweep_runner<value>()
-//                      .work("std::sort", [](std::vector<value>& v) { std::sort(v.begin(),
-//                      v.end()); }) .sizes(counters::powers_of_two(1, 4096))
+//                      .work("std::sort", sort)
+//                      .sizes(counters::powers_of_two(1, 4096))
 //                      .shape(counters::shape::sorted)
 //                      .repetitions(5)
 //                      .run();

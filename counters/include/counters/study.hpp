@@ -4,12 +4,14 @@
 // A study: several works measured on identical inputs in one call, so that
 // what differs between their counts is the works' own doing.
 //
+//   auto const sort = [](std::vector<element>& v) { std::sort(v.begin(), v.end()); };
 //   auto const results = counters::study<element>()
 //                            .sizes(counters::powers_of_two(1, 4096))
 //                            .shapes({counters::shape::random, counters::shape::sorted})
 //                            .repetitions(3)
-//                            .work("std::sort", [](std::vector<element>& v) { std::sort(v.begin(),
-//                            v.end()); }) .work("std::stable_sort", ...) .run();
+//                            .work("std::sort", sort)
+//                            .work("std::stable_sort", ...)
+//                            .run();
 //
 // For every shape, size and repetition the input is made once, while the
 // recorder is paused: the shape's numbers (their order, ties and runs), each
