@@ -117,6 +117,18 @@ TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
   EXPECT_EQ(line, "  n  " + std::string(22, ' ') + names[0] + "  " + std::string(21, ' ') + names[1]);
 }
 
+// Catches a ratio that takes the first reference of a column given twice:
+// the last one given counts, in the heading and in every ratio.
+TEST(StudyReport, TheLastRatioGivenForAColumnCounts) {
+  counters::study_options options;
+  options.ratio_to("Compare", counters::reference::minimum())
+      .ratio_to("Compare", counters::reference("half n", [](std::uint64_t n) { return double(n) / 2; }));
+  std::string const text = table(fixture(), "Compare", options);
+  EXPECT_EQ(text.rfind("Compare / half n, row Total, random inputs", 0), 0u) << text;
+  // insertion sort on random inputs at n = 4 counts 4: 4 / 2, not 4 / 3.
+  EXPECT_NE(text.find("\n  4                         2.000"), std::string::npos) << text;
+}
+
 TEST(StudyReport, WideTableOfRatiosToAReference) {
   counters::study_options options;
   options.row("value_counter").ratio_to("Sum", counters::reference::minimum());
@@ -361,6 +373,32 @@ TEST(StudyReport, PlotDrawsALinePerWorkAndShapeAndEscapesEveryName) {
   EXPECT_EQ(points_of(svg, "class=\"reference\""), 3u);
   EXPECT_EQ(points_of(log.str(), "class=\"reference\""), 2u);
   EXPECT_EQ(points_of(log.str(), "class=\"work\""), 3u);
+}
+
+// Catches the answer-first table marking the greatest, or both: on each
+// shape only the cell of the smaller median at the largest size is marked
+// "least", and none where the works count alike.
+TEST(StudyReport, ThePageMarksTheLeastAtTheLargestSizeOnly) {
+  auto const findings = [](counters::study_data const& data) {
+    std::ostringstream out;
+    counters::write_page(out, data, {});
+    std::string const html = out.str();
+    std::size_t const from = html.find("<section id=\"findings\">");
+    return html.substr(from, html.find("</section>", from) - from);
+  };
+  // At n = 4 insertion sort counts 4 and 5 in Compare (random, sorted), 8
+  // and 10 in Sum; the other work 8 and 9, 16 and 18.
+  std::string const marked = findings(fixture());
+  std::vector<std::string> least;
+  std::string const lead = "class=\"number least\" data-sort=\"";
+  for (std::size_t at = marked.find(lead); at != std::string::npos; at = marked.find(lead, at + 1))
+    least.push_back(marked.substr(at + lead.size(), marked.find('"', at + lead.size()) - at - lead.size()));
+  EXPECT_EQ(least, (std::vector<std::string>{"4", "5", "8", "10"})) << marked;
+  // The same counts for both works: nothing is least.
+  counters::study_data alike = fixture();
+  for (std::size_t s = 0; s < alike.shapes.size(); ++s)
+    alike.sweeps[alike.shapes.size() + s].points = alike.sweeps[s].points;
+  EXPECT_EQ(occurrences(findings(alike), "class=\"number least\""), 0u);
 }
 
 TEST(StudyReport, PageHoldsEverythingItShowsAndEscapesEveryName) {

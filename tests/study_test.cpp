@@ -117,6 +117,37 @@ TEST(Study, OneWorkCountsWhatTheRunnerCountsOnTheSameInputs) {
   }
 }
 
+// Catches a study's "Total" without a tag's last kinds, the move kinds of
+// moving values: at every size, every kind of "Total" but "gen" is the sum
+// of the tags' rows, move assignments included.
+TEST(Study, TotalAddsUpEveryKindOfMovingValues) {
+  using moving = counters::movable_value_counter<int>;
+  auto const results = counters::study<moving>()
+                           .sizes({8, 64})
+                           .shapes({shape::random})
+                           .work("std::sort", [](std::vector<moving>& v) { std::sort(v.begin(), v.end()); })
+                           .work("std::stable_sort",
+                                 [](std::vector<moving>& v) { std::stable_sort(v.begin(), v.end()); })
+                           .run();
+  std::size_t const gen = counters::slot(counters::operator_type::generation);
+  std::size_t const move_assign = counters::slot(counters::operator_type::move_assign);
+  for (auto const& work : {"std::sort", "std::stable_sort"}) {
+    auto const& sweep = results.at(work, shape::random);
+    std::size_t const total = sweep.rows().size() - 1;
+    for (auto const& point : sweep.points()) {
+      auto const sum = point.rows[total].kinds;
+      for (std::size_t k = 0; k < sum.size(); ++k) {
+        if (k == gen) continue;
+        long long tags = 0;
+        for (std::size_t r = 0; r < total; ++r)
+          tags += k < point.rows[r].kinds.size() ? point.rows[r].kinds[k] : 0;
+        EXPECT_EQ(sum[k], tags) << work << ", n = " << point.size << ", " << counters::kind_names[k];
+      }
+      EXPECT_GT(sum[move_assign], 0) << work << ", n = " << point.size;
+    }
+  }
+}
+
 TEST(Study, EachWorkKeepsItsOwnCountsAndNoneOfThePreparation) {
   // One comparison per element, two per element, nothing at all, and one
   // append: a work that grows its input must not find room left by another.

@@ -278,6 +278,30 @@ TEST(Sweep, GenIsShownButNeverAddedUp) {
   }
 }
 
+// Catches a "Total" that leaves out a tag's last kinds: on moving values the
+// move kinds come last (a study's Assign on "Total" printed 0 for std::sort).
+// Every kind of "Total" but "gen" is the sum of the tags' rows, narrower
+// rows adding nothing where they have no count.
+TEST(Sweep, TotalAddsUpEveryKindOfEveryTagUpToTheMoveKinds) {
+  std::vector<int> moving(counters::kind_count);
+  std::vector<int> still(counters::basic_kind_count);
+  for (std::size_t k = 0; k < moving.size(); ++k) moving[k] = static_cast<int>(k + 1);
+  for (std::size_t k = 0; k < still.size(); ++k) still[k] = static_cast<int>(100 * (k + 1));
+  visitor_type visitor = copies_and_compares();
+  operator_type const move_kinds[] = {operator_type::move_construct, operator_type::move_assign};
+  visitor.show(std::begin(move_kinds), std::end(move_kinds), false);
+  counters::sweep<int> sweep(visitor);
+  sweep.add(1, records{{{"moving", moving}, {"still", still}}});
+  auto const total = sweep.points().front().rows[2].kinds;
+  ASSERT_EQ(total.size(), counters::kind_count);
+  for (std::size_t k = 0; k < counters::kind_count; ++k) {
+    int const expected = k == gen                            ? std::max(moving[k], still[k])
+                         : k < counters::basic_kind_count ? moving[k] + still[k]
+                                                           : moving[k];
+    EXPECT_EQ(total[k], expected) << counters::kind_names[k];
+  }
+}
+
 TEST(Sweep, RefusedAddLeavesItAsItWas) {
   struct refusal {
     char const* what;
