@@ -107,6 +107,25 @@ TEST(Buffer, CountsTakenWhileRefusalFailedAreNotJudged) {
   EXPECT_NE(without->reason.find("could not be refused"), std::string::npos);
 }
 
+// Catches whose fault inverted where the fewest possible is left in its own
+// unit: a bound on swaps is judged in moves, three per swap, and so must be
+// the fewest swaps any implementation needs. next_permutation's step from
+// 0 2 1 takes 2 swaps (6 moves) where the bound allows floor(3 / 2) = 1 (3
+// moves); every step's worst at n = 3 needs 2 swaps, so no implementation
+// stays within: the wording's fault, not the library's.
+TEST(Fault, TheFewestSwapsAreCountedInMovesAsTheBoundIs) {
+  auto const& a = find_algorithm("next_permutation");
+  auto const findings =
+      conformance::judge_algorithm(a, form::classic, call("next_permutation", "descending_tail", 3));
+  auto const swaps = std::find_if(findings.begin(), findings.end(),
+                                  [](auto const& f) { return f.label == "swaps"; });
+  ASSERT_NE(swaps, findings.end());
+  EXPECT_EQ(swaps->status, conformance::exceeds);
+  EXPECT_EQ(swaps->fault, conformance::wording_fault) << swaps->fault_reason;
+  ASSERT_TRUE(swaps->result && swaps->result->first_exceeding);
+  EXPECT_EQ(swaps->result->first_exceeding->fewest, 6) << "2 swaps, in moves";
+}
+
 TEST(Buffer, RefusalEndsWithTheCall) {
   call("stable_sort", "random", 100, false);
   EXPECT_FALSE(conformance::refusing_buffers());
