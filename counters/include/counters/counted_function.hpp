@@ -48,7 +48,7 @@ struct counted_function_tag {
 // may read it but not change it unseen. Any other argument as it is.
 template <class A>
 constexpr decltype(auto) unwrap(A&& a) noexcept {
-  if constexpr (is_counted_value<std::remove_cv_t<std::remove_reference_t<A>>>::value)
+  if constexpr (is_basic_value_counter<std::remove_cv_t<std::remove_reference_t<A>>>::value)
     return static_cast<typename std::remove_reference_t<A>::value_type const&>(a.value);
   else
     return std::forward<A>(a);
@@ -58,7 +58,7 @@ constexpr decltype(auto) unwrap(A&& a) noexcept {
 // tell that a callable would take the wrapped values this way alone.
 template <class A>
 constexpr decltype(auto) unwrap_writable(A&& a) noexcept {
-  if constexpr (is_counted_value<std::remove_cv_t<std::remove_reference_t<A>>>::value)
+  if constexpr (is_basic_value_counter<std::remove_cv_t<std::remove_reference_t<A>>>::value)
     return (std::forward<A>(a).value);
   else
     return std::forward<A>(a);

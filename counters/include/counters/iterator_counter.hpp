@@ -41,7 +41,7 @@ namespace detail {
 // The plain value of a step n, as the base iterator's difference type.
 template <class BaseDifference, class Difference>
 BaseDifference plain_difference(Difference const& n) {
-  if constexpr (is_counted_value<Difference>::value)
+  if constexpr (is_basic_value_counter<Difference>::value)
     return static_cast<BaseDifference>(n.value);
   else
     return static_cast<BaseDifference>(n);
@@ -50,7 +50,7 @@ BaseDifference plain_difference(Difference const& n) {
 // A Difference holding the base difference d.
 template <class Difference, class BaseDifference>
 Difference make_difference(BaseDifference d) {
-  if constexpr (is_counted_value<Difference>::value)
+  if constexpr (is_basic_value_counter<Difference>::value)
     return Difference(static_cast<typename Difference::value_type>(d));
   else
     return static_cast<Difference>(d);
@@ -120,7 +120,7 @@ class iterator_counter
   static_assert(std::is_base_of_v<std::input_iterator_tag, iterator_category>,
                 "iterator_counter wraps input, forward, bidirectional or random-access iterators");
 
-  // This instantiation's counts are storage_type::storage, and
+  // This instantiation's counts are storage_type::instance_counts, and
   // storage_type::counters says where they are.
 
   // "x()": a value-initialised base iterator, as singular as the base's own.

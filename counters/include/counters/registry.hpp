@@ -152,9 +152,9 @@ class counter_storage : public generation_field<tracks_generations<Name>> {
  public:
   // The counts: zero before any code runs, so that objects made during
   // static initialisation count too.
-  static inline raw_count storage[Width]{};
+  static inline raw_count instance_counts[Width]{};
   // Where they are, as entered in recorder<U>::registry.
-  static constexpr count_span counters{&storage[0], Width};
+  static constexpr count_span counters{&instance_counts[0], Width};
 
  protected:
   counter_storage() noexcept : field{} {}
@@ -189,12 +189,12 @@ class counter_storage : public generation_field<tracks_generations<Name>> {
       return field{copy_generation(live, source.generation)};
   }
 
-  // Counting goes through this pointer rather than to storage by name: with
+  // Counting goes through this pointer rather than to instance_counts by name: with
   // the address in plain sight the compiler keeps counts in registers and
   // writes them back on every path, which measured more instructions per
   // operation than one increment through a pointer. It is constant-
   // initialised, so it is valid before any code runs.
-  static inline raw_count* live = &storage[0];
+  static inline raw_count* live = &instance_counts[0];
 
   // Registering at static initialisation is the point: the counts of every
   // counted type are found without the user listing them.
@@ -203,7 +203,7 @@ class counter_storage : public generation_field<tracks_generations<Name>> {
 #pragma clang diagnostic ignored "-Wglobal-constructors"
 #endif
   static inline bool const registered =
-      registry_holder<U>::register_counters(Name::name, storage, Width) != nullptr;
+      registry_holder<U>::register_counters(Name::name, instance_counts, Width) != nullptr;
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -58,7 +58,7 @@ struct not_offered {
 };
 
 // Operands in unevaluated expressions that test whether T has an operator:
-// each operator of counted_value exists only where T's does.
+// each operator of basic_value_counter exists only where T's does.
 template <class T>
 T const& operand() noexcept;
 template <class T>
@@ -75,21 +75,21 @@ T& target() noexcept;
 // and each special member exists exactly where T's does, noexcept exactly
 // where T's is, so that the standard library takes the paths it takes for T.
 template <class T, class U, class Row, bool Movable = false>
-class counted_value : public value_field<T>,
-                      public counter_storage<counted_value<T, U, Row, Movable>, U,
+class basic_value_counter : public value_field<T>,
+                      public counter_storage<basic_value_counter<T, U, Row, Movable>, U,
                                              Movable ? kind_count : basic_kind_count, Row> {
   using field_type = value_field<T>;
   using storage_type =
-      counter_storage<counted_value, U, Movable ? kind_count : basic_kind_count, Row>;
+      counter_storage<basic_value_counter, U, Movable ? kind_count : basic_kind_count, Row>;
   using storage_type::count;
   using copy_source =
-      std::conditional_t<std::is_copy_constructible_v<T>, counted_value, not_offered>;
+      std::conditional_t<std::is_copy_constructible_v<T>, basic_value_counter, not_offered>;
   using move_source =
-      std::conditional_t<Movable && std::is_move_constructible_v<T>, counted_value, not_offered>;
+      std::conditional_t<Movable && std::is_move_constructible_v<T>, basic_value_counter, not_offered>;
   using copy_assign_source =
-      std::conditional_t<std::is_copy_assignable_v<T>, counted_value, not_offered>;
+      std::conditional_t<std::is_copy_assignable_v<T>, basic_value_counter, not_offered>;
   using move_assign_source =
-      std::conditional_t<Movable && std::is_move_assignable_v<T>, counted_value, not_offered>;
+      std::conditional_t<Movable && std::is_move_assignable_v<T>, basic_value_counter, not_offered>;
 
   // Marks the constructor that builds the result of a computing operator:
   // the operator's own kind is then the only count.
@@ -100,45 +100,45 @@ class counted_value : public value_field<T>,
  public:
   using value_type = T;
 
-  // This instantiation's counts are storage_type::storage, and
+  // This instantiation's counts are storage_type::instance_counts, and
   // storage_type::counters says where they are.
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
-  counted_value() noexcept(std::is_nothrow_default_constructible_v<T>) : field_type(std::in_place) {
+  basic_value_counter() noexcept(std::is_nothrow_default_constructible_v<T>) : field_type(std::in_place) {
     count(operator_type::default_construct);
   }
 
   // "x(?)", from a T copied or moved in. Explicit, so that no construction
   // is counted unseen.
   template <class V = T, std::enable_if_t<std::is_copy_constructible_v<V>, int> = 0>
-  explicit counted_value(T const& t) noexcept(std::is_nothrow_copy_constructible_v<T>)
+  explicit basic_value_counter(T const& t) noexcept(std::is_nothrow_copy_constructible_v<T>)
       : field_type(std::in_place, t) {
     count(operator_type::convert_construct);
   }
   template <class V = T, std::enable_if_t<std::is_move_constructible_v<V>, int> = 0>
-  explicit counted_value(T&& t) noexcept(std::is_nothrow_move_constructible_v<T>)
+  explicit basic_value_counter(T&& t) noexcept(std::is_nothrow_move_constructible_v<T>)
       : field_type(std::in_place, std::move(t)) {
     count(operator_type::convert_construct);
   }
 
   // "x(y)"; the copy is one generation further from the original and may
   // raise "gen" (where the type tracks generations).
-  counted_value(copy_source const& source) noexcept(std::is_nothrow_copy_constructible_v<T>)
+  basic_value_counter(copy_source const& source) noexcept(std::is_nothrow_copy_constructible_v<T>)
       : field_type(std::in_place, source.value), storage_type(source) {
     count(operator_type::copy_construct);
   }
 
   // "x(&&)", for a movable counted value only. A move relocates: the new
   // object takes the source's generation, and "gen" is not raised.
-  counted_value(move_source&& source) noexcept(std::is_nothrow_move_constructible_v<T>)
+  basic_value_counter(move_source&& source) noexcept(std::is_nothrow_move_constructible_v<T>)
       : field_type(std::in_place, std::move(source.value)), storage_type(std::move(source)) {
     count(operator_type::move_construct);
   }
 
   // "op=", counted before the value changes. The generation is taken over
   // unchanged: it came from a copy that already raised "gen".
-  counted_value& operator=(copy_assign_source const& source) noexcept(
+  basic_value_counter& operator=(copy_assign_source const& source) noexcept(
       std::is_nothrow_copy_assignable_v<T>) {
     count(operator_type::assign);
     value = source.value;
@@ -148,7 +148,7 @@ class counted_value : public value_field<T>,
 
   // "op=(&&)", for a movable counted value only; the generation is taken
   // over as by a copy assignment.
-  counted_value& operator=(move_assign_source&& source) noexcept(
+  basic_value_counter& operator=(move_assign_source&& source) noexcept(
       std::is_nothrow_move_assignable_v<T>) {
     count(operator_type::move_assign);
     value = std::move(source.value);
@@ -157,7 +157,7 @@ class counted_value : public value_field<T>,
   }
 
   // "~x", also during exception unwinding.
-  ~counted_value() { count(operator_type::destroy); }
+  ~basic_value_counter() { count(operator_type::destroy); }
 
   // "base": the counted read of the wrapped value.
   T const& base() const {
@@ -193,7 +193,7 @@ class counted_value : public value_field<T>,
       class = std::enable_if_t<std::is_base_of_v<
           std::basic_ostream<typename Stream::char_type, typename Stream::traits_type>, Stream>>,
       class = decltype(std::declval<Stream&>() << std::declval<T const&>())>
-  friend Stream& operator<<(Stream& os, counted_value const& v) {
+  friend Stream& operator<<(Stream& os, basic_value_counter const& v) {
     os << v.base();
     return os;
   }
@@ -202,30 +202,30 @@ class counted_value : public value_field<T>,
   // <, so they count "op<" once too. != is built on one counted ==.
 
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
-  friend bool operator<(counted_value const& a, counted_value const& b) {
+  friend bool operator<(basic_value_counter const& a, basic_value_counter const& b) {
     count(operator_type::less);
     return a.value < b.value;
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
-  friend bool operator>(counted_value const& a, counted_value const& b) {
+  friend bool operator>(basic_value_counter const& a, basic_value_counter const& b) {
     return b < a;
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
-  friend bool operator<=(counted_value const& a, counted_value const& b) {
+  friend bool operator<=(basic_value_counter const& a, basic_value_counter const& b) {
     return !(b < a);
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() < operand<V>()))>
-  friend bool operator>=(counted_value const& a, counted_value const& b) {
+  friend bool operator>=(basic_value_counter const& a, basic_value_counter const& b) {
     return !(a < b);
   }
 
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
-  friend bool operator==(counted_value const& a, counted_value const& b) {
+  friend bool operator==(basic_value_counter const& a, basic_value_counter const& b) {
     count(operator_type::equal);
     return a.value == b.value;
   }
   template <class V = T, class = decltype(static_cast<bool>(operand<V>() == operand<V>()))>
-  friend bool operator!=(counted_value const& a, counted_value const& b) {
+  friend bool operator!=(basic_value_counter const& a, basic_value_counter const& b) {
     return !(a == b);
   }
 
@@ -233,15 +233,15 @@ class counted_value : public value_field<T>,
   // the top of this file).
 
   template <class V = T, class = decltype(static_cast<V>(+operand<V>()))>
-  friend counted_value operator+(counted_value const& a) {
+  friend basic_value_counter operator+(basic_value_counter const& a) {
     return result(operator_type::unary_plus, static_cast<T>(+a.value));
   }
   template <class V = T, class = decltype(static_cast<V>(-operand<V>()))>
-  friend counted_value operator-(counted_value const& a) {
+  friend basic_value_counter operator-(basic_value_counter const& a) {
     return result(operator_type::unary_minus, static_cast<T>(-a.value));
   }
   template <class V = T, class = decltype(static_cast<V>(~operand<V>()))>
-  friend counted_value operator~(counted_value const& a) {
+  friend basic_value_counter operator~(basic_value_counter const& a) {
     return result(operator_type::complement, static_cast<T>(~a.value));
   }
 
@@ -250,43 +250,43 @@ class counted_value : public value_field<T>,
   // the result is computed (see the top of this file).
 
   template <class V = T, class = decltype(static_cast<V>(operand<V>() + operand<V>()))>
-  friend counted_value operator+(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator+(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::plus, static_cast<T>(a.value + b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() - operand<V>()))>
-  friend counted_value operator-(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator-(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::minus, static_cast<T>(a.value - b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() * operand<V>()))>
-  friend counted_value operator*(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator*(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::multiplies, static_cast<T>(a.value * b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() / operand<V>()))>
-  friend counted_value operator/(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator/(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::divides, static_cast<T>(a.value / b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() % operand<V>()))>
-  friend counted_value operator%(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator%(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::modulus, static_cast<T>(a.value % b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() << operand<V>()))>
-  friend counted_value operator<<(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator<<(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::shift_left, static_cast<T>(a.value << b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() >> operand<V>()))>
-  friend counted_value operator>>(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator>>(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::shift_right, static_cast<T>(a.value >> b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() & operand<V>()))>
-  friend counted_value operator&(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator&(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::bit_and, static_cast<T>(a.value & b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() | operand<V>()))>
-  friend counted_value operator|(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator|(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::bit_or, static_cast<T>(a.value | b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() ^ operand<V>()))>
-  friend counted_value operator^(counted_value const& a, counted_value const& b) {
+  friend basic_value_counter operator^(basic_value_counter const& a, basic_value_counter const& b) {
     return result(operator_type::bit_xor, static_cast<T>(a.value ^ b.value));
   }
 
@@ -295,61 +295,61 @@ class counted_value : public value_field<T>,
   // generation stays: nothing is copied.
 
   template <class V = T, class = decltype(target<V>() += operand<V>())>
-  counted_value& operator+=(counted_value const& b) {
+  basic_value_counter& operator+=(basic_value_counter const& b) {
     count(operator_type::plus_assign);
     value += b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() -= operand<V>())>
-  counted_value& operator-=(counted_value const& b) {
+  basic_value_counter& operator-=(basic_value_counter const& b) {
     count(operator_type::minus_assign);
     value -= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() *= operand<V>())>
-  counted_value& operator*=(counted_value const& b) {
+  basic_value_counter& operator*=(basic_value_counter const& b) {
     count(operator_type::multiplies_assign);
     value *= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() /= operand<V>())>
-  counted_value& operator/=(counted_value const& b) {
+  basic_value_counter& operator/=(basic_value_counter const& b) {
     count(operator_type::divides_assign);
     value /= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() %= operand<V>())>
-  counted_value& operator%=(counted_value const& b) {
+  basic_value_counter& operator%=(basic_value_counter const& b) {
     count(operator_type::modulus_assign);
     value %= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() <<= operand<V>())>
-  counted_value& operator<<=(counted_value const& b) {
+  basic_value_counter& operator<<=(basic_value_counter const& b) {
     count(operator_type::shift_left_assign);
     value <<= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() >>= operand<V>())>
-  counted_value& operator>>=(counted_value const& b) {
+  basic_value_counter& operator>>=(basic_value_counter const& b) {
     count(operator_type::shift_right_assign);
     value >>= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() &= operand<V>())>
-  counted_value& operator&=(counted_value const& b) {
+  basic_value_counter& operator&=(basic_value_counter const& b) {
     count(operator_type::bit_and_assign);
     value &= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() |= operand<V>())>
-  counted_value& operator|=(counted_value const& b) {
+  basic_value_counter& operator|=(basic_value_counter const& b) {
     count(operator_type::bit_or_assign);
     value |= b.value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>() ^= operand<V>())>
-  counted_value& operator^=(counted_value const& b) {
+  basic_value_counter& operator^=(basic_value_counter const& b) {
     count(operator_type::bit_xor_assign);
     value ^= b.value;
     return *this;
@@ -361,24 +361,24 @@ class counted_value : public value_field<T>,
   // statement so that no optional elision can change the count.
 
   template <class V = T, class = decltype(++target<V>())>
-  counted_value& operator++() {
+  basic_value_counter& operator++() {
     count(operator_type::pre_increment);
     ++value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>()++)>
-  counted_value operator++(int) {
-    return counted_value(*this, post_increment_step());
+  basic_value_counter operator++(int) {
+    return basic_value_counter(*this, post_increment_step());
   }
   template <class V = T, class = decltype(--target<V>())>
-  counted_value& operator--() {
+  basic_value_counter& operator--() {
     count(operator_type::pre_decrement);
     --value;
     return *this;
   }
   template <class V = T, class = decltype(target<V>()--)>
-  counted_value operator--(int) {
-    return counted_value(*this, post_decrement_step());
+  basic_value_counter operator--(int) {
+    return basic_value_counter(*this, post_decrement_step());
   }
 
   // The wrapped value is the field value, and the generation (where the
@@ -388,27 +388,27 @@ class counted_value : public value_field<T>,
 
  private:
   // The result of a computing operator: counts kind and nothing else.
-  static counted_value result(operator_type kind, T const& t) {
+  static basic_value_counter result(operator_type kind, T const& t) {
     count(kind);
-    return counted_value(t, computed());
+    return basic_value_counter(t, computed());
   }
-  counted_value(T const& t, computed) : field_type(std::in_place, t) {}
+  basic_value_counter(T const& t, computed) : field_type(std::in_place, t) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
-  counted_value(counted_value& source, post_increment_step) : counted_value(source) {
+  basic_value_counter(basic_value_counter& source, post_increment_step) : basic_value_counter(source) {
     count(operator_type::post_increment);
     source.value++;
   }
-  counted_value(counted_value& source, post_decrement_step) : counted_value(source) {
+  basic_value_counter(basic_value_counter& source, post_decrement_step) : basic_value_counter(source) {
     count(operator_type::post_decrement);
     source.value--;
   }
 };
 
 template <class T>
-struct is_counted_value : std::false_type {};
+struct is_basic_value_counter : std::false_type {};
 template <class T, class U, class Row, bool Movable>
-struct is_counted_value<counted_value<T, U, Row, Movable>> : std::true_type {};
+struct is_basic_value_counter<basic_value_counter<T, U, Row, Movable>> : std::true_type {};
 
 }  // namespace detail
 
@@ -420,7 +420,7 @@ struct is_counted_value<counted_value<T, U, Row, Movable>> : std::true_type {};
 // objects as small as T, shared_counts<> for counting from several threads.
 // It has no move operations: see movable_value_counter for a type that moves.
 template <class T, class U = long long, class Name = detail::value_counter_tag>
-using value_counter = detail::counted_value<T, U, detail::row_t<Name, detail::value_counter_tag>>;
+using value_counter = detail::basic_value_counter<T, U, detail::row_t<Name, detail::value_counter_tag>>;
 
 // A counted T that also moves: everything value_counter offers, plus move
 // construction "x(&&)" and move assignment "op=(&&)", each counted as its own
@@ -428,14 +428,14 @@ using value_counter = detail::counted_value<T, U, detail::row_t<Name, detail::va
 // is. Counts are registered under "movable_value_counter" (or Name::name).
 template <class T, class U = long long, class Name = detail::movable_value_counter_tag>
 using movable_value_counter =
-    detail::counted_value<T, U, detail::row_t<Name, detail::movable_value_counter_tag>, true>;
+    detail::basic_value_counter<T, U, detail::row_t<Name, detail::movable_value_counter_tag>, true>;
 
 // A counted difference type for iterator_counter; its counts are registered
 // under "difference_counter", and only once one of its operations is used.
 // It offers the operations of value_counter; see iterator_counter.hpp for
 // what a counted iterator does with it.
 template <class T, class U = long long>
-using difference_counter = detail::counted_value<T, U, detail::difference_counter_tag>;
+using difference_counter = detail::basic_value_counter<T, U, detail::difference_counter_tag>;
 
 }  // namespace counters
 
