@@ -104,16 +104,16 @@ class flat_records {
 template <class U>
 std::size_t row_width(record_rows<U> const& records, char const* operation) {
   std::vector<std::string> const& names = *records.names;
-  std::string const opening = std::string(operation) + ": ";
-  if (names.empty()) throw std::invalid_argument(opening + "a record holds no tags");
+  auto const opening = [operation] { return std::string(operation) + ": "; };
+  if (names.empty()) throw std::invalid_argument(opening() + "a record holds no tags");
   if (std::find(names.begin(), names.end(), total_label) != names.end())
-    throw std::invalid_argument(opening + "no tag may be named \"" + total_label +
+    throw std::invalid_argument(opening() + "no tag may be named \"" + total_label +
                                 "\", the label of the row that combines them");
   std::size_t width = 0;
   std::size_t widest = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (records.widths[i] < basic_kind_count)
-      throw std::invalid_argument(opening + "the count vector of \"" + names[i] +
+      throw std::invalid_argument(opening() + "the count vector of \"" + names[i] +
                                   "\" holds fewer counts than there are kinds");
     if (records.widths[i] > width) {
       width = records.widths[i];
@@ -121,7 +121,7 @@ std::size_t row_width(record_rows<U> const& records, char const* operation) {
     }
   }
   if (width != basic_kind_count && width != kind_count)
-    throw std::invalid_argument(opening + "the count vector of \"" + names[widest] +
+    throw std::invalid_argument(opening() + "the count vector of \"" + names[widest] +
                                 "\" does not hold one count per kind");
   return width;
 }
