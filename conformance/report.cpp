@@ -160,12 +160,11 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
   } else if (growth_bound) {
     std::string const growth = r.fastest ? growth_text(*r.fastest, f.formula)
                                          : std::string("too few sizes to tell how it grows");
-    text =
-        (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
-         : unjudged          ? m.strong("not judged") + m.plain(": " + f.reason + "; ")
-                             : m.plain("within: ")) +
-        m.plain((unjudged ? std::string() : growth + "; ") + "count / bound " +
-                ratio_text(r.worst_ratio) + " at " + where(r.worst));
+    text = (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
+            : unjudged          ? m.strong("not judged") + m.plain(": " + f.reason + "; ")
+                                : m.plain("within: ")) +
+           m.plain((unjudged ? std::string() : growth + "; ") + "count / bound " +
+                   ratio_text(r.worst_ratio) + " at " + where(r.worst));
   } else {
     text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
   }
@@ -287,7 +286,8 @@ std::string algorithm_verdict(library_run const& run, std::string const& name) {
   for (finding const& f : run.findings) {
     if (f.algorithm != name) continue;
     auto const rank = std::find(std::begin(names), std::end(names), f.status) - std::begin(names);
-    if (rank < static_cast<std::ptrdiff_t>(std::size(names))) best = std::max(best, static_cast<int>(rank));
+    if (rank < static_cast<std::ptrdiff_t>(std::size(names)))
+      best = std::max(best, static_cast<int>(rank));
   }
   return names[best];
 }

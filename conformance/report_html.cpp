@@ -228,10 +228,9 @@ std::string html(std::vector<library_run> const& runs) {
             << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
             << escape_html(section) << "]</td><td data-sort=\"" << library << "\">" << library
             << "</td><td data-sort=\""
-            << std::find(std::begin(order), std::end(order), verdict) - std::begin(order)
-            << "\">" << verdict << "</td><td data-sort=\""
-            << (std::isinf(largest) ? 1e300 : largest) << "\">"
-            << (largest < 0 ? "–" : ratio_text(largest))
+            << std::find(std::begin(order), std::end(order), verdict) - std::begin(order) << "\">"
+            << verdict << "</td><td data-sort=\"" << (std::isinf(largest) ? 1e300 : largest)
+            << "\">" << (largest < 0 ? "–" : ratio_text(largest))
             << "</td><td data-sort=\"\"><ul class=\"checks\">" << checks.str()
             << "</ul></td><td data-sort=\"\">" << plot_svg(run, name, colour_of(runs, run))
             << "</td></tr>\n";

@@ -151,10 +151,9 @@ TEST(Bounds, AGoogleTestAssertionNamesTheSeriesTheSizeTheCountAndTheBound) {
       "sort Compare exceeds n log2 n first at n = 8: count 32, bound 24 (3 of 6 sizes exceed it)");
   // A bound that is no whole number, in six digits as to_string writes it,
   // not GoogleTest's seventeen (26.400000000000002).
-  EXPECT_NONFATAL_FAILURE(
-      EXPECT_TRUE(counters::gtest::holds(
-          counters::check("sort Compare", half_squares(), n_log2_n().times(1.1)))),
-      "first at n = 8: count 32, bound 26.4 (");
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(counters::gtest::holds(counters::check(
+                              "sort Compare", half_squares(), n_log2_n().times(1.1)))),
+                          "first at n = 8: count 32, bound 26.4 (");
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ TEST(Compare, AThresholdJudgesTheColumnsAndSizesAskedAndListsEachRiseOnce) {
 
 // The same data without one of its columns.
 counters::sweep_data without_column(counters::sweep_data data, std::string const& column) {
-  auto const at = std::find(data.columns.begin(), data.columns.end(), column) - data.columns.begin();
+  auto const at =
+      std::find(data.columns.begin(), data.columns.end(), column) - data.columns.begin();
   data.columns.erase(data.columns.begin() + at);
   for (auto& point : data.points)
     for (auto& row : point.rows)
@@ -189,13 +190,19 @@ TEST(Compare, AThresholdSaysWhatItWasAskedToJudgeAndCouldNot) {
   std::vector<unjudged_case> const cases{
       {"all there", same, {5, {}, 0}, {}},
       {"sizes dropped", fewer_sizes, {5, {}, 0}, {"new lacks the sizes 8 and 16"}},
-      {"sizes dropped below those judged", fewer_sizes, {5, {}, 4}, {"new lacks the sizes 8 and 16"}},
+      {"sizes dropped below those judged",
+       fewer_sizes,
+       {5, {}, 4},
+       {"new lacks the sizes 8 and 16"}},
       {"from beyond every size", same, {5, {}, 17}, {"no size from 17 on is in both runs"}},
       {"from beyond the sizes both have",
        fewer_sizes,
        {5, {}, 8},
        {"new lacks the sizes 8 and 16", "no size from 8 on is in both runs"}},
-      {"a column dropped", without_column(same, "Sum"), {5, {}, 0}, {"new lacks the column \"Sum\""}},
+      {"a column dropped",
+       without_column(same, "Sum"),
+       {5, {}, 0},
+       {"new lacks the column \"Sum\""}},
       {"a column dropped that is not judged", without_column(same, "Sum"), {5, {"Compare"}, 0}, {}},
       {"a row dropped (renamed)",
        renamed_row(same, "sort", "sorted"),
@@ -233,7 +240,7 @@ TEST(Compare, CountsAreComparedExactly) {
       {two_to_53, two_to_53 + 1, 0, true, "+<0.1%"},
       {two_to_53 + 1, two_to_53, 0, false, "-<0.1%"},
       {two_to_53, two_to_53, 0, false, "+0.0%"},
-      {10, 11, 10, false, "+10.0%"},  // by exactly the threshold
+      {10, 11, 10, false, "+10.0%"},       // by exactly the threshold
       {3, 4, 100.0 / 3, false, "+33.3%"},  // 1/3 and the double below it
       {3, 4, 33.333, true, "+33.3%"},
       {std::numeric_limits<std::int64_t>::max() - 1, std::numeric_limits<std::int64_t>::max(), 0,
@@ -241,8 +248,10 @@ TEST(Compare, CountsAreComparedExactly) {
       {0, 1, 1e300, true, "+inf%"},
   };
   for (auto const& c : cases) {
-    EXPECT_EQ(counters::rose_above(c.before, c.after, c.percent), c.rose) << c.before << " " << c.after;
-    auto const comparison = counters::compare(with_counts(data, c.before), with_counts(data, c.after));
+    EXPECT_EQ(counters::rose_above(c.before, c.after, c.percent), c.rose)
+        << c.before << " " << c.after;
+    auto const comparison =
+        counters::compare(with_counts(data, c.before), with_counts(data, c.after));
     auto const& change = comparison.series.at(0).changes.at(0);
     EXPECT_EQ(counters::change_text(change), c.text) << c.before << " " << c.after;
     EXPECT_EQ(comparison.rises_above(c.percent).size(), c.rose ? 1u : 0u)
@@ -435,8 +444,7 @@ TEST_F(CompareCommand, ExitsByTheThresholdAndNamesTheFileItCannotUse) {
   auto const two_to_53 = std::int64_t{1} << 53;
   auto const at_two = run("sort", {2}, [](int n) { return n; });
   std::string const huge_old = file("huge_old.json", json_text(with_counts(at_two, two_to_53)));
-  std::string const huge_new =
-      file("huge_new.json", json_text(with_counts(at_two, two_to_53 + 1)));
+  std::string const huge_new = file("huge_new.json", json_text(with_counts(at_two, two_to_53 + 1)));
 
   auto const plain = compare({old_run, new_run});
   EXPECT_EQ(plain.status, 0);

@@ -28,7 +28,8 @@ testing::AssertionResult is_even(int n) {
 void user_benchmark(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(state.range(0));
 }
-[[maybe_unused]] auto const* const registered = benchmark::RegisterBenchmark("user", &user_benchmark);
+[[maybe_unused]] auto const* const registered =
+    benchmark::RegisterBenchmark("user", &user_benchmark);
 
 class UsersFixture : public testing::Test {};
 

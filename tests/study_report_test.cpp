@@ -114,7 +114,8 @@ TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
   std::getline(lines, line);
   std::getline(lines, line);
   // Every column is 28 wide (the laws wrapped), n 3.
-  EXPECT_EQ(line, "  n  " + std::string(22, ' ') + names[0] + "  " + std::string(21, ' ') + names[1]);
+  EXPECT_EQ(line,
+            "  n  " + std::string(22, ' ') + names[0] + "  " + std::string(21, ' ') + names[1]);
 }
 
 // Catches a ratio that takes the first reference of a column given twice:
@@ -122,7 +123,8 @@ TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
 TEST(StudyReport, TheLastRatioGivenForAColumnCounts) {
   counters::study_options options;
   options.ratio_to("Compare", counters::reference::minimum())
-      .ratio_to("Compare", counters::reference("half n", [](std::uint64_t n) { return double(n) / 2; }));
+      .ratio_to("Compare",
+                counters::reference("half n", [](std::uint64_t n) { return double(n) / 2; }));
   std::string const text = table(fixture(), "Compare", options);
   EXPECT_EQ(text.rfind("Compare / half n, row Total, random inputs", 0), 0u) << text;
   // insertion sort on random inputs at n = 4 counts 4: 4 / 2, not 4 / 3.
@@ -254,19 +256,21 @@ TEST(StudyReport, EveryWriterRefusesANameThatIsNotUtf8) {
        [](auto& d, auto&) { d.sweeps[3].points[2].rows[0].name = "value\xed\xa0\x80"; }},
       {"a curve", "the curve",
        [](auto&, auto& o) {
-         o.curve("Compare", counters::reference("half\xffn", [](std::uint64_t n) { return double(n); }));
+         o.curve("Compare",
+                 counters::reference("half\xffn", [](std::uint64_t n) { return double(n); }));
        }},
   };
   using writer = std::function<void(std::ostream&, counters::study_data const&,
                                     counters::study_options const&)>;
   std::pair<char const*, writer> const writers[] = {
-      {"write_wide_table",
-       [](auto& out, auto const& d, auto const& o) { counters::write_wide_table(out, d, "Compare", o); }},
-      {"write_wide_csv",
-       [](auto& out, auto const& d, auto const& o) { counters::write_wide_csv(out, d, "Compare", o); }},
+      {"write_wide_table", [](auto& out, auto const& d,
+                              auto const& o) { counters::write_wide_table(out, d, "Compare", o); }},
+      {"write_wide_csv", [](auto& out, auto const& d,
+                            auto const& o) { counters::write_wide_csv(out, d, "Compare", o); }},
       {"write_plot",
        [](auto& out, auto const& d, auto const& o) { counters::write_plot(out, d, "Compare", o); }},
-      {"write_page", [](auto& out, auto const& d, auto const& o) { counters::write_page(out, d, o); }},
+      {"write_page",
+       [](auto& out, auto const& d, auto const& o) { counters::write_page(out, d, o); }},
   };
   for (auto const& c : cases)
     for (auto const& [name, write] : writers) {
@@ -392,7 +396,8 @@ TEST(StudyReport, ThePageMarksTheLeastAtTheLargestSizeOnly) {
   std::vector<std::string> least;
   std::string const lead = "class=\"number least\" data-sort=\"";
   for (std::size_t at = marked.find(lead); at != std::string::npos; at = marked.find(lead, at + 1))
-    least.push_back(marked.substr(at + lead.size(), marked.find('"', at + lead.size()) - at - lead.size()));
+    least.push_back(
+        marked.substr(at + lead.size(), marked.find('"', at + lead.size()) - at - lead.size()));
   EXPECT_EQ(least, (std::vector<std::string>{"4", "5", "8", "10"})) << marked;
   // The same counts for both works: nothing is least.
   counters::study_data alike = fixture();

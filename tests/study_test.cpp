@@ -122,13 +122,14 @@ TEST(Study, OneWorkCountsWhatTheRunnerCountsOnTheSameInputs) {
 // of the tags' rows, move assignments included.
 TEST(Study, TotalAddsUpEveryKindOfMovingValues) {
   using moving = counters::movable_value_counter<int>;
-  auto const results = counters::study<moving>()
-                           .sizes({8, 64})
-                           .shapes({shape::random})
-                           .work("std::sort", [](std::vector<moving>& v) { std::sort(v.begin(), v.end()); })
-                           .work("std::stable_sort",
-                                 [](std::vector<moving>& v) { std::stable_sort(v.begin(), v.end()); })
-                           .run();
+  auto const results =
+      counters::study<moving>()
+          .sizes({8, 64})
+          .shapes({shape::random})
+          .work("std::sort", [](std::vector<moving>& v) { std::sort(v.begin(), v.end()); })
+          .work("std::stable_sort",
+                [](std::vector<moving>& v) { std::stable_sort(v.begin(), v.end()); })
+          .run();
   std::size_t const gen = counters::slot(counters::operator_type::generation);
   std::size_t const move_assign = counters::slot(counters::operator_type::move_assign);
   for (auto const& work : {"std::sort", "std::stable_sort"}) {
@@ -141,7 +142,8 @@ TEST(Study, TotalAddsUpEveryKindOfMovingValues) {
         long long tags = 0;
         for (std::size_t r = 0; r < total; ++r)
           tags += k < point.rows[r].kinds.size() ? point.rows[r].kinds[k] : 0;
-        EXPECT_EQ(sum[k], tags) << work << ", n = " << point.size << ", " << counters::kind_names[k];
+        EXPECT_EQ(sum[k], tags) << work << ", n = " << point.size << ", "
+                                << counters::kind_names[k];
       }
       EXPECT_GT(sum[move_assign], 0) << work << ", n = " << point.size;
     }

@@ -238,8 +238,8 @@ TEST(Sweep, ACellIsTheMedianOfTheRecordsOwnAsTheReportTablePrintsIt) {
     for (auto const& [column, expected] :
          {std::pair{"Copies", c.copies}, std::pair{"Sum", c.sum}}) {
       std::vector<std::int64_t> got;
-      for (auto which : {counters::statistic::median, counters::statistic::min,
-                         counters::statistic::max})
+      for (auto which :
+           {counters::statistic::median, counters::statistic::min, counters::statistic::max})
         got.push_back(sweep.series("a", column, which).front().count);
       EXPECT_EQ(got, expected) << c.what << ", " << column;
     }
@@ -295,9 +295,9 @@ TEST(Sweep, TotalAddsUpEveryKindOfEveryTagUpToTheMoveKinds) {
   auto const total = sweep.points().front().rows[2].kinds;
   ASSERT_EQ(total.size(), counters::kind_count);
   for (std::size_t k = 0; k < counters::kind_count; ++k) {
-    int const expected = k == gen                            ? std::max(moving[k], still[k])
+    int const expected = k == gen                         ? std::max(moving[k], still[k])
                          : k < counters::basic_kind_count ? moving[k] + still[k]
-                                                           : moving[k];
+                                                          : moving[k];
     EXPECT_EQ(total[k], expected) << counters::kind_names[k];
   }
 }

@@ -115,8 +115,8 @@ TEST(Buffer, CountsTakenWhileRefusalFailedAreNotJudged) {
 // stays within: the wording's fault, not the library's.
 TEST(Fault, TheFewestSwapsAreCountedInMovesAsTheBoundIs) {
   auto const& a = find_algorithm("next_permutation");
-  auto const findings =
-      conformance::judge_algorithm(a, form::classic, call("next_permutation", "descending_tail", 3));
+  auto const findings = conformance::judge_algorithm(
+      a, form::classic, call("next_permutation", "descending_tail", 3));
   auto const swaps = std::find_if(findings.begin(), findings.end(),
                                   [](auto const& f) { return f.label == "swaps"; });
   ASSERT_NE(swaps, findings.end());

@@ -127,10 +127,10 @@ TEST(RunJson, RefusesAnotherSchemaOrAMissingField) {
 TEST(Verdicts, ExceedsOutranksNotJudgedOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
   finding wording = make("w", "exceeds");
   wording.fault = conformance::wording_fault;
-  library_run const run = run_of(
-      "libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
-               make("b", "within"), make("c", "not measured"), wording, make("d", "within"),
-               make("d", "not judged"), make("e", "not judged"), make("e", "exceeds")});
+  library_run const run =
+      run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+                      make("b", "within"), make("c", "not measured"), wording, make("d", "within"),
+                      make("d", "not judged"), make("e", "not judged"), make("e", "exceeds")});
   EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "exceeds");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
   EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");

@@ -279,11 +279,11 @@ TEST(Judge, EachOctaveIsJudgedByItsGreatestCount) {
 // least twice as closely as the stated one to be found.
 TEST(Judge, AFasterOrderMustFitClearlyBetterThanTheStatedOne) {
   order const n{1, 0};
-  auto const j = judge(bound_kind::order,
-                       series(
-                           "random", [](double x) { return x * (1 + 0.45 * std::log2(x) / 4); },
-                           linear),
-                       n);
+  auto const j =
+      judge(bound_kind::order,
+            series(
+                "random", [](double x) { return x * (1 + 0.45 * std::log2(x) / 4); }, linear),
+            n);
   EXPECT_EQ(j.status, conformance::within);
   ASSERT_TRUE(j.fastest);
   EXPECT_EQ(j.fastest->grows, n) << j.fastest->law;

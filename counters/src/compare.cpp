@@ -60,12 +60,13 @@ std::string size_text(std::uint64_t const& n) { return std::to_string(n); }
 // "the row \"sort\"", "the columns \"Move\" and \"Sum\"".
 template <class T>
 std::string items_text(char const* one, char const* many, std::vector<T> const& items,
-                  std::string (*text)(T const&)) {
+                       std::string (*text)(T const&)) {
   return std::string("the ") + (items.size() == 1 ? one : many) + " " + listed(items, text);
 }
 
 bool judged_column(threshold const& t, std::string const& column) {
-  return t.columns.empty() || std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
+  return t.columns.empty() ||
+         std::find(t.columns.begin(), t.columns.end(), column) != t.columns.end();
 }
 
 }  // namespace
@@ -133,11 +134,13 @@ std::vector<comparison::rise> comparison::rises_above(double percent) const {
 std::vector<std::string> comparison::unjudged(threshold const& t) const {
   std::vector<std::string> missing;
   std::string const lacks = after + " lacks ";
-  if (!rows_dropped.empty()) missing.push_back(lacks + items_text("row", "rows", rows_dropped, &quoted));
+  if (!rows_dropped.empty())
+    missing.push_back(lacks + items_text("row", "rows", rows_dropped, &quoted));
   std::vector<std::string> columns;
   for (auto const& column : columns_dropped)
     if (judged_column(t, column)) columns.push_back(column);
-  if (!columns.empty()) missing.push_back(lacks + items_text("column", "columns", columns, &quoted));
+  if (!columns.empty())
+    missing.push_back(lacks + items_text("column", "columns", columns, &quoted));
   std::vector<std::uint64_t> sizes;
   for (std::uint64_t const n : sizes_dropped)
     if (n >= t.from) sizes.push_back(n);

@@ -34,9 +34,8 @@ std::ostream& write_header(std::ostream& os, name_view visitor, std::size_t widt
 }
 
 template <class U>
-std::vector<table_line<U>> report_ops<U>::lines(records_of<U> const& records,
-                                                count_view<U> visitor, bool tags, bool total,
-                                                char const* operation) {
+std::vector<table_line<U>> report_ops<U>::lines(records_of<U> const& records, count_view<U> visitor,
+                                                bool tags, bool total, char const* operation) {
   flat_records<U> const flat(records, operation);
   record_rows<U> const rows = flat.rows();
   std::size_t const width = row_width(rows, operation);
@@ -66,8 +65,7 @@ std::vector<table_line<U>> report_ops<U>::lines(records_of<U> const& records,
         } else if (length != shown) {
           throw std::invalid_argument(std::string(operation) + ": the visitor printed " +
                                       std::to_string(shown) + " columns of one record's \"" +
-                                      label + "\" and " + std::to_string(length) +
-                                      " of another's");
+                                      label + "\" and " + std::to_string(length) + " of another's");
         }
         U* const own = printed.data() + r * (shown + 1);
         std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(shown), own);

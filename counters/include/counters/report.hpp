@@ -48,8 +48,7 @@ namespace detail {
 // size / 2 of the sorted values, found by selection, not by a full sort.
 // REQUIRES: first != last.
 template <class RandomIt>
-typename std::iterator_traits<RandomIt>::value_type median_in_place(RandomIt first,
-                                                                    RandomIt last) {
+typename std::iterator_traits<RandomIt>::value_type median_in_place(RandomIt first, RandomIt last) {
   auto const middle = first + (last - first) / 2;
   std::nth_element(first, middle, last);
   return *middle;
@@ -157,16 +156,14 @@ COUNTERS_DETAIL_FOR_EACH_COUNT_TYPE(COUNTERS_DETAIL_DECLARE_REPORT_OPS)
 // record's row; the line ends with the median of the records' line totals
 // (the sum of what the visitor prints of the row without "gen", which is no
 // count, as a sweep's "Sum"; or, for a visitor with a member
-// total(first, last), the total it gives of the printed part). A column of several kinds is thus the median of the
-// records' columns, among their least and greatest, as a sweep keeps it.
-// Rows are as wide as the widest count vector in the records.
-// REQUIRES: records is not empty (else std::logic_error); every record holds
-// the tags of the first record, each with a count vector at least as long
-// as the first record's, and no other tag, none of them "Total"; every count
-// vector holds a count per kind (basic_kind_count, or kind_count with the
-// move kinds) (else std::invalid_argument); every sum fits the count type
-// (else std::overflow_error naming the row). Nothing is written when a
-// requirement fails or the visitor rejects a row.
+// total(first, last), the total it gives of the printed part). A column of several kinds is thus
+// the median of the records' columns, among their least and greatest, as a sweep keeps it. Rows are
+// as wide as the widest count vector in the records. REQUIRES: records is not empty (else
+// std::logic_error); every record holds the tags of the first record, each with a count vector at
+// least as long as the first record's, and no other tag, none of them "Total"; every count vector
+// holds a count per kind (basic_kind_count, or kind_count with the move kinds) (else
+// std::invalid_argument); every sum fits the count type (else std::overflow_error naming the row).
+// Nothing is written when a requirement fails or the visitor rejects a row.
 template <class U, class Visitor>
 std::ostream& report_table(std::ostream& os, records_of<U> const& records, Visitor const& visitor,
                            char const* separator) {

@@ -76,16 +76,16 @@ T& target() noexcept;
 // where T's is, so that the standard library takes the paths it takes for T.
 template <class T, class U, class Row, bool Movable = false>
 class basic_value_counter : public value_field<T>,
-                      public counter_storage<basic_value_counter<T, U, Row, Movable>, U,
-                                             Movable ? kind_count : basic_kind_count, Row> {
+                            public counter_storage<basic_value_counter<T, U, Row, Movable>, U,
+                                                   Movable ? kind_count : basic_kind_count, Row> {
   using field_type = value_field<T>;
   using storage_type =
       counter_storage<basic_value_counter, U, Movable ? kind_count : basic_kind_count, Row>;
   using storage_type::count;
   using copy_source =
       std::conditional_t<std::is_copy_constructible_v<T>, basic_value_counter, not_offered>;
-  using move_source =
-      std::conditional_t<Movable && std::is_move_constructible_v<T>, basic_value_counter, not_offered>;
+  using move_source = std::conditional_t<Movable && std::is_move_constructible_v<T>,
+                                         basic_value_counter, not_offered>;
   using copy_assign_source =
       std::conditional_t<std::is_copy_assignable_v<T>, basic_value_counter, not_offered>;
   using move_assign_source =
@@ -105,7 +105,8 @@ class basic_value_counter : public value_field<T>,
 
   // "x()"; the wrapped value is value-initialised (0 for arithmetic types).
   template <class V = T, class = std::enable_if_t<std::is_default_constructible_v<V>>>
-  basic_value_counter() noexcept(std::is_nothrow_default_constructible_v<T>) : field_type(std::in_place) {
+  basic_value_counter() noexcept(std::is_nothrow_default_constructible_v<T>)
+      : field_type(std::in_place) {
     count(operator_type::default_construct);
   }
 
@@ -270,11 +271,13 @@ class basic_value_counter : public value_field<T>,
     return result(operator_type::modulus, static_cast<T>(a.value % b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() << operand<V>()))>
-  friend basic_value_counter operator<<(basic_value_counter const& a, basic_value_counter const& b) {
+  friend basic_value_counter operator<<(basic_value_counter const& a,
+                                        basic_value_counter const& b) {
     return result(operator_type::shift_left, static_cast<T>(a.value << b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() >> operand<V>()))>
-  friend basic_value_counter operator>>(basic_value_counter const& a, basic_value_counter const& b) {
+  friend basic_value_counter operator>>(basic_value_counter const& a,
+                                        basic_value_counter const& b) {
     return result(operator_type::shift_right, static_cast<T>(a.value >> b.value));
   }
   template <class V = T, class = decltype(static_cast<V>(operand<V>() & operand<V>()))>
@@ -395,11 +398,13 @@ class basic_value_counter : public value_field<T>,
   basic_value_counter(T const& t, computed) : field_type(std::in_place, t) {}
 
   // Copies of source that then step source: the bodies of postfix ++ and --.
-  basic_value_counter(basic_value_counter& source, post_increment_step) : basic_value_counter(source) {
+  basic_value_counter(basic_value_counter& source, post_increment_step)
+      : basic_value_counter(source) {
     count(operator_type::post_increment);
     source.value++;
   }
-  basic_value_counter(basic_value_counter& source, post_decrement_step) : basic_value_counter(source) {
+  basic_value_counter(basic_value_counter& source, post_decrement_step)
+      : basic_value_counter(source) {
     count(operator_type::post_decrement);
     source.value--;
   }
@@ -420,7 +425,8 @@ struct is_basic_value_counter<basic_value_counter<T, U, Row, Movable>> : std::tr
 // objects as small as T, shared_counts<> for counting from several threads.
 // It has no move operations: see movable_value_counter for a type that moves.
 template <class T, class U = long long, class Name = detail::value_counter_tag>
-using value_counter = detail::basic_value_counter<T, U, detail::row_t<Name, detail::value_counter_tag>>;
+using value_counter =
+    detail::basic_value_counter<T, U, detail::row_t<Name, detail::value_counter_tag>>;
 
 // A counted T that also moves: everything value_counter offers, plus move
 // construction "x(&&)" and move assignment "op=(&&)", each counted as its own
