@@ -68,11 +68,11 @@ struct comparison {
   std::string after_work;             // the second run's work, when it is another
   std::vector<std::string> notes;     // where the contexts differ otherwise, what the new lacks
   std::vector<series_change> series;  // rows and columns both runs have, in the order of the first
-  // What the old run measured and the new one lacks, compared nowhere: its
-  // rows, columns and sizes, in the old run's order.
-  std::vector<std::string> rows_dropped;
-  std::vector<std::string> columns_dropped;
-  std::vector<std::uint64_t> sizes_dropped;
+  // What the old run measured and the new one lacks, compared nowhere, in
+  // the old run's order.
+  std::vector<std::string> rows_dropped;     // its rows the new run lacks
+  std::vector<std::string> columns_dropped;  // its columns the new run lacks
+  std::vector<std::uint64_t> sizes_dropped;  // its sizes the new run lacks
 
   // A change that rose, with its row and column.
   struct rise {
