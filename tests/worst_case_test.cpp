@@ -26,7 +26,9 @@
 #include <numeric>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -560,6 +562,31 @@ TEST(Reports, JsonReadsBackAsWrittenAndItsInputsReplay) {
       << "no value for the parameter";
   std::istringstream broken(R"({"schema": 1, "work": 3})");
   EXPECT_THROW(counters::read_worst_case_json(broken, "broken.json"), counters::sweep_file_error);
+}
+
+// Catches a writer of a search's results that lets through a name that is
+// not UTF-8 (JSON cannot hold it; the sweep's and the study's writers refuse
+// it): each refuses it alike, naming the field, and writes nothing.
+TEST(Reports, EveryWriterRefusesANameThatIsNotUtf8) {
+  auto r = small_search();
+  r.work = "quick\xffselect";
+  using writer = std::pair<char const*, std::function<void(std::ostream&)>>;
+  for (auto const& [name, write] :
+       {writer{"write_worst_case_table",
+               [&](std::ostream& out) { counters::write_worst_case_table(out, r); }},
+        writer{"write_worst_case_csv",
+               [&](std::ostream& out) { counters::write_worst_case_csv(out, r); }},
+        writer{"write_json", [&](std::ostream& out) { counters::write_json(out, r); }}}) {
+    std::ostringstream out;
+    try {
+      write(out);
+      ADD_FAILURE() << name << ": no exception";
+    } catch (std::invalid_argument const& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string(name) + ": the work \"quick\\xFFselect\" is not UTF-8 (byte 5)");
+    }
+    EXPECT_EQ(out.str(), "") << name;
+  }
 }
 
 TEST(Reports, ReproducerRefusesWhatItCannotRunAgain) {

@@ -461,6 +461,7 @@ namespace {
 
 json worst_case_json(worst_case_results const& r) {
   if (r.points.empty()) throw std::logic_error("write_json: the search holds no sizes");
+  detail::require_search_names(r, "write_json");
   auto const finite = [](double x) { return std::isfinite(x) ? json(x) : json(nullptr); };
   json points = json::array();
   for (worst_case_point const& p : r.points) {

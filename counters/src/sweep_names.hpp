@@ -2,11 +2,10 @@
 #define COUNTERS_SRC_SWEEP_NAMES_HPP
 
 // Every writer of files (a sweep's CSV and JSON, a study's tables, CSV,
-// plots and page) refuses alike a name that is not UTF-8 (JSON cannot hold
-// one; a CSV holding one would be read differently by every reader; an SVG
-// or a page would not be well-formed), naming the field. Control
-// characters are a name's own: CSV and JSON keep them, the tables, plots
-// and pages show them as pictures (visible_controls).
+// plots and page, a worst-case search's table, CSV and JSON) refuses alike a name that is not UTF-8
+// (JSON cannot hold one; a CSV holding one would be read differently by every reader; an SVG or a
+// page would not be well-formed), naming the field. Control characters are a name's own: CSV and
+// JSON keep them, the tables, plots and pages show them as pictures (visible_controls).
 
 #include "utf8.hpp"
 
@@ -54,6 +53,29 @@ inline void require_names(sweep_data const& data, char const* operation) {
     for (auto const& e : law.exact_coefficients) check(e, "the law's coefficient");
     check(law.text, "the law's text");
   }
+}
+
+// require_name for every name of a worst-case search's results (what
+// worst_case_results holds), its sweep of counts included.
+template <class Results>
+void require_search_names(Results const& r, char const* operation) {
+  auto const check = [operation](std::string const& text, char const* what) {
+    require_name(text, what, operation);
+  };
+  check(r.work, "the work");
+  check(r.row, "the row name");
+  check(r.column, "the column name");
+  for (auto const& kind : r.kinds) check(kind, "the kind name");
+  check(r.inputs, "the inputs");
+  for (auto const& parameter : r.parameters) check(parameter, "the parameter");
+  check(r.bound, "the bound");
+  check(r.growth, "the growth");
+  check(r.growth_law, "the growth's law");
+  for (auto const& point : r.points) {
+    check(point.method, "the method");
+    for (auto const& shape : point.shapes) check(shape.first, "the shape");
+  }
+  require_names(r.counts, operation);
 }
 
 }  // namespace counters::detail

@@ -6,6 +6,7 @@
 #include "cpp_text.hpp"
 #include "replace_file.hpp"
 #include "study_view.hpp"
+#include "sweep_names.hpp"
 #include <counters/sweep_report.hpp>
 
 #include <algorithm>
@@ -74,6 +75,7 @@ std::string heading(worst_case_results const& r) {
 }  // namespace
 
 std::ostream& write_worst_case_table(std::ostream& os, worst_case_results const& r) {
+  detail::require_search_names(r, "write_worst_case_table");
   // The cells first, then the widths they need.
   std::vector<std::string> header{"n"};
   for (auto const& s : r.points.empty() ? std::vector<std::pair<std::string, std::int64_t>>{}
@@ -150,6 +152,7 @@ std::string worst_found_line(worst_case_results const& r) {
 }
 
 std::ostream& write_worst_case_csv(std::ostream& os, worst_case_results const& r) {
+  detail::require_search_names(r, "write_worst_case_csv");
   std::ostringstream out;
   out << "n,count,bound,ratio,method,exact,evaluations";
   for (auto const& name : r.parameters) out << ',' << detail::csv_field(name);
