@@ -103,7 +103,8 @@ TEST(StudyReport, WideTableHasTheSizesDownTheWorksAcrossAndTheLawsBelow) {
 // none, and the columns below the name must line up with it.
 TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
   counters::study_data data = fixture();
-  std::string const names[] = {"日本語", "🚀 so\u0301rt"};  // 6 columns; 2 + 1 + 4
+  // 8 columns in 4 code points; 4 columns in 5 code points.
+  std::string const names[] = {"日本語🚀", "so\u0301rt"};
   for (std::size_t w = 0; w < 2; ++w) {
     data.works[w] = names[w];
     for (std::size_t s = 0; s < data.shapes.size(); ++s)
@@ -113,9 +114,10 @@ TEST(StudyReport, WideTableAlignsNamesByTheColumnsTheyTake) {
   std::string line;
   std::getline(lines, line);
   std::getline(lines, line);
-  // Every column is 28 wide (the laws wrapped), n 3.
-  EXPECT_EQ(line,
-            "  n  " + std::string(22, ' ') + names[0] + "  " + std::string(21, ' ') + names[1]);
+  EXPECT_EQ(line, "  n  " + names[0] + "  " + names[1]);
+  // The counts below are as wide as the names above them.
+  std::getline(lines, line);
+  EXPECT_EQ(line, "  1  " + std::string(7, ' ') + "1  " + std::string(3, ' ') + "2");
 }
 
 // Catches a ratio that takes the first reference of a column given twice:
@@ -128,7 +130,7 @@ TEST(StudyReport, TheLastRatioGivenForAColumnCounts) {
   std::string const text = table(fixture(), "Compare", options);
   EXPECT_EQ(text.rfind("Compare / half n, row Total, random inputs", 0), 0u) << text;
   // insertion sort on random inputs at n = 4 counts 4: 4 / 2, not 4 / 3.
-  EXPECT_NE(text.find("\n  4                         2.000"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  4  " + std::string(9, ' ') + "2.000"), std::string::npos) << text;
 }
 
 TEST(StudyReport, WideTableOfRatiosToAReference) {
@@ -381,7 +383,7 @@ TEST(StudyReport, PlotDrawsALinePerWorkAndShapeAndEscapesEveryName) {
 
 // Catches the answer-first table marking the greatest, or both: on each
 // shape only the cell of the smaller median at the largest size is marked
-// "least", and none where the works count alike.
+// "least" (never in Sum), and none where the works count alike.
 TEST(StudyReport, ThePageMarksTheLeastAtTheLargestSizeOnly) {
   auto const findings = [](counters::study_data const& data) {
     std::ostringstream out;
@@ -390,15 +392,15 @@ TEST(StudyReport, ThePageMarksTheLeastAtTheLargestSizeOnly) {
     std::size_t const from = html.find("<section id=\"findings\">");
     return html.substr(from, html.find("</section>", from) - from);
   };
-  // At n = 4 insertion sort counts 4 and 5 in Compare (random, sorted), 8
-  // and 10 in Sum; the other work 8 and 9, 16 and 18.
+  // At n = 4 insertion sort counts 4 and 5 in Compare (random, sorted); the
+  // other work 8 and 9.
   std::string const marked = findings(fixture());
   std::vector<std::string> least;
   std::string const lead = "class=\"number least\" data-sort=\"";
   for (std::size_t at = marked.find(lead); at != std::string::npos; at = marked.find(lead, at + 1))
     least.push_back(
         marked.substr(at + lead.size(), marked.find('"', at + lead.size()) - at - lead.size()));
-  EXPECT_EQ(least, (std::vector<std::string>{"4", "5", "8", "10"})) << marked;
+  EXPECT_EQ(least, (std::vector<std::string>{"4", "5"})) << marked;
   // The same counts for both works: nothing is least.
   counters::study_data alike = fixture();
   for (std::size_t s = 0; s < alike.shapes.size(); ++s)
