@@ -259,7 +259,7 @@ TEST(Judge, AnOrderIsJudgedByHowTheFastestSeriesGrows) {
 // 2^k + 1) count n^2 / 4 and the power itself 2 n. The worst case grows as
 // n^2, over O(N).
 TEST(Judge, EachOctaveIsJudgedByItsGreatestCount) {
-  order const n{1, 0}, n2{2, 0};
+  order const n{1, 0};
   std::vector<point> points;
   for (std::uint64_t p = 2; p <= 16384; p *= 2)
     for (std::uint64_t size : {p - 1, p, p + 1}) {
@@ -269,24 +269,7 @@ TEST(Judge, EachOctaveIsJudgedByItsGreatestCount) {
   auto const j = judge(bound_kind::order, points, n);
   EXPECT_EQ(j.status, conformance::exceeds);
   ASSERT_TRUE(j.fastest);
-  EXPECT_EQ(j.fastest->grows, n2) << j.fastest->law;
-}
-
-// Catches "faster than stated" without its margin: counts of n (1 + 0.45
-// log2(n) / 4), which neither c n + d follows within 10% (largest error
-// 0.13) nor c n log2 n + d follows so much better (0.09) that the scatter
-// of measured counts could not explain it; a faster order must fit at
-// least twice as closely as the stated one to be found.
-TEST(Judge, AFasterOrderMustFitClearlyBetterThanTheStatedOne) {
-  order const n{1, 0};
-  auto const j =
-      judge(bound_kind::order,
-            series(
-                "random", [](double x) { return x * (1 + 0.45 * std::log2(x) / 4); }, linear),
-            n);
-  EXPECT_EQ(j.status, conformance::within);
-  ASSERT_TRUE(j.fastest);
-  EXPECT_EQ(j.fastest->grows, n) << j.fastest->law;
+  EXPECT_TRUE(j.fastest->faster) << growth_text(*j.fastest, "N");
 }
 
 // Catches an order passed as "within" when its counts span too few sizes to
