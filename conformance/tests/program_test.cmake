@@ -60,10 +60,10 @@ expect(1 "" "" --measure run.json --largest 4 --algorithm next_permutation)
 expect(0 "" "" --measure run.json --largest 4 --algorithm next_permutation --report-only)
 expect(0 "" "" --measure within.json --largest 16 --algorithm copy)
 # An order judged from too few sizes is neither within nor over: its own
-# status, unless only a report is asked for.
-expect(3 "" "some orders were not judged" --measure unjudged.json --largest 128 --algorithm sort)
-expect(0 "" "" --measure unjudged.json --largest 128 --algorithm sort --report-only)
-expect(0 "" "" --measure judged.json --largest 256 --algorithm sort)
+# status, unless only a report is asked for; from 256 on it is judged.
+expect(3 "" "some orders were not judged" --measure unjudged.json --largest 128 --algorithm nth_element)
+expect(0 "" "" --measure unjudged.json --largest 128 --algorithm nth_element --report-only)
+expect(0 "" "" --measure judged.json --largest 256 --algorithm nth_element)
 
 # Relative names are the caller's, wherever it runs; the run names the
 # program by its path from the repository root, however it was started.
