@@ -76,6 +76,11 @@ entry& entry::input(layout l) {
   return *this;
 }
 
+entry& entry::parameter(char const* name) {
+  a_->parameter = name;
+  return *this;
+}
+
 entry& entry::adversary(conformance::adversary d) {
   a_->adversaries.push_back(d);
   return *this;
@@ -282,6 +287,7 @@ void non_modifying(table& t) {
       .wording(
           "At most (last2 - first2) * (last1 - first1 - (last2 - first2) + 1) applications of the "
           "corresponding predicate and any projections.")
+      .parameter("M")
       .bound(predicate(at_most, M * (N - M + 1)))
       .projections(2)
       .input(layout::pattern)
@@ -322,6 +328,7 @@ void non_modifying(table& t) {
       .wording(
           "At most min(last1 - first1, last2 - first2) applications of the corresponding predicate "
           "and any projections.")
+      .parameter("N2")
       .bound(predicate(at_most, min(N1, N2)))
       .projections(2)
       .input(layout::copy_pair)
@@ -332,6 +339,7 @@ void non_modifying(table& t) {
           "No applications if the iterators are random access and the lengths differ; otherwise at "
           "most min(last1 - first1, last2 - first2) applications of the corresponding predicate and "
           "any projections.")
+      .parameter("N2")
       .bound(predicate(at_most, zero_unless_equal_lengths(min(N1, N2))))
       .projections(2)
       .input(layout::copy_pair)
@@ -343,6 +351,7 @@ void non_modifying(table& t) {
           "No applications of the corresponding predicate and projections if the iterators are random "
           "access and last1 - first1 != last2 - first2. Otherwise, exactly last1 - first1 applications "
           "if equal(first1, last1, first2, last2, pred) would return true; otherwise O(N^2).")
+      .parameter("N2")
       .bound(predicate(exactly, zero_unless_equal_lengths(N)))
       .projections(2)
       .input(layout::copy_pair)
@@ -356,6 +365,7 @@ void non_modifying(table& t) {
       .wording(
           "At most (last1 - first1) * (last2 - first2) applications of the corresponding predicate "
           "and projections.")
+      .parameter("M")
       .bound(predicate(at_most, N * M))
       .projections(2)
       .input(layout::pattern)
@@ -365,6 +375,7 @@ void non_modifying(table& t) {
           (void)std::search(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.equal)));
   t.add("search_n", "alg.search")
       .wording("At most last - first applications of the corresponding predicate and projection.")
+      .parameter("count")
       .bound(predicate(at_most, N))
       .projections(1)
       .input(layout::runs)
@@ -501,10 +512,12 @@ void mutating(table& t) {
       .classic(CONFORMANCE_CALL(std::reverse_copy(c.a.begin(), c.a.end(), c.out.begin())));
   t.add("rotate", "alg.rotate")
       .wording("At most last - first swaps.")
+      .parameter("middle - first")
       .bound(swaps(at_most, N))
       .classic(CONFORMANCE_CALL(std::rotate(c.a.begin(), c.a.begin() + c.mid, c.a.end())));
   t.add("rotate_copy", "alg.rotate")
       .wording(exactly_n_assignments)
+      .parameter("middle - first")
       .bound(assignments(exactly, N))
       .classic(CONFORMANCE_CALL(
           std::rotate_copy(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.out.begin())));
@@ -514,15 +527,18 @@ void mutating(table& t) {
       .classic(CONFORMANCE_CALL(std::shuffle(c.a.begin(), c.a.end(), c.urbg)));
   t.add("sample", "alg.random.sample")
       .wording("O(last - first).")
+      .parameter("n")
       .bound(calls(order, "calls of g", N))
       .bound(assignments(order, N))
       .input(layout::prefix_out)
-      .note("n = N / 2 elements sampled")
+      .note("n elements sampled, searched from 0 to N (N / 2 for the shapes)")
       .classic(CONFORMANCE_CALL(std::sample(c.a.begin(), c.a.end(), c.out.begin(), c.k, c.urbg)));
   char const* const shift_note =
-      "counted as moves and assignments, one each; k, the standard's n, is N / 3";
+      "counted as moves and assignments, one each; k, the standard's n, searched from 0 to N (N / 3 for "
+      "the shapes)";
   t.add("shift_left", "alg.shift")
       .wording("At most (last - first) - n assignments or swaps.")
+      .parameter("n")
       .bound({quantity::moves, "assignments or swaps", at_most, N - k})
       .note(shift_note)
       .no_ranges_form()
@@ -530,6 +546,7 @@ void mutating(table& t) {
       .missing_classic("the library lacks std::shift_left");
   t.add("shift_right", "alg.shift")
       .wording("At most (last - first) - n assignments or swaps.")
+      .parameter("n")
       .bound({quantity::moves, "assignments or swaps", at_most, N - k})
       .note(shift_note)
       .no_ranges_form()
@@ -566,23 +583,25 @@ void sorting(table& t) {
   t.add("partial_sort", "partial.sort")
       .wording(
           "Approximately (last - first) * log(middle - first) comparisons, and twice as many projections.")
+      .parameter("M")
       .bound(comparisons(approximately, N * log2(middle))
                  .fewest_possible(partial_sorting_least(middle), partial_sorting_why))
       .projections(2)
       .adversary(adversary::quicksort_killer)
-      .note("M = middle - first = N / 3")
+      .note("M = middle - first, searched from 0 to N (N / 3 for the shapes)")
       .classic(
           CONFORMANCE_CALL(std::partial_sort(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
   t.add("partial_sort_copy", "partial.sort.copy")
       .wording(
           "Approximately (last - first) * log(min(last - first, result_last - result_first)) "
           "comparisons, and twice as many projections.")
+      .parameter("M")
       .bound(comparisons(approximately, N * log2(min(N, M)))
                  .fewest_possible(partial_sorting_least(M), partial_sorting_why))
       .projections(2)
       .input(layout::prefix_out)
       .adversary(adversary::quicksort_killer)
-      .note("M = N / 2 output elements")
+      .note("M output elements, searched from 0 to N (N / 2 for the shapes)")
       .classic(CONFORMANCE_CALL(
           std::partial_sort_copy(c.a.begin(), c.a.end(), c.out.begin(), c.out.end(), c.less)));
   t.add("is_sorted", "is.sorted")
@@ -599,10 +618,11 @@ void sorting(table& t) {
       .classic(CONFORMANCE_CALL((void)std::is_sorted_until(c.a.begin(), c.a.end(), c.less)));
   t.add("nth_element", "alg.nth.element")
       .wording("Linear on average.")
+      .parameter("nth - first")
       .bound(comparisons(on_average, N))
       .projections(1)
       .adversary(adversary::quicksort_killer)
-      .note("nth = first + N / 3")
+      .note("nth - first searched from 0 to N (N / 3 for the shapes)")
       .classic(
           CONFORMANCE_CALL(std::nth_element(c.a.begin(), c.a.begin() + c.mid, c.a.end(), c.less)));
 }
@@ -696,6 +716,7 @@ void partitions(table& t) {
 void merge(table& t) {
   t.add("merge", "alg.merge")
       .wording("At most N - 1 comparisons and applications of each projection (N = N1 + N2).")
+      .parameter("N2")
       .bound(comparisons(at_most, N1 + N2 - 1))
       .projections(2)
       .input(layout::sorted_pair)
@@ -705,6 +726,7 @@ void merge(table& t) {
       .wording(
           "If enough additional memory is available, exactly N - 1 comparisons. Otherwise, O(N log N) "
           "comparisons. In either case, twice as many projections as comparisons.")
+      .parameter("middle - first")
       .bound(comparisons(exactly, N - 1)
                  .with_buffer()
                  .known_issue("LWG 2973",
@@ -725,6 +747,7 @@ void set_operations(table& t) {
   formula const amount = 2 * (N1 + N2) - 1;
   t.add("includes", "includes")
       .wording(wording)
+      .parameter("N2")
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
@@ -732,6 +755,7 @@ void set_operations(table& t) {
           (void)std::includes(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
   t.add("set_union", "set.union")
       .wording(wording)
+      .parameter("N2")
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
@@ -739,6 +763,7 @@ void set_operations(table& t) {
           std::set_union(c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.out.begin(), c.less)));
   t.add("set_intersection", "set.intersection")
       .wording(wording)
+      .parameter("N2")
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
@@ -746,6 +771,7 @@ void set_operations(table& t) {
                                                       c.b.end(), c.out.begin(), c.less)));
   t.add("set_difference", "set.difference")
       .wording(wording)
+      .parameter("N2")
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
@@ -753,6 +779,7 @@ void set_operations(table& t) {
                                                     c.out.begin(), c.less)));
   t.add("set_symmetric_difference", "set.symmetric.difference")
       .wording(wording)
+      .parameter("N2")
       .bound(comparisons(at_most, amount))
       .projections(2)
       .input(layout::sorted_pair)
@@ -883,6 +910,7 @@ void lexicographical_comparison(table& t) {
       .wording(
           "At most 2 min(last1 - first1, last2 - first2) applications of the corresponding comparison "
           "and each projection, if any.")
+      .parameter("N2")
       .bound(comparisons(at_most, 2 * min(N1, N2)))
       .projections(2)
       .input(layout::copy_pair)
@@ -890,6 +918,7 @@ void lexicographical_comparison(table& t) {
           c.a.begin(), c.a.end(), c.b.begin(), c.b.end(), c.less)));
   t.add("lexicographical_compare_three_way", "alg.three.way")
       .wording("At most N applications of comp, N = min(e1 - b1, e2 - b2).")
+      .parameter("N2")
       .bound(comparisons(at_most, min(N1, N2)))
       .input(layout::copy_pair)
       .no_ranges_form()

@@ -184,6 +184,10 @@ struct algorithm {
   // projections count in one row); 0 where none is stated.
   double projections = 0;
   layout input = layout::range;
+  // The layout's parameter as the wording names it ("M = middle - first"),
+  // where the worst-case search varies it with the input; empty: it stays
+  // at its typical value.
+  char const* parameter = "";
   std::vector<adversary> adversaries;
   bool uses_buffer = false;  // measured with and without its temporary buffer
   char const* note = "";     // how a loose word was read
@@ -207,6 +211,9 @@ class entry {
   entry& bound(conformance::bound b);
   entry& projections(double per_application);
   entry& input(layout l);
+  // The layout's parameter is searched with the input; name is how the
+  // report names it.
+  entry& parameter(char const* name);
   entry& adversary(conformance::adversary d);
   // Measured with and without its temporary buffer; its bounds say which
   // case each is stated for.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace conformance {
@@ -49,8 +51,47 @@ int middle_value(std::vector<int> const& a) { return a.empty() ? 0 : a[a.size() 
 
 }  // namespace
 
-void prepare(context<int>& c, layout input, std::vector<int> s) {
+std::optional<layout_parameter> parameter_of(layout input, std::uint64_t n) {
+  switch (input) {
+    case layout::range:
+      return layout_parameter{0, n, n / 3};
+    case layout::merge_halves:
+    case layout::sorted_pair:
+    case layout::prefix_out:
+      return layout_parameter{0, n, n / 2};
+    case layout::copy_pair:
+      return layout_parameter{0, n, n};
+    case layout::pattern: {
+      // A pattern no longer than the range: n = N + M.
+      std::uint64_t const low = std::min<std::uint64_t>(1, n);
+      return layout_parameter{low, std::max(low, n / 2), isqrt(n)};
+    }
+    case layout::needles:
+      return layout_parameter{0, n, isqrt(n)};
+    case layout::runs:
+      return layout_parameter{std::min<std::uint64_t>(1, n), n, std::min<std::uint64_t>(3, n)};
+    case layout::sorted:
+    case layout::heap:
+    case layout::heap_push:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void prepare(context<int>& c, layout input, std::vector<int> s, std::optional<std::uint64_t> p) {
   std::size_t const n = s.size();
+  std::optional<layout_parameter> const range = parameter_of(input, n);
+  std::size_t m = 0;
+  if (range) {
+    std::uint64_t const v = p.value_or(range->typical);
+    if (v < range->low || v > range->high)
+      throw std::invalid_argument("prepare: the parameter " + std::to_string(v) + " is outside [" +
+                                  std::to_string(range->low) + ", " + std::to_string(range->high) +
+                                  "] at n = " + std::to_string(n));
+    m = static_cast<std::size_t>(v);
+  } else if (p) {
+    throw std::invalid_argument("prepare: this layout takes no parameter");
+  }
   c.a = std::move(s);
   c.b.clear();
   c.mid = signed_size(n / 3);
@@ -61,6 +102,7 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
   c.adversary = nullptr;
   switch (input) {
     case layout::range:
+      c.mid = c.k = signed_size(m);
       break;
     case layout::sorted:
       std::sort(c.a.begin(), c.a.end());
@@ -72,12 +114,12 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
       if (n > 0) std::make_heap(c.a.begin(), c.a.end() - 1);
       break;
     case layout::merge_halves:
-      c.mid = signed_size(n / 2);
+      c.mid = signed_size(m);
       std::sort(c.a.begin(), c.a.begin() + c.mid);
       std::sort(c.a.begin() + c.mid, c.a.end());
       break;
     case layout::sorted_pair: {
-      auto const split = c.a.begin() + signed_size(n - n / 2);
+      auto const split = c.a.begin() + signed_size(n - m);
       c.b.assign(split, c.a.end());
       c.a.erase(split, c.a.end());
       std::sort(c.a.begin(), c.a.end());
@@ -85,19 +127,20 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
       break;
     }
     case layout::copy_pair:
-      c.b = c.a;
+      c.b.assign(c.a.begin(), c.a.begin() + signed_size(m));
       break;
     case layout::pattern:
-      c.b.assign(c.a.end() - signed_size(isqrt(n)), c.a.end());
+      c.b.assign(c.a.end() - signed_size(m), c.a.end());
+      c.a.resize(n - m);
       break;
     case layout::needles:
-      for (std::size_t i = 0; i < isqrt(n); ++i) c.b.push_back(static_cast<int>(n + i));
+      for (std::size_t i = 0; i < m; ++i) c.b.push_back(static_cast<int>(n + i));
       break;
     case layout::runs:
-      c.k = 3;
+      c.k = signed_size(m);
       break;
     case layout::prefix_out:
-      c.k = signed_size(n / 2);
+      c.k = signed_size(m);
       break;
   }
   c.value = middle_value(c.a);
@@ -107,8 +150,15 @@ void prepare(context<int>& c, layout input, std::vector<int> s) {
   int const hi = n == 0 ? 0 : c.a[3 * n / 4];
   c.low = std::min(lo, hi);
   c.high = std::max(lo, hi);
-  std::size_t const out = input == layout::prefix_out ? n / 2 : c.a.size() + c.b.size();
+  std::size_t const out = input == layout::prefix_out ? m : c.a.size() + c.b.size();
   c.out.assign(out, 0);
+}
+
+std::vector<int> values_of(layout input, std::vector<int> const& a, std::vector<int> const& b) {
+  std::vector<int> values = a;
+  if (input == layout::sorted_pair || input == layout::pattern)
+    values.insert(values.end(), b.begin(), b.end());
+  return values;
 }
 
 void apply_adversary(context<int>& plain, adversary kind, std::size_t n,

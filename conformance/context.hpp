@@ -11,7 +11,9 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -19,20 +21,33 @@
 
 namespace conformance {
 
-// How an input of size n is laid out from a shape's values s.
+// How an input of size n is laid out from a shape's values s, and the
+// parameter p each layout takes besides them (its value for the shapes in
+// brackets): what the worst-case search varies with the input.
 enum class layout {
-  range,         // a = s; mid = k = n / 3
+  range,         // a = s; mid = k = p in [0, n] (n / 3)
   sorted,        // a = s sorted
   heap,          // a = s made a heap
   heap_push,     // a = s with its first n - 1 values made a heap
-  merge_halves,  // a = both halves of s sorted, mid = n / 2
-  sorted_pair,   // a, b = the first n - n/2 and the last n/2 values, sorted
-  copy_pair,     // a = s, b = a copy of s
-  pattern,       // a = s, b = the last isqrt(n) values of s
-  needles,       // a = s, b = isqrt(n) values that s does not hold
-  runs,          // a = s; k = 3, the run length sought
-  prefix_out,    // a = s, an output of k = n / 2 elements
+  merge_halves,  // a = s with [0, mid) and [mid, n) sorted, mid = p in [0, n] (n / 2)
+  sorted_pair,   // a, b = the first n - p and the last p values, sorted, p in [0, n] (n / 2)
+  copy_pair,     // a = s, b = the first p values of s, p in [0, n] (n)
+  pattern,       // a, b = the first n - p and the last p values of s, p in [1, n / 2] (isqrt(n))
+  needles,       // a = s, b = p values that s does not hold, p in [0, n] (isqrt(n))
+  runs,          // a = s; k = p, the run length sought, p in [1, n] (3)
+  prefix_out,    // a = s, an output of k = p elements, p in [0, n] (n / 2)
 };
+
+// The values a layout's parameter takes at size n, and the one the shapes
+// are laid out with.
+struct layout_parameter {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::uint64_t typical = 0;
+};
+
+// None for a layout without a parameter (sorted, heap, heap_push).
+std::optional<layout_parameter> parameter_of(layout input, std::uint64_t n);
 
 // Inputs built against an algorithm's known bad cases.
 enum class adversary {
@@ -199,11 +214,20 @@ struct call_input {
 // The input laid out in c.
 call_input input_of(context<int> const& c);
 
-// Lays out s (the shape's values for the size) into c.
-void prepare(context<int>& c, layout input, std::vector<int> s);
+// Lays out s (the shape's values for the size) into c, with the layout's
+// parameter at p (its typical value where none is given).
+// REQUIRES: p within the layout's range at size s.size() (else
+// std::invalid_argument); none for a layout without one.
+void prepare(context<int>& c, layout input, std::vector<int> s,
+             std::optional<std::uint64_t> p = std::nullopt);
 
-// Replaces c's input by the adversary's. run_plain runs the algorithm once
-// on a plain context (the quicksort killer learns its input from that run).
+// The values an input was laid out from, given its ranges: a, then b
+// where the layout takes both from the values (a sorted pair, a pattern).
+std::vector<int> values_of(layout input, std::vector<int> const& a, std::vector<int> const& b);
+
+// Replaces c's input by the adversary's, with the layout's typical
+// parameter. run_plain runs the algorithm once on a plain context (the
+// quicksort killer learns its input from that run).
 void apply_adversary(context<int>& plain, adversary kind, std::size_t n,
                      std::function<void(context<int>&)> const& run_plain, layout input);
 

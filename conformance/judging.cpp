@@ -58,6 +58,7 @@ finding describe(algorithm const& a, form f, check const& c, bound_kind reading)
   r.kind = to_string(reading);
   r.formula = c.formula();
   r.per_unit = c.stated.per_unit;
+  r.parameter = a.parameter;
   runner const& call = f == form::classic ? a.classic : a.ranges;
   r.call = call.text;
   if (c.stated.other_reading) {
@@ -123,8 +124,8 @@ void fit_worst(finding& r, check const& c, std::vector<observation> const& obser
 }
 
 std::string where_text(point const& p) {
-  return "n = " + std::to_string(p.n) + " (" + p.shape + ", " + p.elements + " elements" +
-         (p.buffer ? "" : ", buffer refused") + ")";
+  return "n = " + std::to_string(p.n) + (p.parameter.empty() ? "" : ", " + p.parameter) + " (" +
+         p.shape + ", " + p.elements + " elements" + (p.buffer ? "" : ", buffer refused") + ")";
 }
 
 std::string number_text(double x) {
@@ -194,6 +195,8 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
       p.shape = o.shape;
       p.elements = to_string(o.kind);
       p.buffer = o.buffer;
+      if (o.parameter)
+        p.parameter = std::string(a.parameter) + " = " + std::to_string(*o.parameter);
       p.count = static_cast<double>(o.counts[static_cast<std::size_t>(c.stated.counted)]);
       p.bound = c.limit(o.sizes);
       if (c.stated.fewest)

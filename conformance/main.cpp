@@ -139,7 +139,8 @@ bool reproduce(std::map<std::string, std::string> const& options) {
   bool const buffer = buffer_name == "on";
 
   observer watch(a, f);
-  std::vector<observation> const seen = watch.observe(buffer, shape_name, {n});
+  std::vector<observation> const seen = watch.observe(
+      buffer, shape_name, {n}, elements_name == "plain" ? elements::plain : elements::counted);
   auto const o = std::find_if(seen.begin(), seen.end(), [&](observation const& x) {
     return elements_name == to_string(x.kind);
   });

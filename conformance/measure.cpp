@@ -166,37 +166,44 @@ observer::observer(algorithm const& a, form f)
   probe_.read(after_);
 }
 
-void observer::make_input(std::string const& shape_name, std::uint64_t n, elements kind,
-                          bool buffer) {
+std::optional<std::uint64_t> observer::make_input(std::string const& shape_name, std::uint64_t n,
+                                                  elements kind, bool buffer) {
   std::size_t const size = static_cast<std::size_t>(n);
+  std::optional<std::uint64_t> typical;
+  if (auto const range = parameter_of(algorithm_.input, n)) typical = range->typical;
   if (auto s = standard_shape(shape_name)) {
     prepare(plain_context_, algorithm_.input, shape_values(s->made, size, shape_seed + s->offset));
-    return;
+    return typical;
   }
   auto const d = std::find_if(algorithm_.adversaries.begin(), algorithm_.adversaries.end(),
                               [&](adversary x) { return shape_name == to_string(x); });
   if (d != algorithm_.adversaries.end()) {
     apply_adversary(plain_context_, *d, size, runner_.plain, algorithm_.input);
-    return;
+    return typical;
   }
-  if (!found_input(shape_name, n, kind, buffer))
-    throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name +
-                                "\"");
+  if (auto const found = found_input(shape_name, n, kind, buffer)) return *found;
+  throw std::invalid_argument("\"" + shape_name + "\" is not a shape of \"" + algorithm_.name +
+                              "\"");
 }
 
 observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n,
-                                    std::string const& label, bool keep_input) {
+                                    std::string const& label, bool keep_input,
+                                    std::optional<std::uint64_t> p) {
   observation o;
   o.n = n;
   o.shape = label;
   o.kind = kind;
   o.buffer = buffer;
+  if (searches_parameter()) o.parameter = p;
   o.sizes = sizes_of(plain_context_, algorithm_.input);
-  if (keep_input || n <= shown_input) {
+  // An unlabelled call is a search's evaluation: nothing of its input is
+  // kept unless asked for.
+  bool const labelled = !label.empty();
+  if (keep_input || (labelled && n <= shown_input)) {
     o.first = plain_context_.a;
     o.second = plain_context_.b;
   }
-  if (keep_input || n <= kept_input) o.input = input_of(plain_context_);
+  if (keep_input || (labelled && n <= kept_input)) o.input = input_of(plain_context_);
   if (kind == elements::counted) copy_input(plain_context_, counted_context_);
   // Every row's counts only when asked for: a recorder's snapshots cost far
   // more than the call on small inputs. It is made before the allocations
@@ -232,24 +239,28 @@ observation observer::call_laid_out(bool buffer, elements kind, std::uint64_t n,
 }
 
 observation observer::call_on(bool buffer, elements kind, std::vector<int> values,
-                              std::string const& label, bool keep_input) {
+                              std::string const& label, bool keep_input,
+                              std::optional<std::uint64_t> p) {
   std::uint64_t const n = values.size();
-  prepare(plain_context_, algorithm_.input, std::move(values));
-  return call_laid_out(buffer, kind, n, label, keep_input);
+  if (!p)
+    if (auto const range = parameter_of(algorithm_.input, n)) p = range->typical;
+  prepare(plain_context_, algorithm_.input, std::move(values), p);
+  return call_laid_out(buffer, kind, n, label, keep_input, p);
 }
 
 std::vector<observation> observer::observe(bool buffer, std::string const& shape_name,
-                                           std::vector<std::uint64_t> const& sizes) {
+                                           std::vector<std::uint64_t> const& sizes,
+                                           std::optional<elements> only) {
   std::vector<observation> seen;
   for (elements kind : {elements::counted, elements::plain}) {
-    if (kind == elements::plain && !plain_) continue;
+    if ((kind == elements::plain && !plain_) || (only && kind != *only)) continue;
     // A search for a bound that is not counted on plain elements has no
     // plain input.
     if (method_of(shape_name) != method::shapes && !searched_for(shape_name, kind, buffer))
       continue;
     for (std::uint64_t n : sizes) {
-      make_input(shape_name, n, kind, buffer);
-      seen.push_back(call_laid_out(buffer, kind, n, shape_name, false));
+      std::optional<std::uint64_t> const p = make_input(shape_name, n, kind, buffer);
+      seen.push_back(call_laid_out(buffer, kind, n, shape_name, false, p));
     }
   }
   return seen;

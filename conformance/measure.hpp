@@ -36,6 +36,8 @@ struct observation {
   std::string shape;
   elements kind = elements::counted;
   bool buffer = true;  // the temporary buffer could be had
+  // The layout's parameter, where the algorithm's search varies it.
+  std::optional<std::uint64_t> parameter;
   extent sizes;
   std::array<long long, quantity_count> counts{};
   allocation_counts allocations;
@@ -89,13 +91,17 @@ class observer {
   // REQUIRES: shape is one of shapes_for(a), or a label of the worst-case
   // search (search.hpp) (else std::invalid_argument); sizes strictly
   // ascending.
+  // only: of that element kind alone.
   std::vector<observation> observe(bool buffer, std::string const& shape,
-                                   std::vector<std::uint64_t> const& sizes);
+                                   std::vector<std::uint64_t> const& sizes,
+                                   std::optional<elements> only = std::nullopt);
 
-  // One call on the input laid out from values (as a shape's values are),
-  // labelled label; the input is kept in the observation when keep_input.
+  // One call on the input laid out from values (as a shape's values are)
+  // with the layout's parameter at p (its typical value where none is
+  // given), labelled label; the input is kept in the observation when
+  // keep_input.
   observation call_on(bool buffer, elements kind, std::vector<int> values, std::string const& label,
-                      bool keep_input);
+                      bool keep_input, std::optional<std::uint64_t> p = std::nullopt);
 
   // Whether observations carry every row's counts (all): what a reproduction
   // prints. Off, a call is measured by its quantities alone, much faster.
@@ -108,18 +114,30 @@ class observer {
   // The contexts the calls run in: the search lays out inputs of its own.
   context<int>& plain_context() noexcept { return plain_context_; }
   context<element>& counted_context() noexcept { return counted_context_; }
-  // One call on the input already laid out in the plain context.
+  // One call on the input already laid out in the plain context with the
+  // layout's parameter at p.
   observation call_laid_out(bool buffer, elements kind, std::uint64_t n, std::string const& label,
-                            bool keep_input);
-  // The values (as call_on takes them) of a shape or search label at size n.
-  std::vector<int> values_of(std::string const& label, std::uint64_t n, elements kind, bool buffer);
+                            bool keep_input, std::optional<std::uint64_t> p);
+  // Whether the search varies the layout's parameter with the input.
+  bool searches_parameter() const noexcept { return *algorithm_.parameter != '\0'; }
+  // The values (as call_on takes them) of a shape or search label at size
+  // n, and the parameter it is laid out with.
+  struct laid_values {
+    std::vector<int> values;
+    std::optional<std::uint64_t> parameter;
+  };
+  laid_values values_of(std::string const& label, std::uint64_t n, elements kind, bool buffer);
 
  private:
-  // Lays out the input of one size in the plain context.
-  void make_input(std::string const& shape, std::uint64_t n, elements kind, bool buffer);
-  // Lays out the input a search label names, searching again (search.cpp);
-  // false: not a search label of this algorithm.
-  bool found_input(std::string const& label, std::uint64_t n, elements kind, bool buffer);
+  // Lays out the input of one size in the plain context; returns the
+  // parameter it was laid out with.
+  std::optional<std::uint64_t> make_input(std::string const& shape, std::uint64_t n, elements kind,
+                                          bool buffer);
+  // Lays out the input a search label names, searching again (search.cpp),
+  // and returns its parameter; nothing where it is not a search label of
+  // this algorithm.
+  std::optional<std::optional<std::uint64_t>> found_input(std::string const& label, std::uint64_t n,
+                                                          elements kind, bool buffer);
   // Whether a search label's bound is searched for in this kind and case.
   bool searched_for(std::string const& label, elements kind, bool buffer) const;
 
@@ -160,7 +178,8 @@ struct finding {
   std::string kind;  // how it is read: "exactly", "at most", "approximately", "order", "on average"
   std::string formula;
   double per_unit = 1;
-  std::string call;  // the call's source, as a reproducer runs it
+  std::string parameter;  // the name of the parameter searched, "" if none
+  std::string call;       // the call's source, as a reproducer runs it
   // Where the wording can be read two ways, each reading is a finding of its
   // own; both say why.
   std::string other_reading;  // the kind of the other reading, "" if none

@@ -83,8 +83,8 @@ std::string reading_text(finding const& f) {
 }
 
 std::string where(point const& p) {
-  return "n = " + std::to_string(p.n) + ", " + p.shape + ", " + p.elements + " elements" +
-         (p.buffer ? "" : ", buffer refused");
+  return "n = " + std::to_string(p.n) + (p.parameter.empty() ? "" : ", " + p.parameter) + ", " +
+         p.shape + ", " + p.elements + " elements" + (p.buffer ? "" : ", buffer refused");
 }
 
 finding_key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory, f.kind}; }

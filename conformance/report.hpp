@@ -16,7 +16,9 @@
 namespace conformance {
 
 // Version of the JSON layouts below; raised whenever a field changes meaning.
-inline constexpr int schema_version = 2;
+// Runs of the oldest readable one read with the fields added since empty.
+inline constexpr int schema_version = 3;
+inline constexpr int oldest_schema = 2;
 
 // One library's run: {"schema", "context", "findings"}.
 nlohmann::json to_json(library_run const& run);

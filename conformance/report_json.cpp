@@ -50,8 +50,9 @@ call_input input_from(json const& j) {
 // The input goes with the points a reproducer makes only: the others would
 // fill the file with inputs nobody runs.
 json point_json(point const& p, bool with_input = false) {
-  json j = {{"n", p.n},         {"shape", p.shape}, {"elements", p.elements}, {"buffer", p.buffer},
-            {"count", p.count}, {"bound", p.bound}, {"fewest", p.fewest}};
+  json j = {{"n", p.n},           {"shape", p.shape},         {"elements", p.elements},
+            {"buffer", p.buffer}, {"parameter", p.parameter}, {"count", p.count},
+            {"bound", p.bound},   {"fewest", p.fewest}};
   if (with_input && p.input) j["input"] = input_json(*p.input);
   return j;
 }
@@ -62,6 +63,7 @@ point point_from(json const& j) {
   p.shape = j.at("shape").get<std::string>();
   p.elements = j.at("elements").get<std::string>();
   p.buffer = j.at("buffer").get<bool>();
+  p.parameter = j.value("parameter", "");
   p.count = j.at("count").get<double>();
   p.bound = j.at("bound").get<double>();
   p.fewest = j.at("fewest").get<double>();
@@ -133,6 +135,7 @@ json finding_json(finding const& f) {
             {"kind", f.kind},
             {"formula", f.formula},
             {"per_unit", f.per_unit},
+            {"parameter", f.parameter},
             {"call", f.call},
             {"other_reading", f.other_reading},
             {"reading_note", f.reading_note},
@@ -181,6 +184,7 @@ finding finding_from(json const& j) {
   f.kind = j.at("kind").get<std::string>();
   f.formula = j.at("formula").get<std::string>();
   f.per_unit = j.at("per_unit").get<double>();
+  f.parameter = j.value("parameter", "");
   f.call = j.at("call").get<std::string>();
   f.other_reading = j.at("other_reading").get<std::string>();
   f.reading_note = j.at("reading_note").get<std::string>();
@@ -251,6 +255,14 @@ run_context context_from(json const& j) {
   return c;
 }
 
+void check_schema(json const& j) {
+  int const schema = j.at("schema").get<int>();
+  if (schema < oldest_schema || schema > schema_version)
+    throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " +
+                                std::to_string(oldest_schema) + " to " +
+                                std::to_string(schema_version));
+}
+
 }  // namespace
 
 json to_json(library_run const& run) {
@@ -263,9 +275,7 @@ json to_json(library_run const& run) {
 
 library_run run_from_json(json const& j) {
   try {
-    if (j.at("schema").get<int>() != schema_version)
-      throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " +
-                                  std::to_string(schema_version));
+    check_schema(j);
     library_run run;
     run.context = context_from(j.at("context"));
     for (json const& f : j.at("findings")) run.findings.push_back(finding_from(f));
@@ -282,9 +292,7 @@ std::vector<library_run> read_runs(std::filesystem::path const& file) {
     json const j = json::parse(in);
     std::vector<library_run> runs;
     if (j.is_object() && j.contains("runs")) {
-      if (j.at("schema").get<int>() != schema_version)
-        throw std::invalid_argument("schema " + j.at("schema").dump() + " is not " +
-                                    std::to_string(schema_version));
+      check_schema(j);
       for (json const& run : j.at("runs")) runs.push_back(run_from_json(run));
     } else {
       runs.push_back(run_from_json(j));

@@ -19,8 +19,10 @@ char const* to_string(method m) {
       return "exhaustive";
     case method::adversary:
       return "adversary";
-    case method::local_search:
-      return "local search";
+    case method::climbing:
+      return "climbing";
+    case method::sweep:
+      return "parameter sweep";
   }
   return "unknown";
 }
@@ -28,8 +30,9 @@ char const* to_string(method m) {
 namespace {
 
 constexpr std::string_view exhaustive_prefix = "exhaustive ";
-constexpr std::string_view adversary_label = "adversary";
-constexpr std::string_view local_prefix = "local search from ";
+constexpr std::string_view climbing_prefix = "climbing from ";
+constexpr std::string_view random_label = "a random input";
+constexpr std::string_view sweep_label = "parameter sweep";
 constexpr std::string_view objective_infix = " for ";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -48,8 +51,11 @@ std::pair<std::string, std::string> split_objective(std::string const& label) {
 method method_of(std::string const& label) {
   std::string const base = split_objective(label).first;
   if (starts_with(base, exhaustive_prefix)) return method::exhaustive;
-  if (base == adversary_label) return method::adversary;
-  if (starts_with(base, local_prefix)) return method::local_search;
+  if (base == counters::to_string(counters::search_method::lazy_adversary) ||
+      base == counters::to_string(counters::search_method::quicksort_killer))
+    return method::adversary;
+  if (starts_with(base, climbing_prefix) || base == random_label) return method::climbing;
+  if (base == sweep_label) return method::sweep;
   return method::shapes;
 }
 
@@ -77,6 +83,13 @@ bool adversary_applies(layout input) {
 }
 
 namespace {
+
+// Whether a layout promises an order the algorithm relies on: only an
+// adversary that keeps it (the lazy one) may decide such an input.
+bool ordered(layout input) {
+  return input == layout::heap || input == layout::heap_push || input == layout::merge_halves ||
+         input == layout::sorted_pair;
+}
 
 // A bound the search maximises, in one element kind and buffer case.
 struct objective {
@@ -111,23 +124,16 @@ std::vector<objective> objectives(observer const& watch, elements kind, bool buf
   return found;
 }
 
-// How far over its bound an observation is; a count over a bound of 0
-// outranks every ratio.
+// How far over its bound an observation is. A count over a bound of 0 ranks
+// by the count, where the wording states none (an approximation of 0 says
+// nothing, and is not searched for).
 double over_bound(objective const& goal, observation const& o) {
   double const count =
       static_cast<double>(o.counts[static_cast<std::size_t>(goal.c.stated.counted)]);
   double const limit = goal.c.limit(o.sizes);
   if (limit > 0) return count / limit;
-  return count > 0 ? 1e12 * count : 0.0;
-}
-
-// The values an observation's input was laid out from (what call_on takes
-// back): the first range, followed by the second where the layout splits
-// one sequence into two.
-std::vector<int> values_of(layout input, observation const& o) {
-  std::vector<int> values = o.first;
-  if (input == layout::sorted_pair) values.insert(values.end(), o.second.begin(), o.second.end());
-  return values;
+  if (count <= 0 || goal.c.stated.kind == bound_kind::approximately) return 0;
+  return count;
 }
 
 std::uint64_t mix(std::uint64_t x) {
@@ -144,83 +150,14 @@ std::uint64_t hash(std::string_view text) {
   return h;
 }
 
-// One bound of one observer's algorithm as the library's search target: a
-// candidate's input is the values an input is laid out from, its score how
-// far the call goes over the bound.
-class goal_target final : public counters::search_target {
- public:
-  goal_target(observer& watch, bool buffer, elements kind, objective const& goal)
-      : watch_(watch), buffer_(buffer), kind_(kind), goal_(goal) {}
+std::vector<std::uint64_t> numbers_of(std::vector<int> const& values) {
+  return {values.begin(), values.end()};
+}
 
-  double score(counters::search_candidate const& c) override {
-    values_.assign(c.input.size(), 0);
-    for (std::size_t i = 0; i < c.input.size(); ++i) values_[i] = static_cast<int>(c.input[i]);
-    return over_bound(goal_, watch_.call_on(buffer_, kind_, values_, "", false));
-  }
-
- private:
-  observer& watch_;
-  bool buffer_;
-  elements kind_;
-  objective const& goal_;
-  std::vector<int> values_;
-};
-
-class searcher {
- public:
-  searcher(observer& watch, bool buffer, search_budget const& budget)
-      : watch_(watch), buffer_(buffer), budget_(budget) {}
-
-  struct best {
-    double score = -1;
-    std::vector<int> values;
-  };
-
-  // The exhaustive search of one family at one size: the first input of the
-  // largest score, per goal.
-  std::vector<best> exhaustive(input_family family, std::size_t n, elements kind,
-                               std::vector<objective> const& goals) {
-    std::vector<best> found(goals.size());
-    for_each_input(family, n, [&](std::vector<int> const& values) {
-      observation const o = watch_.call_on(buffer_, kind, values, "", false);
-      for (std::size_t g = 0; g < goals.size(); ++g) {
-        double const s = over_bound(goals[g], o);
-        if (s > found[g].score) found[g] = {s, values};
-      }
-    });
-    return found;
-  }
-
-  // The library's climbing from start: a step changes the input a little
-  // (a swap, a move, a reversed stretch, a repeated or new value) and is
-  // kept when the score does not fall; a fixed number of steps per size.
-  best climb(std::vector<int> start, objective const& goal, elements kind,
-             std::string const& from) {
-    std::size_t const n = start.size();
-    counters::splitmix64 random(mix(shape_seed ^ mix(n) ^ hash(goal.suffix) ^ hash(from) ^
-                                    (kind == elements::counted ? 1u : 2u) ^ (buffer_ ? 4u : 8u)));
-    goal_target target(watch_, buffer_, kind, goal);
-    counters::search_candidate first;
-    for (int const v : start) first.input.push_back(static_cast<std::uint64_t>(v));
-    double const first_score = target.score(first);
-    std::uint64_t const steps =
-        n < 2 ? 0
-              : std::clamp<std::uint64_t>(budget_.local_work / n, budget_.local_steps_min,
-                                          budget_.local_steps_max);
-    counters::search_space space;
-    space.family = counters::input_family::repeats;
-    counters::climb_result const top =
-        counters::climb(target, space, std::move(first), first_score, steps, steps, random);
-    best found{top.score, {}};
-    for (std::uint64_t const v : top.best.input) found.values.push_back(static_cast<int>(v));
-    return found;
-  }
-
- private:
-  observer& watch_;
-  bool buffer_;
-  search_budget const& budget_;
-};
+std::optional<std::uint64_t> parameter_in(counters::search_candidate const& c) {
+  if (c.parameters.empty()) return std::nullopt;
+  return c.parameters.front();
+}
 
 // The adversary decides a context's comparisons while this lives.
 template <class V>
@@ -235,17 +172,204 @@ class deciding {
   context<V>& c_;
 };
 
+// Runs the algorithm once on identities 0 .. n - 1 laid out with the
+// parameter at p, whose comparisons `by` answers (the lazy adversary first
+// commits to the layout's precondition). Returns the comparisons asked:
+// 0 where the adversary cannot decide the layout or the algorithm does
+// not compare through its comparator.
+long long decide_call(observer& watch, elements kind, bool buffer, std::size_t n,
+                      std::optional<std::uint64_t> p, counters::comparison_adversary& by) {
+  layout const input = watch.subject().input;
+  if (!adversary_applies(input)) return 0;
+  auto* const lazy = dynamic_cast<counters::lazy_adversary*>(&by);
+  if (lazy == nullptr && ordered(input)) return 0;
+  context<int>& plain = watch.plain_context();
+  prepare(plain, input, std::vector<int>(n, 0), p);
+  std::size_t const first = plain.a.size();
+  std::size_t const total = first + plain.b.size();
+  if (total != by.size()) return 0;
+  // The elements are their identities; the adversary decides their order.
+  std::iota(plain.a.begin(), plain.a.end(), 0);
+  std::iota(plain.b.begin(), plain.b.end(), static_cast<int>(first));
+  if (lazy != nullptr) {
+    // The precondition of the layout, as commitments made in advance.
+    auto const chain = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i + 1 < to; ++i) lazy->relate(i, i + 1);
+    };
+    switch (input) {
+      case layout::heap:
+      case layout::heap_push: {
+        std::size_t const heap = input == layout::heap ? first : (first == 0 ? 0 : first - 1);
+        for (std::size_t i = 1; i < heap; ++i) lazy->relate(i, (i - 1) / 2);
+        break;
+      }
+      case layout::merge_halves:
+        chain(0, static_cast<std::size_t>(plain.mid));
+        chain(static_cast<std::size_t>(plain.mid), first);
+        break;
+      case layout::sorted_pair:
+        chain(0, first);
+        chain(first, total);
+        break;
+      default:
+        break;
+    }
+  }
+  detail::decider adversary(by);
+  buffer_refusal refusal(!buffer);
+  if (kind == elements::counted) {
+    context<element>& counted = watch.counted_context();
+    copy_input(plain, counted);
+    deciding<element> decided(counted, adversary);
+    watch.calls().counted(counted);
+  } else {
+    deciding<int> decided(plain, adversary);
+    watch.calls().plain(plain);
+  }
+  return adversary.asked();
+}
+
+// One bound of one observer's algorithm as the library's search target: a
+// candidate's input is the values an input is laid out from and its
+// parameter the layout's, its score how far the call goes over the bound.
+class goal_target final : public counters::search_target {
+ public:
+  goal_target(observer& watch, bool buffer, elements kind, objective const& goal)
+      : watch_(watch), buffer_(buffer), kind_(kind), goal_(goal) {}
+
+  double score(counters::search_candidate const& c) override {
+    values_.assign(c.input.begin(), c.input.end());
+    return over_bound(goal_, watch_.call_on(buffer_, kind_, values_, "", false, parameter_in(c)));
+  }
+
+  bool decide(counters::comparison_adversary& by,
+              std::vector<std::uint64_t> const& parameters) override {
+    std::optional<std::uint64_t> p;
+    if (!parameters.empty()) p = parameters.front();
+    return decide_call(watch_, kind_, buffer_, by.size(), p, by) > 0;
+  }
+
+ private:
+  observer& watch_;
+  bool buffer_;
+  elements kind_;
+  objective const& goal_;
+  std::vector<int> values_;
+};
+
+// The values an observation's input was laid out from (what call_on takes
+// back): the first range, followed by the second where the layout splits
+// one sequence into two.
+std::vector<int> values_of(observer& watch, observation const& o) {
+  if (o.first.size() + o.second.size() == 0 && o.n > 0)
+    return watch.values_of(o.shape, o.n, o.kind, o.buffer).values;
+  return values_of(watch.subject().input, o.first, o.second);
+}
+
+bool same_counts(std::vector<observation const*> const& shapes) {
+  for (observation const* o : shapes)
+    if (o->counts != shapes.front()->counts) return false;
+  return true;
+}
+
+// What the search found at one size for one bound, where it is worse than
+// every shape.
+struct size_found {
+  std::string label;
+  std::vector<int> values;
+  std::optional<std::uint64_t> parameter;
+};
+
+std::optional<size_found> search_at(observer& watch, bool buffer, elements kind,
+                                    objective const& goal, std::uint64_t n,
+                                    std::vector<observation const*> const& shapes,
+                                    search_budget const& budget) {
+  if (shapes.empty() || n == 0) return std::nullopt;
+  goal_target target(watch, buffer, kind, goal);
+  counters::search_space space;
+  space.family = input_family::repeats;
+  std::uint64_t values = 1;
+  if (watch.searches_parameter())
+    if (auto const range = parameter_of(watch.subject().input, n)) {
+      space.parameters.push_back({range->low, range->high});
+      values = range->high - range->low + 1;
+    }
+  std::vector<counters::search_start> starts;
+  double shape_score = -1;
+  for (observation const* o : shapes) {
+    counters::search_start s;
+    s.label = o->shape;
+    s.candidate.input = numbers_of(values_of(watch, *o));
+    if (!space.parameters.empty()) s.candidate.parameters.push_back(o->parameter.value());
+    s.score = over_bound(goal, *o);
+    shape_score = std::max(shape_score, s.score);
+    starts.push_back(std::move(s));
+  }
+  std::uint64_t const seed = mix(shape_seed ^ mix(n) ^ hash(goal.suffix) ^
+                                 (kind == elements::counted ? 1u : 2u) ^ (buffer ? 4u : 8u));
+  auto const fits = [&](input_family family) {
+    std::uint64_t const inputs = input_count(family, static_cast<std::size_t>(n));
+    return inputs <= budget.exhaustive / values;
+  };
+  counters::search_budget spend;
+  spend.exhaustive = budget.exhaustive;
+  spend.lazy_adversary_up_to = budget.adversary_up_to;
+  spend.climbing = std::clamp<std::uint64_t>(budget.climbing_work / n, budget.climbing_least,
+                                             budget.climbing_most);
+  // The score is a ratio, not a count: the steps alone limit the climbing.
+  spend.climbing_work = ~std::uint64_t{0};
+  bool const independent = same_counts(shapes);
+  // Where every shape counts the same, only the exhaustive search (and the
+  // parameter sweep below): the input may not matter at all.
+  std::vector<counters::search_method> const methods =
+      independent ? std::vector<counters::search_method>{counters::search_method::shapes,
+                                                         counters::search_method::exhaustive}
+                  : counters::all_search_methods();
+  if (!fits(input_family::repeats)) {
+    // Too many orders with ties: every permutation and every 0/1 input
+    // apart, where they fit, as starts of the climbing.
+    for (input_family family : {input_family::permutations, input_family::binary}) {
+      if (!fits(family)) continue;
+      counters::search_space apart = space;
+      apart.family = family;
+      counters::size_search const r =
+          counters::search_size(target, apart, static_cast<std::size_t>(n), {},
+                                {counters::search_method::exhaustive}, spend, seed);
+      starts.push_back({std::string(exhaustive_prefix) + to_string(family), r.worst, r.score});
+    }
+    // Where every shape counts the same, the parameter's values on one
+    // input: the input does not matter, the parameter may.
+    if (independent && !space.parameters.empty()) {
+      counters::search_start sweep{std::string(sweep_label), starts.front().candidate, -1};
+      counters::parameter_range const range = space.parameters.front();
+      std::uint64_t const steps = std::min(budget.sweep, values);
+      for (std::uint64_t i = 0; i < steps; ++i) {
+        counters::search_candidate c = starts.front().candidate;
+        c.parameters = {range.low + (steps == 1 ? 0 : i * (values - 1) / (steps - 1))};
+        double const s = target.score(c);
+        if (s > sweep.score) {
+          sweep.score = s;
+          sweep.candidate = std::move(c);
+        }
+      }
+      starts.push_back(std::move(sweep));
+    }
+  }
+  counters::size_search const r = counters::search_size(target, space, static_cast<std::size_t>(n),
+                                                        starts, methods, spend, seed);
+  if (!(r.score > shape_score)) return std::nullopt;
+  std::string label = r.method;
+  if (label == counters::to_string(counters::search_method::exhaustive))
+    label = std::string(exhaustive_prefix) + to_string(space.family);
+  size_found found{label + goal.suffix, {}, parameter_in(r.worst)};
+  found.values.assign(r.worst.input.begin(), r.worst.input.end());
+  return found;
+}
+
 std::vector<elements> kinds_of(observer const& watch) {
   std::vector<elements> kinds{elements::counted};
   if (watch.on_plain()) kinds.push_back(elements::plain);
   return kinds;
-}
-
-// Small sizes only, for algorithms whose counts did not depend on the input.
-search_budget small(search_budget b) {
-  b.permutations_up_to = std::min<std::size_t>(b.permutations_up_to, 5);
-  b.binary_up_to = std::min<std::size_t>(b.binary_up_to, 8);
-  return b;
 }
 
 }  // namespace
@@ -262,142 +386,36 @@ bool input_independent(std::vector<observation> const& seen) {
   return compared;
 }
 
-adversary_result run_adversary(observer& watch, elements kind, bool buffer, std::size_t n) {
-  layout const input = watch.subject().input;
-  if (!adversary_applies(input)) return {};
-  context<int>& plain = watch.plain_context();
-  prepare(plain, input, std::vector<int>(n, 0));
-  std::size_t const first = plain.a.size();
-  std::size_t const total = first + plain.b.size();
-  // The elements are their identities; the adversary decides their order.
-  std::iota(plain.a.begin(), plain.a.end(), 0);
-  std::iota(plain.b.begin(), plain.b.end(), static_cast<int>(first));
-  counters::lazy_adversary lazy(total);
-  detail::decider adversary(lazy);
-  // The precondition of the layout, as commitments made in advance.
-  auto const chain = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i + 1 < to; ++i) lazy.relate(i, i + 1);
-  };
-  switch (input) {
-    case layout::heap:
-    case layout::heap_push: {
-      std::size_t const heap = input == layout::heap ? first : (first == 0 ? 0 : first - 1);
-      for (std::size_t i = 1; i < heap; ++i) lazy.relate(i, (i - 1) / 2);
-      break;
-    }
-    case layout::merge_halves:
-      chain(0, static_cast<std::size_t>(plain.mid));
-      chain(static_cast<std::size_t>(plain.mid), first);
-      break;
-    case layout::sorted_pair:
-      chain(0, first);
-      chain(first, total);
-      break;
-    default:
-      break;
-  }
-  {
-    buffer_refusal refusal(!buffer);
-    if (kind == elements::counted) {
-      context<element>& counted = watch.counted_context();
-      copy_input(plain, counted);
-      deciding<element> decided(counted, adversary);
-      watch.calls().counted(counted);
-    } else {
-      deciding<int> decided(plain, adversary);
-      watch.calls().plain(plain);
-    }
-  }
+adversary_result run_adversary(observer& watch, elements kind, bool buffer, std::size_t n,
+                               std::optional<std::uint64_t> p) {
+  if (!adversary_applies(watch.subject().input)) return {};
+  counters::lazy_adversary lazy(n);
   adversary_result r;
-  r.comparisons = adversary.asked();
-  std::vector<int> value;
-  for (std::uint64_t const v : lazy.values()) value.push_back(static_cast<int>(v));
-  r.values.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(first));
-  if (input == layout::sorted_pair)
-    r.values.insert(r.values.end(), value.begin() + static_cast<std::ptrdiff_t>(first),
-                    value.end());
+  r.comparisons = decide_call(watch, kind, buffer, n, p, lazy);
+  if (r.comparisons > 0)
+    for (std::uint64_t const v : lazy.values()) r.values.push_back(static_cast<int>(v));
   return r;
 }
 
 std::vector<observation> search_worst(observer& watch, bool buffer,
                                       std::vector<std::uint64_t> const& sizes,
                                       std::vector<observation> const& seen,
-                                      search_budget const& given) {
+                                      search_budget const& budget) {
   std::vector<observation> found;
-  layout const input = watch.subject().input;
-  searcher search(watch, buffer, given);
   for (elements kind : kinds_of(watch)) {
     std::vector<objective> const goals = objectives(watch, kind, buffer);
-    if (goals.empty()) continue;
-    std::vector<observation> mine;
-    for (observation const& o : seen)
-      if (o.kind == kind && o.buffer == buffer) mine.push_back(o);
-    bool const independent = input_independent(mine);
-    search_budget const budget = independent ? small(given) : given;
-
-    // Exhaustive: smallest sizes first, as long as the budget lasts.
-    std::uint64_t spent = 0;
-    for (input_family family : {input_family::permutations, input_family::binary}) {
-      std::size_t const largest =
-          family == input_family::permutations ? budget.permutations_up_to : budget.binary_up_to;
-      for (std::size_t n = 1; n <= largest; ++n) {
-        std::uint64_t const cost = input_count(family, n);
-        if (spent + cost > budget.exhaustive_calls) break;
-        spent += cost;
-        std::vector<searcher::best> const best = search.exhaustive(family, n, kind, goals);
-        for (std::size_t g = 0; g < goals.size(); ++g)
-          found.push_back(watch.call_on(
-              buffer, kind, best[g].values,
-              std::string(exhaustive_prefix) + to_string(family) + goals[g].suffix, true));
-      }
+    for (std::uint64_t n : sizes) {
+      if (n > budget.up_to) break;
+      std::vector<observation const*> shapes;
+      for (observation const& o : seen)
+        if (o.n == n && o.kind == kind && o.buffer == buffer &&
+            method_of(o.shape) == method::shapes)
+          shapes.push_back(&o);
+      for (objective const& goal : goals)
+        if (auto const top = search_at(watch, buffer, kind, goal, n, shapes, budget))
+          found.push_back(
+              watch.call_on(buffer, kind, top->values, top->label, true, top->parameter));
     }
-    if (independent) continue;
-
-    // The adversary decides comparisons: it serves the bounds on calls.
-    auto const calls_goal = std::find_if(goals.begin(), goals.end(), [](objective const& g) {
-      return g.c.stated.counted == quantity::calls;
-    });
-    if (adversary_applies(input) && calls_goal != goals.end())
-      for (std::uint64_t n : sizes) {
-        if (n < 2) continue;
-        if (n > budget.adversary_up_to) break;
-        adversary_result const r = run_adversary(watch, kind, buffer, static_cast<std::size_t>(n));
-        if (r.comparisons == 0) break;  // it compares otherwise
-        found.push_back(watch.call_on(buffer, kind, r.values,
-                                      std::string(adversary_label) + calls_goal->suffix, true));
-      }
-
-    // Local search from the worst input seen at each size.
-    for (objective const& goal : goals)
-      for (std::uint64_t n : sizes) {
-        if (n < 2) continue;
-        if (n > budget.local_up_to) break;
-        observation const* start = nullptr;
-        double start_score = -1;
-        auto const consider = [&](observation const& o) {
-          if (o.n != n || o.kind != kind || o.buffer != buffer) return;
-          method const m = method_of(o.shape);
-          if (m == method::local_search) return;
-          if (m != method::shapes &&
-              split_objective(o.shape).second != split_objective(goal.suffix).second)
-            return;
-          double const s = over_bound(goal, o);
-          if (s > start_score) {
-            start_score = s;
-            start = &o;
-          }
-        };
-        for (observation const& o : mine) consider(o);
-        for (observation const& o : found) consider(o);
-        if (start == nullptr) continue;
-        std::string const from = split_objective(start->shape).first;
-        std::vector<int> values = start->first.empty() && start->n > 0
-                                      ? watch.values_of(start->shape, n, kind, buffer)
-                                      : values_of(input, *start);
-        searcher::best const top = search.climb(std::move(values), goal, kind, from);
-        found.push_back(watch.call_on(buffer, kind, top.values,
-                                      std::string(local_prefix) + from + goal.suffix, true));
-      }
   }
   return found;
 }
@@ -431,51 +449,41 @@ bool observer::searched_for(std::string const& label, elements kind, bool buffer
                      [&](objective const& g) { return g.suffix == suffix; });
 }
 
-// A search label's input at size n, found again the way the label says:
-// what a reproduction of a finding runs.
-bool observer::found_input(std::string const& label, std::uint64_t n, elements kind, bool buffer) {
-  auto const [base, bound_label] = split_objective(label);
-  std::vector<objective> goals = objectives(*this, kind, buffer);
+// A search label's input at size n, found again by searching that size
+// again from the same shapes: what a reproduction of a finding runs.
+std::optional<std::optional<std::uint64_t>> observer::found_input(std::string const& label,
+                                                                  std::uint64_t n, elements kind,
+                                                                  bool buffer) {
+  if (method_of(label) == method::shapes) return std::nullopt;
+  std::string const bound_label = split_objective(label).second;
   std::string const suffix = bound_label.empty() ? "" : std::string(objective_infix) + bound_label;
+  std::vector<objective> const goals = objectives(*this, kind, buffer);
   auto const goal = std::find_if(goals.begin(), goals.end(),
                                  [&](objective const& g) { return g.suffix == suffix; });
-  if (goal == goals.end() || method_of(label) == method::shapes) return false;
-  search_budget const budget;
-  searcher search(*this, buffer, budget);
-  std::size_t const size = static_cast<std::size_t>(n);
-  std::vector<int> values;
-  if (starts_with(base, exhaustive_prefix)) {
-    std::string_view const family_name = std::string_view(base).substr(exhaustive_prefix.size());
-    input_family family;
-    if (family_name == to_string(input_family::permutations))
-      family = input_family::permutations;
-    else if (family_name == to_string(input_family::binary))
-      family = input_family::binary;
-    else
-      return false;
-    if (input_count(family, size) > budget.exhaustive_calls)
-      throw std::invalid_argument("the exhaustive search does not go to n = " + std::to_string(n));
-    values = search.exhaustive(family, size, kind, {*goal}).front().values;
-  } else if (base == adversary_label) {
-    adversary_result const r = run_adversary(*this, kind, buffer, size);
-    if (r.comparisons == 0) return false;
-    values = r.values;
-  } else {
-    std::string const from = base.substr(local_prefix.size());
-    std::string const start = method_of(from) == method::shapes ? from : from + suffix;
-    values = search.climb(values_of(start, n, kind, buffer), *goal, kind, from).values;
-  }
-  prepare(plain_context_, algorithm_.input, std::move(values));
-  return true;
+  if (goal == goals.end()) return std::nullopt;
+  std::vector<observation> shaped;
+  for (std::string const& s : shapes_for(algorithm_))
+    if (!sizes_for(algorithm_, s, {n}).empty()) {
+      std::optional<std::uint64_t> const p = make_input(s, n, kind, buffer);
+      shaped.push_back(call_laid_out(buffer, kind, n, s, false, p));
+    }
+  std::vector<observation const*> shapes;
+  for (observation const& o : shaped) shapes.push_back(&o);
+  std::optional<size_found> const top = search_at(*this, buffer, kind, *goal, n, shapes, {});
+  if (!top || top->label != label)
+    throw std::invalid_argument("searching n = " + std::to_string(n) + " again finds " +
+                                (top ? "\"" + top->label + "\"" : std::string("no worse input")) +
+                                ", not \"" + label + "\"");
+  prepare(plain_context_, algorithm_.input, top->values, top->parameter);
+  return top->parameter;
 }
 
-std::vector<int> observer::values_of(std::string const& label, std::uint64_t n, elements kind,
-                                     bool buffer) {
-  make_input(label, n, kind, buffer);
-  std::vector<int> values = plain_context_.a;
-  if (algorithm_.input == layout::sorted_pair)
-    values.insert(values.end(), plain_context_.b.begin(), plain_context_.b.end());
-  return values;
+observer::laid_values observer::values_of(std::string const& label, std::uint64_t n, elements kind,
+                                          bool buffer) {
+  laid_values laid;
+  laid.parameter = make_input(label, n, kind, buffer);
+  laid.values = conformance::values_of(algorithm_.input, plain_context_.a, plain_context_.b);
+  return laid;
 }
 
 }  // namespace conformance

@@ -1,26 +1,30 @@
 #ifndef CONFORMANCE_SEARCH_HPP
 #define CONFORMANCE_SEARCH_HPP
 
-// The worst-case search: inputs on which an algorithm counts more than on
-// any shape, found three ways, each observation labelled with the way that
-// found it (its shape label):
-// - "exhaustive permutations", "exhaustive 0/1": every permutation of
-//   0..n-1 up to n = 8, every input of 0s and 1s up to n = 16, laid out as
-//   the algorithm's input (so a merge gets every pair of sorted inputs they
-//   make), within a budget of calls;
-// - "adversary": for algorithms that compare through their comparator, the
-//   library's lazy adversary, which fixes the order of the elements as the
-//   algorithm asks, leaving the most orders open, within the input's
-//   precondition (a heap, sorted halves); the order it fixed is then run as
-//   a concrete input, which makes the same calls;
-// - "local search from S": the library's climbing on the count from the
-//   worst input seen so far at that size (a shape or one of the above,
-//   named S), with a fixed number of steps per size, seeded.
-// Each method is the library's (counters/worst_case.hpp); what is
-// conformance's own is the layouts, the bounds searched for and the labels.
+// The worst-case search: at each size, the input and the value of the
+// layout's parameter (a split, a pattern's length, the middle of a partial
+// sort, nth) on which an algorithm goes furthest over its bound, found by
+// the library's worst-case search (counters/worst_case.hpp) run on this
+// program's layouts, and labelled with how it was found:
+// - "exhaustive repeats", "exhaustive permutations", "exhaustive 0/1":
+//   every input of the family, times every value of the parameter, where
+//   they fit the budget (repeats first: every order of values with ties;
+//   where those are too many, permutations and 0/1 sequences apart);
+// - "lazy adversary", "quicksort killer": for algorithms that compare
+//   through their comparator, a comparator that fixes the elements' order
+//   as the algorithm asks (leaving the most orders open, within the input's
+//   precondition: a heap, sorted halves), or that forces a quicksort's
+//   pivots to be the worst; the order it fixed is run as a concrete input;
+// - "climbing from S": small changes to the input and the parameter, kept
+//   where the count over the bound does not fall, with restarts, from the
+//   worst seen (S names where the climb began: a shape, an adversary);
+// - "parameter sweep": where every shape counts the same at a size, the
+//   parameter's values on one input.
 // Where an algorithm has several bounds to search for, the label ends with
-// " for " and the bound's label ("for swaps"). The shapes stay the typical
-// case; judging takes every observation, so the worst one found is judged.
+// " for " and the bound's label ("for swaps"). The search is deterministic:
+// a label leads back to its input by searching that size again. The shapes
+// stay the typical case; judging takes every observation, so the worst one
+// found is judged.
 
 #include "measure.hpp"
 
@@ -29,14 +33,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace conformance {
 
-enum class method { shapes, exhaustive, adversary, local_search };
+enum class method { shapes, exhaustive, adversary, climbing, sweep };
 
-// "shapes", "exhaustive", "adversary", "local search".
+// "shapes", "exhaustive", "adversary", "climbing", "parameter sweep".
 char const* to_string(method m);
 
 // The method behind a shape label: a search label's, else shapes.
@@ -44,7 +49,8 @@ method method_of(std::string const& label);
 
 // The inputs the exhaustive search takes at one size, counted, enumerated
 // and changed by the library's worst-case search (counters/worst_case.hpp):
-// permutations of 0..n-1 and sequences of 0s and 1s.
+// permutations of 0..n-1, orders of values with ties, sequences of 0s and
+// 1s.
 using counters::input_count;
 using counters::input_family;
 
@@ -53,50 +59,53 @@ using counters::input_family;
 void for_each_input(input_family f, std::size_t n,
                     std::function<void(std::vector<int> const&)> const& visit);
 
-// What the search may spend.
+// What the search may spend at each size, per algorithm, form, element
+// kind, buffer case and bound searched for.
 struct search_budget {
-  std::size_t permutations_up_to = 8;
-  std::size_t binary_up_to = 16;
-  // Calls of the exhaustive search per algorithm, form, element kind and
-  // buffer case: a size whose inputs would go over it is left out.
-  std::uint64_t exhaustive_calls = std::uint64_t{1} << 18;
-  // The adversary keeps what it has decided as two bit matrices of n^2 bits
-  // and updates rows of them on every answer.
-  std::uint64_t adversary_up_to = 513;
-  std::uint64_t local_up_to = 4097;
-  // Local search steps at size n: local_work / n, within [local_steps_min,
-  // local_steps_max].
-  std::uint64_t local_work = std::uint64_t{1} << 16;
-  std::uint64_t local_steps_min = 16;
-  std::uint64_t local_steps_max = 500;
+  // Inputs times parameter values an exhaustive search runs, per family.
+  std::uint64_t exhaustive = std::uint64_t{1} << 14;
+  // The largest size the lazy adversary decides (it keeps two bit
+  // matrices of n^2 bits and updates rows of them on every answer).
+  std::uint64_t adversary_up_to = 1025;
+  // The largest size searched at all.
+  std::uint64_t up_to = 4097;
+  // Steps of climbing at size n: climbing_work / n, within
+  // [climbing_least, climbing_most].
+  std::uint64_t climbing_work = std::uint64_t{1} << 17;
+  std::uint64_t climbing_least = 16;
+  std::uint64_t climbing_most = 1000;
+  // Values of the parameter a sweep runs, at most.
+  std::uint64_t sweep = 33;
 };
 
 // Searches one form of one algorithm (the observer's) in one buffer case, at
-// the sizes given (each method at those within its limits), starting local
-// searches from the worst of seen at each size. Returns one observation per
-// method, size, element kind and bound searched for: the worst input that
-// method found, kept in the observation.
+// the sizes given up to the budget's largest, starting from the shapes seen
+// at each size. Returns one observation per size, element kind and bound
+// searched for where the search found an input worse than every shape: the
+// worst input found, kept in the observation.
 std::vector<observation> search_worst(observer& watch, bool buffer,
                                       std::vector<std::uint64_t> const& sizes,
                                       std::vector<observation> const& seen,
                                       search_budget const& budget = {});
 
 // Whether the counts never varied with the input: every observation of one
-// size, element kind and buffer case counted the same. Such an algorithm is
-// searched exhaustively at small sizes only.
+// size, element kind and buffer case counted the same. At such a size only
+// the exhaustive search and the parameter sweep run.
 bool input_independent(std::vector<observation> const& seen);
 
-// The adversary alone, at size n: how many comparisons it answered, and the
-// values of the order it fixed, laid out as a shape's values are (call_on
-// takes them). No comparisons (0) means the algorithm does not compare
-// through its comparator; the values are then of no use.
+// The lazy adversary alone, at size n with the layout's parameter at p (its
+// typical value where none is given): how many comparisons it answered,
+// and the values of the order it fixed, laid out as a shape's values are
+// (call_on takes them). No comparisons (0) means the algorithm does not
+// compare through its comparator; the values are then of no use.
 struct adversary_result {
   long long comparisons = 0;
   std::vector<int> values;
 };
-adversary_result run_adversary(observer& watch, elements kind, bool buffer, std::size_t n);
+adversary_result run_adversary(observer& watch, elements kind, bool buffer, std::size_t n,
+                               std::optional<std::uint64_t> p = std::nullopt);
 
-// Whether the adversary can decide the algorithm's input layout.
+// Whether the adversaries can decide the algorithm's input layout.
 bool adversary_applies(layout input);
 
 // The least and the largest count of one quantity over every input of a

@@ -23,8 +23,10 @@ struct point {
   std::string shape;
   std::string elements;  // "counted" or "plain"
   bool buffer = true;    // the temporary buffer could be had
-  double count = 0;      // in counted units (moves for swaps)
-  double bound = 0;      // in counted units
+  // The layout's parameter where the search varies it: "M = 4"; else "".
+  std::string parameter;
+  double count = 0;  // in counted units (moves for swaps)
+  double bound = 0;  // in counted units
   // What no implementation can do with fewer of on its worst input of this
   // size, in counted units; 0 where nothing is known.
   double fewest = 0;

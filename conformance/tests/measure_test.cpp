@@ -141,9 +141,10 @@ TEST(Adversaries, TheQuicksortKillerIsTheSameEveryTimeAndCostsMoreThanRandom) {
 }
 
 TEST(Adversaries, ANearMissPatternCostsSearchItsWholeBound) {
-  // Pattern of isqrt(n) = 4 that fails only at its last element: every
-  // start position compares the whole pattern.
-  auto const seen = call("search", "near_miss_back", 16).at(0);
+  // A range of 16 and a pattern of isqrt(20) = 4 that fails only at its
+  // last element: every start position compares the whole pattern.
+  auto const seen = call("search", "near_miss_back", 20).at(0);
+  EXPECT_EQ(seen.sizes.n1, 16);
   EXPECT_GE(counted(seen, quantity::calls), (16 - 4 + 1) * 4);
 }
 

@@ -1,8 +1,9 @@
 // Catches a worst-case search that misses what it should find or finds what
-// it cannot show again: enumerations that skip or repeat inputs, an
-// adversary whose concrete input does not replay its comparisons or breaks
-// the input's precondition, labels that do not lead back to their input, a
-// search wasted on algorithms whose counts never vary.
+// it cannot show again: enumerations that skip or repeat inputs, a
+// parameter left at its typical value, an adversary whose concrete input
+// does not replay its comparisons or breaks the input's precondition,
+// labels that do not lead back to their input, a search wasted on
+// algorithms whose counts never vary.
 
 #include "search.hpp"
 
@@ -61,10 +62,13 @@ TEST(Labels, NameTheirMethod) {
                      {"quicksort_killer", method::shapes},
                      {"exhaustive permutations", method::exhaustive},
                      {"exhaustive 0/1 for swaps", method::exhaustive},
-                     {"adversary", method::adversary},
-                     {"adversary for comparisons", method::adversary},
-                     {"local search from random+1", method::local_search},
-                     {"local search from adversary for comparisons", method::local_search}};
+                     {"exhaustive repeats", method::exhaustive},
+                     {"lazy adversary", method::adversary},
+                     {"quicksort killer for comparisons", method::adversary},
+                     {"climbing from random+1", method::climbing},
+                     {"climbing from lazy adversary for comparisons", method::climbing},
+                     {"a random input", method::climbing},
+                     {"parameter sweep for swaps", method::sweep}};
   for (auto const& c : cases) EXPECT_EQ(conformance::method_of(c.label), c.expected) << c.label;
 }
 
@@ -120,10 +124,7 @@ TEST_P(Adversary, ItsInputReplaysItsComparisons) {
   observation const replay = watch.call_on(c.buffer, c.kind, r.values, "adversary", true);
   EXPECT_EQ(calls(replay), r.comparisons);
   // The laid-out input is the adversary's own: laying it out changed nothing.
-  std::vector<int> laid_out = replay.first;
-  if (a.input == conformance::layout::sorted_pair)
-    laid_out.insert(laid_out.end(), replay.second.begin(), replay.second.end());
-  EXPECT_EQ(laid_out, r.values);
+  EXPECT_EQ(conformance::values_of(a.input, replay.first, replay.second), r.values);
   // Distinct values: an order, not a multiset.
   EXPECT_EQ(std::set<int>(r.values.begin(), r.values.end()).size(), c.n);
 }
@@ -167,51 +168,95 @@ TEST(Adversary, LeavesAlgorithmsThatDoNotCompareAlone) {
 // finds again from its label alone, with the same counts: what a
 // reproduction of a finding relies on.
 TEST(Search, EveryLabelLeadsBackToItsInput) {
-  for (char const* name : {"stable_sort", "partition", "merge"}) {
+  std::set<method> methods;
+  for (char const* name : {"stable_sort", "partition", "merge", "inplace_merge"}) {
     SCOPED_TRACE(name);
     auto const& a = find_algorithm(name);
     observer watch(a, form::classic);
     watch.full_tallies(false);
-    std::vector<std::uint64_t> const sizes{0, 1, 2, 3, 4, 5, 7, 8, 9};
+    std::vector<std::uint64_t> const sizes{0, 1, 2, 3, 4, 5, 7, 8, 9, 16};
     std::vector<observation> seen;
-    for (char const* shape : {"random", "sorted", "reversed"})
+    for (std::string const& shape : conformance::shapes_for(a))
       for (observation& o : watch.observe(false, shape, sizes)) seen.push_back(std::move(o));
-    // Exhaustive at small sizes only: finding an input again repeats its
-    // whole search at that size.
-    conformance::search_budget budget;
-    budget.permutations_up_to = 5;
-    budget.binary_up_to = 8;
-    auto const found = conformance::search_worst(watch, false, sizes, seen, budget);
-    std::set<method> methods;
+    auto const found = conformance::search_worst(watch, false, sizes, seen);
     for (observation const& o : found) {
       methods.insert(conformance::method_of(o.shape));
       observer again(a, form::classic);
-      auto const repeated = again.observe(false, o.shape, {o.n});
-      auto const same = std::find_if(repeated.begin(), repeated.end(),
-                                     [&](observation const& r) { return r.kind == o.kind; });
-      ASSERT_NE(same, repeated.end()) << o.shape;
-      EXPECT_EQ(same->counts, o.counts) << o.shape << " at n = " << o.n;
-      EXPECT_EQ(same->first, o.first) << o.shape << " at n = " << o.n;
+      auto const repeated = again.observe(false, o.shape, {o.n}, o.kind);
+      ASSERT_EQ(repeated.size(), 1u) << o.shape;
+      EXPECT_EQ(repeated[0].counts, o.counts) << o.shape << " at n = " << o.n;
+      EXPECT_EQ(repeated[0].first, o.first) << o.shape << " at n = " << o.n;
+      EXPECT_EQ(repeated[0].parameter, o.parameter) << o.shape << " at n = " << o.n;
     }
-    EXPECT_TRUE(methods.count(method::exhaustive));
-    EXPECT_TRUE(methods.count(method::local_search));
   }
+  EXPECT_TRUE(methods.count(method::exhaustive));
+  EXPECT_TRUE(methods.count(method::climbing));
 }
 
-// The search never reports less than the shapes it started from, and beats
-// them where they are far from the worst case: stable_sort's shapes at
-// n = 16 stay below its worst comparisons.
-TEST(Search, LocalSearchClimbsFromTheWorstShape) {
+// The search reports an input only where it beats every shape it started
+// from, and beats them where they are far from the worst case:
+// stable_sort's shapes at n = 16 and 64 stay below its worst comparisons.
+TEST(Search, BeatsTheShapesItStartsFrom) {
   auto const& a = find_algorithm("stable_sort");
   observer watch(a, form::classic);
   watch.full_tallies(false);
-  std::vector<observation> seen = watch.observe(true, "random", {16});
-  auto const found = conformance::search_worst(watch, true, {16}, seen);
-  long long local = 0;
-  for (observation const& o : found)
-    if (conformance::method_of(o.shape) == method::local_search && o.kind == elements::counted)
-      local = std::max(local, calls(o));
-  EXPECT_GT(local, calls(seen.front()));
+  std::vector<std::uint64_t> const sizes{16, 64};
+  std::vector<observation> seen;
+  for (char const* shape : {"random", "sorted", "reversed"})
+    for (observation& o : watch.observe(true, shape, sizes)) seen.push_back(std::move(o));
+  auto const found = conformance::search_worst(watch, true, sizes, seen);
+  for (std::uint64_t n : sizes) {
+    long long shaped = 0, searched = 0;
+    for (observation const& o : seen)
+      if (o.n == n && o.kind == elements::counted) shaped = std::max(shaped, calls(o));
+    for (observation const& o : found)
+      if (o.n == n && o.kind == elements::counted) {
+        searched = std::max(searched, calls(o));
+        EXPECT_EQ(conformance::method_of(o.shape) == method::climbing ||
+                      conformance::method_of(o.shape) == method::adversary,
+                  true)
+            << o.shape;
+      }
+    EXPECT_GT(searched, shaped) << "n = " << n;
+  }
+}
+
+// The parameter is searched with the input: at n = N + M = 6 the
+// exhaustive search over every order with ties and every pattern length
+// finds find_end's worst ratio exactly, which the shapes' pattern of
+// isqrt(n) misses.
+TEST(Search, VariesTheLayoutsParameterWithTheInput) {
+  auto const& a = find_algorithm("find_end");
+  std::size_t const n = 6;
+  observer watch(a, form::classic);
+  watch.full_tallies(false);
+  double best = 0;
+  // n = N + M: the range and the pattern.
+  for (std::uint64_t m = 1; 2 * m <= n; ++m)
+    conformance::for_each_input(input_family::repeats, n, [&](std::vector<int> const& v) {
+      observation const o = watch.call_on(true, elements::counted, v, "", false, m);
+      best =
+          std::max(best, static_cast<double>(calls(o)) / static_cast<double>(m * (n - 2 * m + 1)));
+    });
+  std::vector<observation> seen;
+  for (std::string const& shape : conformance::shapes_for(a))
+    for (observation& o : watch.observe(true, shape, {n})) seen.push_back(std::move(o));
+  auto const found = conformance::search_worst(watch, true, {n}, seen);
+  ASSERT_EQ(found.size(), 2u) << "counted and plain elements";
+  observation const& worst = found.front();
+  EXPECT_EQ(worst.kind, elements::counted);
+  double shaped = 0;
+  for (observation const& o : seen)
+    shaped = std::max(shaped, static_cast<double>(calls(o)) /
+                                  static_cast<double>(o.sizes.n2 * (o.sizes.n1 - o.sizes.n2 + 1)));
+  EXPECT_LT(shaped, best);
+  EXPECT_EQ(worst.shape, "exhaustive repeats");
+  ASSERT_TRUE(worst.parameter);
+  ASSERT_TRUE(worst.input);
+  EXPECT_EQ(worst.input->b.size(), *worst.parameter) << "the pattern is as long as the parameter";
+  double const m = static_cast<double>(*worst.parameter);
+  EXPECT_DOUBLE_EQ(static_cast<double>(calls(worst)) / (m * (static_cast<double>(n) - 2 * m + 1)),
+                   best);
 }
 
 TEST(Search, AlgorithmsWhoseCountsNeverVaryAreSearchedSmall) {
@@ -224,7 +269,7 @@ TEST(Search, AlgorithmsWhoseCountsNeverVaryAreSearchedSmall) {
   ASSERT_TRUE(conformance::input_independent(seen));
   for (observation const& o : conformance::search_worst(watch, true, sizes, seen)) {
     EXPECT_EQ(conformance::method_of(o.shape), method::exhaustive) << o.shape;
-    EXPECT_LE(o.n, 8u);
+    EXPECT_LE(o.n, 9u);
   }
   seen.back().counts[0] += 1;
   EXPECT_FALSE(conformance::input_independent(seen));
