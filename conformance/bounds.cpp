@@ -42,6 +42,12 @@ bound& bound::fewest_possible(formula least, char const* why) {
   return *this;
 }
 
+bound& bound::achieved_by(formula most, char const* how) {
+  achievable = std::move(most);
+  achievable_how = how;
+  return *this;
+}
+
 bound& bound::known_issue(char const* citation, char const* explanation) {
   issue = citation;
   issue_explanation = explanation;
@@ -163,6 +169,35 @@ formula partial_sorting_least(formula const& sorted) {
 }
 constexpr char const* partial_sorting_why =
     "the smallest of N takes N - 1 comparisons, and the M smallest in order are one of N! / (N - M)! outcomes";
+
+// What top-down merge sort (and binary insertion sort) needs at most:
+// the sum of ceil(log2 k) for k = 1 .. N, within N log2 N.
+double merge_sort_worst(double n) {
+  if (n < 2) return 0;
+  double const levels = std::ceil(std::log2(n));
+  return n * levels - std::exp2(levels) + 1;
+}
+formula merge_sort_most() {
+  return formula::function("N ceil(log2 N) - 2^ceil(log2 N) + 1", conformance::order{1, 1},
+                           [](extent const& e) { return merge_sort_worst(e.n1); });
+}
+constexpr char const* merge_sort_how = "top-down merge sort";
+constexpr char const* binary_insertion_how =
+    "binary insertion sort, stable and in place (its comparisons: each element's place among "
+    "those before it)";
+
+// What a tournament needs for the M smallest of N in order: N - 1
+// comparisons for the smallest, at most ceil(log2 N) for each next one.
+formula tournament_most(formula const& sorted) {
+  formula const m = sorted;
+  return formula::function("N - 1 + (M - 1) ceil(log2 N)", conformance::order{1, 1},
+                           [m](extent const& e) {
+                             double const count = std::min(m(e), e.n1);
+                             if (count <= 0 || e.n1 < 1) return 0.0;
+                             return e.n1 - 1 + (count - 1) * std::ceil(std::log2(e.n1));
+                           });
+}
+constexpr char const* tournament_how = "a tournament (a heap of winners) on the N elements";
 
 // The fewest swaps that carry the worst input of N distinct values to its
 // next (or previous) permutation, whatever the implementation: exhaustive
@@ -558,7 +593,9 @@ void mutating(table& t) {
 void sorting(table& t) {
   t.add("sort", "sort")
       .wording("O(N log N) comparisons and projections.")
-      .bound(comparisons(order, N * log2(N)).fewest_possible(sorting_least(), sorting_why))
+      .bound(comparisons(order, N * log2(N))
+                 .fewest_possible(sorting_least(), sorting_why)
+                 .achieved_by(2 * N * log2(N), "heapsort"))
       .projections(1)
       .adversary(adversary::quicksort_killer)
       .classic(CONFORMANCE_CALL(std::sort(c.a.begin(), c.a.end(), c.less)));
@@ -566,15 +603,18 @@ void sorting(table& t) {
       .wording(
           "If enough extra memory is available, N log2(N) comparisons. Otherwise, at most N log2^2(N) "
           "comparisons. In either case, twice as many projections as comparisons.")
-      .bound(comparisons(at_most, N * log2(N))
+      .bound(comparisons(approximately, N * log2(N))
                  .with_buffer()
                  .fewest_possible(sorting_least(), sorting_why)
-                 .also_read_as(approximately,
+                 .achieved_by(merge_sort_most(), merge_sort_how)
+                 .also_read_as(at_most,
                                "\"N log2(N) comparisons\" says neither \"at most\" nor "
-                               "\"exactly\": read as a count at most and as an approximate one"))
+                               "\"exactly\": counted as an approximate count, and shown as a count "
+                               "at most"))
       .bound(comparisons(at_most, N * squared(log2(N)))
                  .without_buffer()
-                 .fewest_possible(sorting_least(), sorting_why))
+                 .fewest_possible(sorting_least(), sorting_why)
+                 .achieved_by(merge_sort_most(), binary_insertion_how))
       .projections(2)
       .buffered()
       .classic(CONFORMANCE_CALL(std::stable_sort(c.a.begin(), c.a.end(), c.less)));
@@ -585,7 +625,8 @@ void sorting(table& t) {
           "Approximately (last - first) * log(middle - first) comparisons, and twice as many projections.")
       .parameter("M")
       .bound(comparisons(approximately, N * log2(middle))
-                 .fewest_possible(partial_sorting_least(middle), partial_sorting_why))
+                 .fewest_possible(partial_sorting_least(middle), partial_sorting_why)
+                 .achieved_by(tournament_most(middle), tournament_how))
       .projections(2)
       .adversary(adversary::quicksort_killer)
       .note("M = middle - first, searched from 0 to N (N / 3 for the shapes)")
@@ -597,7 +638,8 @@ void sorting(table& t) {
           "comparisons, and twice as many projections.")
       .parameter("M")
       .bound(comparisons(approximately, N * log2(min(N, M)))
-                 .fewest_possible(partial_sorting_least(M), partial_sorting_why))
+                 .fewest_possible(partial_sorting_least(M), partial_sorting_why)
+                 .achieved_by(tournament_most(M), tournament_how))
       .projections(2)
       .input(layout::prefix_out)
       .adversary(adversary::quicksort_killer)
@@ -619,7 +661,8 @@ void sorting(table& t) {
   t.add("nth_element", "alg.nth.element")
       .wording("Linear on average.")
       .parameter("nth - first")
-      .bound(comparisons(on_average, N))
+      .bound(comparisons(on_average, N)
+                 .achieved_by(N, "selection by the median of medians, linear on every input"))
       .projections(1)
       .adversary(adversary::quicksort_killer)
       .note("nth - first searched from 0 to N (N / 3 for the shapes)")
@@ -732,7 +775,9 @@ void merge(table& t) {
                  .known_issue("LWG 2973",
                               "\"exactly N - 1\" forbids a merge that stops once one half is "
                               "used up; the issue asks for \"at most\", so fewer is no fault"))
-      .bound(comparisons(order, N * log2(N)).without_buffer())
+      .bound(comparisons(order, N * log2(N))
+                 .without_buffer()
+                 .achieved_by(N * log2(N), "merging by rotations (SymMerge)"))
       .projections(2)
       .input(layout::merge_halves)
       .buffered()
@@ -812,7 +857,10 @@ void heap_operations(table& t) {
   t.add("sort_heap", "sort.heap")
       .wording(
           "At most 2N log N comparisons, where N = last - first, and twice as many projections.")
-      .bound(comparisons(at_most, 2 * N * log2(N)))
+      .bound(
+          comparisons(at_most, 2 * N * log2(N))
+              .achieved_by(2 * log2_factorial(N),
+                           "N pops of the heap, each at most 2 log2 k comparisons for k elements"))
       .projections(2)
       .input(layout::heap)
       .note(log_note)

@@ -86,11 +86,18 @@ class bound {
   // size, in stated units, and how that is known: where a count exceeds a
   // bound below it, the wording is at fault, not the library.
   bound& fewest_possible(formula least, char const* why);
+  // What a known implementation needs at most on every input, in stated
+  // units, and which one: where a count exceeds the bound and this does
+  // not, an implementation can stay within, and the library is at fault.
+  // Unless given, the bound itself, which the direct implementation meets
+  // (for an order, its own growth).
+  bound& achieved_by(formula most, char const* how);
   // A known defect of this wording in the standard, which the report cites
   // ("LWG 2973") and explains.
   bound& known_issue(char const* citation, char const* explanation);
   // A second way the wording can be read ("N log2(N) comparisons" without
-  // "at most" may state an approximate count): judged under both.
+  // "at most" may also state a count at most): judged and shown under both,
+  // counted under the kind the bound was made with only.
   bound& also_read_as(bound_kind other, char const* why);
   // The bound in stated units. A count cannot be negative: an amount below 0
   // (N - 1 at N = 0) is read as 0, which is the wording's "for nonempty
@@ -107,6 +114,8 @@ class bound {
   bool on_plain_elements = true;
   std::optional<formula> fewest;
   char const* fewest_why = "";
+  std::optional<formula> achievable;  // none: the amount itself
+  char const* achievable_how = "the direct implementation, which makes what the wording states";
   char const* issue = "";  // "LWG 2973"
   char const* issue_explanation = "";
   std::optional<bound_kind> other_reading;

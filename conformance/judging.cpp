@@ -26,6 +26,9 @@ std::vector<check> checks_for(algorithm const& a, form f) {
       p.counted = quantity::projections;
       p.on_plain_elements = true;
       if (a.projections != 1) p.amount = a.projections * b.amount;
+      // Each comparison projects its operands: what a known implementation
+      // compares at most, it projects as many times over.
+      if (b.achievable && a.projections != 1) p.achievable = a.projections * *b.achievable;
       // An implementation may project each element once and keep the result:
       // where the fewest comparisons reach every element, it still projects
       // each of them.
@@ -45,7 +48,8 @@ std::vector<check> checks_for(algorithm const& a, form f) {
 
 namespace {
 
-finding describe(algorithm const& a, form f, check const& c, bound_kind reading) {
+finding describe(algorithm const& a, form f, check const& c, bound_kind reading,
+                 double approximately) {
   finding r;
   r.algorithm = a.name;
   r.section = a.section;
@@ -56,6 +60,7 @@ finding describe(algorithm const& a, form f, check const& c, bound_kind reading)
   r.counted = to_string(c.stated.counted);
   r.memory = to_string(c.stated.memory);
   r.kind = to_string(reading);
+  r.allowance = reading == bound_kind::approximately ? approximately : 1.0;
   r.formula = c.formula();
   r.per_unit = c.stated.per_unit;
   r.parameter = a.parameter;
@@ -65,7 +70,12 @@ finding describe(algorithm const& a, form f, check const& c, bound_kind reading)
     bound_kind const other = reading == c.stated.kind ? *c.stated.other_reading : c.stated.kind;
     r.other_reading = to_string(other);
     r.reading_note = c.stated.other_reading_why;
+    r.alternative = reading != c.stated.kind;
   }
+  if (c.stated.fewest)
+    r.fewest = c.stated.fewest->text() + ", since " + std::string(c.stated.fewest_why);
+  r.achievable = std::string(c.stated.achievable_how) + ": " +
+                 (c.stated.achievable ? *c.stated.achievable : c.stated.amount).text();
   r.issue = c.stated.issue;
   return r;
 }
@@ -138,7 +148,8 @@ std::string number_text(double x) {
 }
 
 // Whose fault the finding's counts over the bound are, or its counts under
-// an exact one, and why.
+// an exact one, and why: the library's where a known implementation stays
+// within the bound there, the wording's where no implementation can.
 void assign_fault(finding& r, check const& c) {
   judgement const& j = *r.result;
   bool const over = r.status == exceeds;
@@ -149,41 +160,56 @@ void assign_fault(finding& r, check const& c) {
     return;
   }
   if (!over) return;
+  formula const& achievable = c.stated.achievable ? *c.stated.achievable : c.stated.amount;
   if (by_growth(c.stated.kind)) {
+    if (achievable.growth() > c.stated.amount.growth()) {
+      r.fault = undecided_fault;
+      r.fault_reason = "no implementation known here grows as slowly as stated";
+      return;
+    }
     r.fault = library_fault;
-    r.fault_reason = "an order is a bound on growth, which an implementation chooses";
+    r.fault_reason =
+        "an implementation can stay within it: " + std::string(c.stated.achievable_how) +
+        " makes at most " + achievable.text() + " " + r.label + ", which grows as " +
+        to_string(achievable.growth());
     return;
   }
-  std::string const fewest_what = c.stated.fewest ? std::string(" (") + c.stated.fewest->text() +
-                                                        ", since " + c.stated.fewest_why + ")"
-                                                  : std::string();
-  if (j.library_exceeding == 0) {
-    point const& p = *j.first_exceeding;
-    r.fault = wording_fault;
-    r.fault_reason = "no implementation can stay within it: at " + where_text(p) +
-                     " the least any implementation " + "needs on its worst input is " +
-                     number_text(p.fewest) + fewest_what + ", over the bound " +
-                     number_text(p.bound) + "; so at every size over the bound";
+  if (j.library_exceeding > 0) {
+    point const& p = *j.first_library;
+    r.fault = library_fault;
+    r.fault_reason =
+        "an implementation can stay within it: " + std::string(c.stated.achievable_how) +
+        " makes at most " + achievable.text() + " = " + number_text(p.achievable) + " at " +
+        where_text(p) + ", within the bound " + number_text(r.allowance * p.bound) +
+        ", where this library counts " + number_text(p.count);
+    if (j.wording_exceeding > 0)
+      r.fault_reason += "; at " + std::to_string(j.wording_exceeding) + " of the " +
+                        std::to_string(j.exceeding) +
+                        " counts over the bound no implementation can stay within: the wording's";
     return;
   }
-  point const& p = *j.first_library;
-  r.fault = library_fault;
-  r.fault_reason = "an implementation can stay within it: at " + where_text(p) + " the count is " +
-                   number_text(p.count) + " against " + number_text(p.bound);
-  if (c.stated.fewest)
-    r.fault_reason +=
-        ", and the least any implementation needs there is " + number_text(p.fewest) + fewest_what;
-  if (j.library_exceeding < j.exceeding)
-    r.fault_reason += "; " + std::to_string(j.exceeding - j.library_exceeding) + " of the " +
-                      std::to_string(j.exceeding) +
-                      " counts over the bound are the wording's, where no " +
-                      "implementation can stay within";
+  if (j.undecided_exceeding > 0) {
+    point const& p = *j.first_undecided;
+    r.fault = undecided_fault;
+    r.fault_reason = "not shown: at " + where_text(p) + " the count is " + number_text(p.count) +
+                     " against " + number_text(r.allowance * p.bound) +
+                     ", and no implementation is known here to stay within it, nor shown to need "
+                     "more";
+    return;
+  }
+  point const& p = *j.first_wording;
+  r.fault = wording_fault;
+  r.fault_reason = "no implementation can stay within it: at " + where_text(p) +
+                   " the least any implementation needs on its worst input is " +
+                   number_text(p.fewest) + " (" + r.fewest + "), over the bound " +
+                   number_text(r.allowance * p.bound);
 }
 
 }  // namespace
 
 std::vector<finding> judge_algorithm(algorithm const& a, form f,
-                                     std::vector<observation> const& observations) {
+                                     std::vector<observation> const& observations,
+                                     double approximately) {
   std::vector<finding> findings;
   for (check const& c : checks_for(a, f)) {
     std::vector<point> points;
@@ -201,6 +227,9 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
       p.bound = c.limit(o.sizes);
       if (c.stated.fewest)
         p.fewest = c.stated.per_unit * std::max((*c.stated.fewest)(o.sizes), 0.0);
+      p.achievable =
+          c.stated.per_unit * (c.stated.achievable ? std::max((*c.stated.achievable)(o.sizes), 0.0)
+                                                   : c.stated.value(o.sizes));
       p.input = o.input;
       points.push_back(std::move(p));
       seen.nothrow_granted += o.allocations.nothrow_granted;
@@ -214,7 +243,7 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
     std::vector<bound_kind> readings{c.stated.kind};
     if (c.stated.other_reading) readings.push_back(*c.stated.other_reading);
     for (bound_kind reading : readings) {
-      finding r = describe(a, f, c, reading);
+      finding r = describe(a, f, c, reading, approximately);
       if (points.empty()) {
         r.status = not_measured;
         r.reason = "no call applies";
@@ -224,7 +253,7 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
                    std::to_string(seen.nothrow_granted + seen.throwing) +
                    " times while refusal was on";
       } else {
-        r.result = judge(reading, points, c.stated.amount.growth());
+        r.result = judge(reading, points, c.stated.amount.growth(), approximately);
         r.status = r.result->status;
         if (r.status == not_judged)
           r.reason = "too few sizes from n = " + std::to_string(growth_from) +
@@ -233,6 +262,9 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
         check read = c;
         read.stated.kind = reading;
         assign_fault(r, read);
+        // An average's worst case beyond it is no violation, but what a
+        // maintainer wants to know of.
+        r.quality = r.result->beyond_average.has_value();
       }
       if (a.uses_buffer) r.allocations = seen;
       findings.push_back(std::move(r));
@@ -242,12 +274,13 @@ std::vector<finding> judge_algorithm(algorithm const& a, form f,
 }
 
 std::vector<finding> unmeasured(algorithm const& a, form f, std::string const& reason) {
+  double const approximately = approximate_tolerance;
   std::vector<finding> findings;
   for (check const& c : checks_for(a, f)) {
     std::vector<bound_kind> readings{c.stated.kind};
     if (c.stated.other_reading) readings.push_back(*c.stated.other_reading);
     for (bound_kind reading : readings) {
-      finding r = describe(a, f, c, reading);
+      finding r = describe(a, f, c, reading, approximately);
       r.status = not_measured;
       r.reason = reason;
       findings.push_back(std::move(r));

@@ -8,11 +8,14 @@
 #include "build_info.hpp"
 #include "measure.hpp"
 #include "report.hpp"
+#include "reproducer.hpp"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -26,16 +29,19 @@ namespace {
 using namespace conformance;
 
 constexpr char const* usage = R"(usage:
-  conformance --measure FILE [--largest N] [--algorithm NAME]... [--report-only]
+  conformance --measure FILE [--largest N] [--algorithm NAME]... [--approximately F]
+              [--report-only]
       measure every algorithm (or those named) of this program's standard
-      library at sizes up to N + 1 (default 16384) and write the run as JSON
+      library at sizes up to N + 1 (default 16384) and write the run as JSON;
+      a bound stated as approximate allows F times its amount (default 2)
   conformance --report DIR RUN.json...
       write DIR/conformance.md, conformance.json, conformance.html and
       DIR/reproducers/, a self-contained .cpp per finding over a count bound
       (all of them or, when one cannot be written, none)
   conformance --readme RUN.json...
-      print the summary in docs/conformance.md and every finding over a
-      bound (of the runs, or of a combined conformance.json)
+      print the summary in docs/conformance.md and the findings (of the
+      runs, or of a combined conformance.json), naming the reproducers in
+      the folder reproducers/ beside the first file
   conformance --algorithm NAME --library LIB --n N --shape SHAPE
               [--form classic|ranges] [--elements counted|plain] [--buffer on|off]
               [--report-only]
@@ -77,6 +83,20 @@ std::uint64_t parse_size(std::string const& text, char const* option, std::uint6
     throw usage_error(std::string(option) + " " + text +
                       " cannot be measured: the elements are ints, so at most " +
                       std::to_string(largest));
+  return value;
+}
+
+// The factor read into "approximately": a number at least 1.
+double parse_factor(std::string const& text) {
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (std::exception const&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !(value >= 1) || !std::isfinite(value))
+    throw usage_error("--approximately takes a factor of at least 1, not \"" + text + "\"");
   return value;
 }
 
@@ -232,7 +252,12 @@ int run(std::vector<std::string> args) {
     for (std::size_t i = first_run; i < args.size(); ++i)
       for (library_run& r : read_runs(args[i])) runs.push_back(std::move(r));
     if (command == "--readme") {
-      std::cout << readme_section(runs);
+      // The reproducers beside the (first) file read, named as from where
+      // the program runs.
+      std::string const folder =
+          (std::filesystem::path(args[first_run]).parent_path() / reproducers_folder)
+              .generic_string();
+      std::cout << readme_section(runs, folder);
       check_output();
     } else {
       write_report(args[1], runs);
@@ -243,18 +268,21 @@ int run(std::vector<std::string> args) {
   if (command == "--measure") {
     if (args.size() < 2) throw usage_error("--measure needs a file");
     std::uint64_t largest = 1 << 14;
+    double approximately = approximate_tolerance;
     std::vector<std::string> names;
     for (std::size_t i = 2; i < args.size(); i += 2) {
       if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
       if (args[i] == "--largest")
         largest = parse_size(args[i + 1], "--largest", largest_sweep);
+      else if (args[i] == "--approximately")
+        approximately = parse_factor(args[i + 1]);
       else if (args[i] == "--algorithm")
         names.push_back(args[i + 1]);
       else
         throw usage_error("unknown option " + args[i]);
     }
     for (std::string const& name : names) find_algorithm(name);
-    library_run measured = measure_all(names, largest, std::cerr);
+    library_run measured = measure_all(names, largest, std::cerr, true, approximately);
     measured.context.binary = build_info::program;
     write_run(args[1], measured);
     if (report_only) return 0;

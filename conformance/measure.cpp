@@ -317,10 +317,11 @@ std::vector<std::uint64_t> sizes_for(algorithm const& a, std::string const& shap
 }
 
 library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest,
-                        std::ostream& log, bool verbose) {
+                        std::ostream& log, bool verbose, double approximately) {
   auto const start = std::chrono::steady_clock::now();
   library_run run;
   run.context = this_run();
+  run.context.approximately = approximately;
   run.context.sizes = sweep_sizes(largest);
   std::vector<algorithm const*> chosen;
   if (names.empty())
@@ -361,7 +362,8 @@ library_run measure_all(std::vector<std::string> const& names, std::uint64_t lar
         for (auto* part : {&shaped, &searched})
           for (observation& o : *part) observations.push_back(std::move(o));
       }
-      for (finding& x : judge_algorithm(*a, f, observations)) run.findings.push_back(std::move(x));
+      for (finding& x : judge_algorithm(*a, f, observations, approximately))
+        run.findings.push_back(std::move(x));
     }
     if (verbose)
       log << library_label(run.context) << ": " << a->name << " in "

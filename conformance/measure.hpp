@@ -176,6 +176,9 @@ struct finding {
   std::string counted;  // the quantity's name
   std::string memory;   // "any", "with buffer", "without buffer"
   std::string kind;  // how it is read: "exactly", "at most", "approximately", "order", "on average"
+  // How far over the formula a count may go: the factor read into
+  // "approximately", else 1.
+  double allowance = 1;
   std::string formula;
   double per_unit = 1;
   std::string parameter;  // the name of the parameter searched, "" if none
@@ -184,6 +187,12 @@ struct finding {
   // own; both say why.
   std::string other_reading;  // the kind of the other reading, "" if none
   std::string reading_note;
+  // This is the other reading of the wording: shown, never counted.
+  bool alternative = false;
+  // What no implementation can do with fewer of, and why ("" if unknown);
+  // what a known implementation needs at most, and which.
+  std::string fewest;
+  std::string achievable;
   std::string status;  // within, exceeds, not judged, not measured
   std::string reason;  // why not measured or not judged
   std::optional<judgement> result;
@@ -191,17 +200,22 @@ struct finding {
   bool law_exact = false;
   std::optional<allocation_counts> allocations;  // buffer cases only
   // Whose fault an exceedance (or a count fewer than an exact one) is: the
-  // library's, the wording's (no implementation can stay within), or a known
-  // issue of the standard; and why.
+  // library's (a known implementation stays within), the wording's (no
+  // implementation can stay within), a known issue of the standard, or
+  // not shown; and why.
   std::string fault;
   std::string fault_reason;
   std::string issue;  // the known issue cited, "LWG 2973"
+  // An average's worst case grows beyond it: no violation, a finding on
+  // the implementation's quality.
+  bool quality = false;
 };
 
 // Whose fault, as the reports print it.
 inline constexpr char const* library_fault = "library";
 inline constexpr char const* wording_fault = "wording";
 inline constexpr char const* known_issue_fault = "known issue";
+inline constexpr char const* undecided_fault = "not shown";
 
 // Where a run happened: compiler, library, standard, build.
 struct run_context {
@@ -218,6 +232,7 @@ struct run_context {
   std::vector<std::string> shapes;
   std::string binary;  // the program, for reproduction commands
   double seconds = 0;
+  double approximately = approximate_tolerance;  // the factor read into "approximately"
 };
 
 run_context this_run();
@@ -235,11 +250,14 @@ struct library_run {
 // largest and judges every bound; log gets one line per algorithm with the
 // processor time it took (unless quiet) and one at the end.
 library_run measure_all(std::vector<std::string> const& names, std::uint64_t largest,
-                        std::ostream& log, bool verbose = true);
+                        std::ostream& log, bool verbose = true,
+                        double approximately = approximate_tolerance);
 
-// The findings of one algorithm from its observations.
+// The findings of one algorithm from its observations, "approximately"
+// read as up to that factor.
 std::vector<finding> judge_algorithm(algorithm const& a, form f,
-                                     std::vector<observation> const& observations);
+                                     std::vector<observation> const& observations,
+                                     double approximately = approximate_tolerance);
 
 // The findings for a form the library lacks.
 std::vector<finding> unmeasured(algorithm const& a, form f, std::string const& reason);

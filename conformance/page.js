@@ -17,7 +17,7 @@
     });
     shown.textContent = count + ' of ' + body.rows.length + ' rows';
   }
-  // A link may choose the filters: conformance.html#verdict=exceeds&library=libc++%2016
+  // A link may choose the filters: conformance.html#verdict=library%20fault&library=libc++%2016
   new URLSearchParams(location.hash.slice(1)).forEach(function (value, key) {
     var select = key === 'verdict' ? verdict : key === 'library' ? library : null;
     if (select && Array.prototype.some.call(select.options, function (o) { return o.value === value; }))

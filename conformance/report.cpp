@@ -18,6 +18,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -61,7 +62,7 @@ std::string bound_text(finding const& f) {
   else if (f.kind == "on average")
     text = "O(" + f.formula + ") on average";
   else if (f.kind == "approximately")
-    text = "approximately " + f.formula + " (up to " + number(approximate_tolerance) + " times it)";
+    text = "approximately " + f.formula + " (up to " + number(f.allowance) + " times it)";
   else
     text = f.kind + " " + f.formula;
   if (f.per_unit == 3) text += " (counted as moves, 3 per swap)";
@@ -70,21 +71,63 @@ std::string bound_text(finding const& f) {
 
 std::string fault_text(finding const& f) {
   if (f.fault.empty()) return "";
-  std::string const whose = f.fault == library_fault   ? "the library's"
-                            : f.fault == wording_fault ? "the wording's"
-                                                       : "a known issue of the standard";
+  std::string const whose = f.fault == library_fault       ? "the library's"
+                            : f.fault == wording_fault     ? "the wording's"
+                            : f.fault == known_issue_fault ? "a known issue of the standard"
+                                                           : "not shown";
   return whose + ": " + f.fault_reason;
 }
 
 std::string reading_text(finding const& f) {
   if (f.other_reading.empty()) return "";
-  return "read as " + f.kind + " here, and as " + f.other_reading +
-         " in the finding beside it: " + f.reading_note;
+  if (f.alternative)
+    return "read as " + f.kind + " here, shown and not counted; counted as " + f.other_reading +
+           ": " + f.reading_note;
+  return "counted as " + f.kind + "; also shown read as " + f.other_reading + ": " + f.reading_note;
 }
 
 std::string where(point const& p) {
   return "n = " + std::to_string(p.n) + (p.parameter.empty() ? "" : ", " + p.parameter) + ", " +
          p.shape + ", " + p.elements + " elements" + (p.buffer ? "" : ", buffer refused");
+}
+
+std::string short_ratio(double r) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(r < 10 ? 3 : r < 100 ? 2 : 1) << r;
+  std::string text = out.str();
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::vector<std::pair<std::uint64_t, double>> doublings(judgement const& r) {
+  std::vector<std::pair<std::uint64_t, double>> series;
+  for (auto const& [n, ratio] : r.ratios) {
+    if (n < 2) continue;
+    // The power of two n is next to.
+    std::uint64_t power = 1;
+    while (power * 2 <= n + 1) power *= 2;
+    if (!series.empty() && series.back().first == power)
+      series.back().second = std::max(series.back().second, ratio);
+    else
+      series.emplace_back(power, ratio);
+  }
+  return series;
+}
+
+std::string magnitude_text(judgement const& r) {
+  if (r.ratios.empty()) return "no size where the bound is above 0";
+  std::string text = "largest count / bound " + ratio_text(r.worst_ratio) + " at " + where(r.worst);
+  // Where the worst is at a smaller size, what the largest size reaches:
+  // whether the excess grows or fades.
+  if (r.largest && r.largest->n != r.worst.n)
+    text += "; at the largest size, " + ratio_text(r.largest->count / r.largest->bound) + " at " +
+            where(*r.largest);
+  std::string series;
+  for (auto const& [n, ratio] : doublings(r))
+    series += (series.empty() ? "" : ", ") + short_ratio(ratio) + " at " + std::to_string(n);
+  if (!series.empty()) text += "; by size: " + series;
+  return text;
 }
 
 finding_key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory, f.kind}; }
@@ -149,24 +192,30 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
   judgement const& r = *f.result;
   bool const growth_bound = f.kind == "order" || f.kind == "on average";
   std::string text;
-  if (f.status == exceeds && !growth_bound) {
-    point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-    text = m.strong("exceeds") +
-           m.plain(", " + fault_text(f) + "; " + where(p) + ": " + number(p.count) + " > " +
-                   number(p.bound) + "; over the bound at " + points_text(r.exceeding) +
-                   ", largest ratio " + ratio_text(r.worst_ratio) + " (" + where(r.worst) +
-                   "); rerun: ") +
-           m.code(reproduction(run.context, f, p));
-  } else if (growth_bound) {
-    std::string const growth = r.fastest ? growth_text(*r.fastest, f.formula)
-                                         : std::string("too few sizes to tell how it grows");
-    text = (f.status == exceeds ? m.strong("exceeds") + m.plain(", " + fault_text(f) + "; ")
-            : unjudged          ? m.strong("not judged") + m.plain(": " + f.reason + "; ")
-                                : m.plain("within: ")) +
-           m.plain((unjudged ? std::string() : growth + "; ") + "count / bound " +
-                   ratio_text(r.worst_ratio) + " at " + where(r.worst));
+  if (f.status == exceeds)
+    text = m.strong(counts_against_library(f) ? "exceeds" : "over, no fault of the library's") +
+           m.plain(", " + fault_text(f) + "; ");
+  else if (unjudged)
+    text = m.strong("not judged") + m.plain(": " + f.reason + "; ");
+  else if (f.quality)
+    text = m.strong("within, quality finding") + m.plain(": ");
+  else
+    text = m.plain("within: ");
+  if (growth_bound) {
+    if (!unjudged)
+      text += m.plain((r.fastest ? growth_text(*r.fastest, f.formula)
+                                 : std::string("too few sizes to tell how it grows")) +
+                      "; ");
+    text += m.plain(magnitude_text(r));
   } else {
-    text = m.plain("within, largest ratio " + ratio_text(r.worst_ratio));
+    text += m.plain(magnitude_text(r));
+    if (f.status == exceeds) {
+      point const& p = *r.first_exceeding;
+      text +=
+          m.plain("; over the bound at " + points_text(r.exceeding) + ", first at " + where(p) +
+                  ": " + number(p.count) + " > " + number(f.allowance * p.bound) + "; rerun: ") +
+          m.code(reproduction(run.context, f, p));
+    }
   }
   std::string more;
   if (r.first_fewer) {
@@ -204,54 +253,218 @@ std::string run_line(run_context const& c) {
 
 std::string summary_table(std::vector<library_run> const& runs) {
   std::ostringstream out;
-  out << "| Library | Algorithms | Within every bound | Exceeds, the library's fault | Exceeds, the wording's "
-         "| Not judged | Not measured |\n"
+  out << "| Library | Algorithms | Library faults | Quality findings | Within every bound | Not judged "
+         "| Not measured |\n"
       << "|---|---|---|---|---|---|---|\n";
   for (tallies const& t : summarize(runs))
-    out << "| " << t.library << " | " << t.algorithms << " | " << t.within << " | "
-        << t.library_faults << " | " << t.wording_faults << " | " << t.not_judged << " | "
-        << t.not_measured << " |\n";
+    out << "| " << t.library << " | " << t.algorithms << " | " << t.library_faults << " | "
+        << t.quality << " | " << t.within << " | " << t.not_judged << " | " << t.not_measured
+        << " |\n";
+  out << "\nWithin every bound: where a count is over one, no implementation can stay within it "
+         "(the wording's, below).\n";
   return out.str();
 }
 
-std::string exceeding_list(std::vector<library_run> const& runs) {
+namespace {
+
+// The findings of every run of one kind, grouped by check in table order:
+// per check, each library's finding.
+using grouped =
+    std::vector<std::pair<finding_key, std::vector<std::pair<library_run const*, finding const*>>>>;
+
+grouped group(std::vector<library_run> const& runs, bool (*chosen)(finding const&)) {
+  grouped groups;
+  for (finding_key const& key : keys_in_order(runs)) {
+    std::vector<std::pair<library_run const*, finding const*>> found;
+    for (library_run const& run : runs)
+      if (finding const* f = find_finding(run, key); f != nullptr && chosen(*f))
+        found.emplace_back(&run, f);
+    if (!found.empty()) groups.emplace_back(key, std::move(found));
+  }
+  return groups;
+}
+
+bool is_quality(finding const& f) { return f.quality && !f.alternative; }
+
+std::string check_heading(finding const& f) {
+  return "`" + f.algorithm + "` (" + f.form + ", [" + f.section + "]), " + quantity_text(f) + ": " +
+         bound_text(f) + ".";
+}
+
+std::string reproducer_line(library_run const& run, finding const& f, std::string const& folder) {
+  if (auto const file = reproducer_file(run.context, f))
+    return "Reproducer: `" + folder + "/" + *file + "`";
+  return "No reproducer: " + no_reproducer_reason(f);
+}
+
+}  // namespace
+
+std::string wording_text(finding const& f) {
+  if (f.fault == known_issue_fault) return "A known issue of the standard: " + f.fault_reason;
+  if (f.result && f.result->first_wording) {
+    point const& p = *f.result->first_wording;
+    return "No implementation can stay within it: at " + where(p) +
+           " the least any implementation needs on its worst input is " + number(p.fewest) + " (" +
+           f.fewest + "), over the bound " + number(f.allowance * p.bound);
+  }
+  return fault_text(f);
+}
+
+std::string fact_key(finding const& f) {
+  return f.section + "|" + f.label + "|" + f.formula + "|" + f.fewest + "|" + f.issue;
+}
+
+std::string findings_markdown(std::vector<library_run> const& runs, std::string const& folder) {
   std::ostringstream out;
-  bool any = false;
-  for (library_run const& run : runs)
-    for (finding const& f : run.findings) {
-      if (f.status != exceeds) continue;
-      any = true;
-      judgement const& r = *f.result;
-      out << "- **" << library_label(run.context) << "**, `" << f.algorithm << "` (" << f.form
-          << ", [" << f.section << "]), " << quantity_text(f) << ": " << bound_text(f) << ". ";
-      if (f.kind == "order" || f.kind == "on average") {
-        out << "It " << growth_text(*r.fastest, f.formula) << ".";
+  out << "### Library faults\n\n";
+  grouped const faults = group(runs, &counts_against_library);
+  if (faults.empty()) out << "None.\n";
+  for (auto const& [key, found] : faults) {
+    out << "- " << check_heading(*found.front().second) << "\n";
+    for (auto const& [run, f] : found) {
+      judgement const& r = *f->result;
+      out << "  - **" << library_label(run->context) << "**: " << magnitude_text(r) << ".";
+      if (f->kind == "order") {
+        out << " It " << growth_text(*r.fastest, f->formula) << ".";
       } else {
-        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << "At " << where(p) << " the count is " << number(p.count) << ", the bound "
-            << number(p.bound) << " (over the bound at " << points_text(r.exceeding)
-            << "; largest ratio " << ratio_text(r.worst_ratio) << ", at " << where(r.worst) << ").";
+        point const& p = *r.first_exceeding;
+        out << " Over the bound at " << points_text(r.exceeding) << ", first at " << where(p)
+            << ": " << number(p.count) << " against " << number(f->allowance * p.bound) << ".";
       }
-      out << " Whose fault: " << fault_text(f) << ".";
-      if (!f.other_reading.empty()) out << " Reading: " << reading_text(f) << ".";
-      out << "\n";
-      if (auto const file = reproducer_file(run.context, f))
-        out << "  Reproducer: `conformance/report/" << reproducers_folder << "/" << *file << "`";
-      else
-        out << "  No reproducer: " << no_reproducer_reason(f);
-      if (f.kind != "order" && f.kind != "on average") {
-        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << "; rerun from the repository root: `" << reproduction(run.context, f, p) << "`";
+      out << " Whose fault: " << fault_text(*f) << ".";
+      if (!f->other_reading.empty()) out << " Reading: " << reading_text(*f) << ".";
+      out << " " << reproducer_line(*run, *f, folder);
+      if (f->kind != "order") {
+        point const& p = r.worst_library ? *r.worst_library : *r.first_exceeding;
+        out << "; rerun from the repository root: `" << reproduction(run->context, *f, p) << "`";
       }
       out << "\n";
     }
-  if (!any) out << "None: every count stayed within its bound.\n";
+  }
+
+  out << "\n### Quality findings under average-case bounds\n\n";
+  grouped const quality = group(runs, &is_quality);
+  if (quality.empty()) out << "None.\n";
+  for (auto const& [key, found] : quality) {
+    finding const& first = *found.front().second;
+    out << "- " << check_heading(first) << " An average allows a worse case, but "
+        << first.achievable << ".\n";
+    for (auto const& [run, f] : found) {
+      judgement const& r = *f->result;
+      out << "  - **" << library_label(run->context) << "**: its worst case "
+          << growth_text(*r.beyond_average, f->formula) << "; " << magnitude_text(r)
+          << ". " << reproducer_line(*run, *f, folder) << "\n";
+    }
+  }
+
+  out << "\n### The wording's faults and known issues\n\n"
+         "Where no implementation can stay within a bound, or the standard's own issue list "
+         "names the wording: one note per fact, never counted against a library.\n\n";
+  // Facts in table order, each with the algorithms, forms and libraries
+  // it was seen on.
+  std::vector<std::string> facts;
+  std::map<std::string, std::vector<std::pair<library_run const*, finding const*>>> seen;
+  for (finding_key const& key : keys_in_order(runs))
+    for (library_run const& run : runs)
+      if (finding const* f = find_finding(run, key); f != nullptr && wording_note(*f)) {
+        std::string const fact = fact_key(*f);
+        if (!seen.count(fact)) facts.push_back(fact);
+        seen[fact].emplace_back(&run, f);
+      }
+  if (facts.empty()) out << "None.\n";
+  for (std::string const& fact : facts) {
+    auto const& found = seen[fact];
+    finding const& first = *found.front().second;
+    std::vector<std::string> algorithms, forms, libraries;
+    auto const note = [](std::vector<std::string>& list, std::string const& x) {
+      if (std::find(list.begin(), list.end(), x) == list.end()) list.push_back(x);
+    };
+    for (auto const& [run, f] : found) {
+      note(algorithms, "`" + f->algorithm + "`");
+      note(forms, f->form);
+      note(libraries, library_label(run->context));
+    }
+    auto const joined = [](std::vector<std::string> const& list) {
+      std::string text;
+      for (std::size_t i = 0; i < list.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
+      return text;
+    };
+    out << "- " << joined(algorithms) << " [" << first.section << "], " << quantity_text(first)
+        << ": " << bound_text(first) << ". ";
+    out << wording_text(first) << ".";
+    out << " Seen on " << joined(libraries) << ", " << joined(forms)
+        << (forms.size() == 1 ? " form" : " forms") << ". "
+        << reproducer_line(*found.front().first, first, folder) << "\n";
+  }
+
+  out << "\n### Readings\n\n";
+  bool any_reading = false;
+  for (finding_key const& key : keys_in_order(runs)) {
+    finding const* first = nullptr;
+    std::string verdicts;
+    for (library_run const& run : runs)
+      if (finding const* f = find_finding(run, key); f != nullptr && f->alternative) {
+        if (first == nullptr) first = f;
+        if (!f->result) continue;
+        verdicts += std::string(verdicts.empty() ? "" : "; ") + library_label(run.context) + ": " +
+                    f->status + ", largest count / bound " + ratio_text(f->result->worst_ratio);
+      }
+    if (first == nullptr || first->form != "classic") continue;
+    any_reading = true;
+    out << "- `" << first->algorithm << "` [" << first->section << "], " << quantity_text(*first)
+        << ": " << first->reading_note << ". Read as " << first->kind << " " << first->formula
+        << ", never counted: " << verdicts << ".\n";
+  }
+  // The factor read into "approximately", and the verdicts another would
+  // change: a check whose largest count / bound r is over 1 exceeds under a
+  // factor below r.
+  double factor = 0;
+  std::string changes;
+  for (finding_key const& key : keys_in_order(runs)) {
+    std::string at;
+    finding const* first = nullptr;
+    for (library_run const& run : runs) {
+      finding const* f = find_finding(run, key);
+      if (f == nullptr || f->kind != "approximately" || f->alternative || !f->result ||
+          f->result->ratios.empty())
+        continue;
+      factor = f->allowance;
+      double const r = f->result->worst_ratio;
+      if (!(r > 1) || !std::isfinite(r)) continue;
+      if (first == nullptr) first = f;
+      at +=
+          std::string(at.empty() ? "" : ", ") + ratio_text(r) + " on " + library_label(run.context);
+    }
+    if (first != nullptr)
+      changes += std::string(changes.empty() ? "" : "; ") + "`" + first->algorithm + "` (" +
+                 first->form + ", " + quantity_text(*first) + "): " + at;
+  }
+  if (factor > 0) {
+    any_reading = true;
+    out << "- \"Approximately f(N)\" is read as at most " << number(factor)
+        << " times f(N) (`conformance --measure ... --approximately F` reads another factor). A "
+           "factor below a check's largest count / bound would make it exceed: "
+        << (changes.empty() ? std::string("no count is over f(N)") : changes) << ".\n";
+  }
+  if (!any_reading) out << "None: every wording is read one way.\n";
   return out.str();
 }
 
 }  // namespace detail
 
 using namespace detail;
+
+bool counts_against_library(finding const& f) {
+  return f.status == exceeds && !f.alternative &&
+         (f.fault == library_fault || f.fault == undecided_fault);
+}
+
+bool wording_note(finding const& f) {
+  if (f.alternative || !f.result) return false;
+  if (f.fault == known_issue_fault) return true;
+  return f.result->wording_exceeding > 0;
+}
 
 std::vector<tallies> summarize(std::vector<library_run> const& runs) {
   std::vector<tallies> result;
@@ -262,16 +475,11 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
     for (std::string const& name : names) {
       ++t.algorithms;
       std::string const v = algorithm_verdict(run, name);
+      if (v == library_fault_verdict) ++t.library_faults;
+      if (v == quality_verdict) ++t.quality;
       if (v == within) ++t.within;
       if (v == not_judged) ++t.not_judged;
       if (v == not_measured) ++t.not_measured;
-      if (v != exceeds) continue;
-      ++t.exceeds;
-      bool const library =
-          std::any_of(run.findings.begin(), run.findings.end(), [&](finding const& f) {
-            return f.algorithm == name && f.status == exceeds && f.fault == library_fault;
-          });
-      ++(library ? t.library_faults : t.wording_faults);
     }
     result.push_back(t);
   }
@@ -280,15 +488,20 @@ std::vector<tallies> summarize(std::vector<library_run> const& runs) {
 
 std::string algorithm_verdict(library_run const& run, std::string const& name) {
   int best = 0;
-  // Ranked: not measured < within < not judged < exceeds: one bound not
-  // judged leaves the algorithm short of "within".
-  char const* const names[] = {not_measured, within, not_judged, exceeds};
+  // Ranked: not measured < within < not judged < quality finding <
+  // library fault: one bound not judged leaves the algorithm short of
+  // "within". The reading not counted ranks as not measured.
   for (finding const& f : run.findings) {
-    if (f.algorithm != name) continue;
-    auto const rank = std::find(std::begin(names), std::end(names), f.status) - std::begin(names);
-    if (rank < static_cast<std::ptrdiff_t>(std::size(names)))
-      best = std::max(best, static_cast<int>(rank));
+    if (f.algorithm != name || f.alternative) continue;
+    int const rank = counts_against_library(f)  ? 4
+                     : f.quality                ? 3
+                     : f.status == not_judged   ? 2
+                     : f.status != not_measured ? 1
+                                                : 0;
+    best = std::max(best, rank);
   }
+  char const* const names[] = {not_measured, within, not_judged, quality_verdict,
+                               library_fault_verdict};
   return names[best];
 }
 
@@ -347,6 +560,7 @@ void write_report(std::filesystem::path const& dir, std::vector<library_run> con
       {dir / "conformance.html", html(runs)},
   };
   // Each finding's reproducer, in a folder of their own.
+  fs::create_directories(dir);
   fs::path const folder = dir / reproducers_folder;
   std::set<fs::path> fresh;
   for (library_run const& run : runs)

@@ -34,25 +34,39 @@ std::vector<library_run> read_runs(std::filesystem::path const& file);
 // Writes one run, whole or not at all.
 void write_run(std::filesystem::path const& file, library_run const& run);
 
-// Per library: how many algorithms the table holds, stayed within every
-// bound, exceeded one (by the library's fault where any count over a bound
-// is, else the wording's or a known issue's), had an order not judged (too
-// few sizes) and none exceeded, or were not measured at all.
+// Per library: how many algorithms the table holds; how many exceed a bound
+// by the library's fault (in the reading counted), have a quality finding
+// under an average-case bound, stay within every bound (where a count is
+// over one, no implementation can stay within it: the wording's), have an
+// order not judged (too few sizes) and nothing worse, or were not measured
+// at all.
 struct tallies {
   std::string library;
   int algorithms = 0;
-  int within = 0;
-  int exceeds = 0;
   int library_faults = 0;
-  int wording_faults = 0;
+  int quality = 0;
+  int within = 0;
   int not_judged = 0;
   int not_measured = 0;
 };
 
 std::vector<tallies> summarize(std::vector<library_run> const& runs);
 
-// The verdict of one algorithm on one library: exceeds over not judged over
-// within over not measured.
+// Algorithm verdicts, as the reports print them, besides within, not
+// judged and not measured.
+inline constexpr char const* library_fault_verdict = "library fault";
+inline constexpr char const* quality_verdict = "quality finding";
+
+// Whether a finding counts against its library: over its bound in the
+// reading counted, and the library's fault or no one else's shown.
+bool counts_against_library(finding const& f);
+
+// Whether a finding is a wording's fault or a known issue of the standard,
+// in the reading counted: a note, never counted against a library.
+bool wording_note(finding const& f);
+
+// The verdict of one algorithm on one library: library fault over quality
+// finding over not judged over within over not measured.
 std::string algorithm_verdict(library_run const& run, std::string const& name);
 
 // The command that reproduces a finding's point alone, from the repository
@@ -63,9 +77,10 @@ std::string reproduction(run_context const& context, finding const& f, point con
 // none where it has none.
 std::optional<std::string> reproducer_file(run_context const& context, finding const& f);
 
-// The section of docs/conformance.md: the summary table and every "exceeds" finding with
-// its reproduction.
-std::string readme_section(std::vector<library_run> const& runs);
+// The section of docs/conformance.md: the summary table, the library
+// faults, the quality findings, the wording's faults and the readings, each
+// reproducer named under the folder `reproducers` (as a reader finds it).
+std::string readme_section(std::vector<library_run> const& runs, std::string const& reproducers);
 
 // Writes conformance.md, conformance.json and conformance.html into dir: all
 // three, or (when one cannot be written) none, the others as they were.

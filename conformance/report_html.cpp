@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace conformance {
@@ -56,6 +57,12 @@ std::size_t colour_of(std::vector<library_run> const& runs, library_run const& r
   return static_cast<std::size_t>(&run - runs.data());
 }
 
+// The algorithms' verdicts in the order the rows show them, and their
+// style.
+constexpr char const* verdict_order[] = {library_fault_verdict, quality_verdict, not_judged, within,
+                                         not_measured};
+constexpr char const* verdict_css[] = {"fault", "quality", "unjudged", "within", "unmeasured"};
+
 void legend(std::ostream& out, std::vector<library_run> const& runs) {
   out << "<section id=\"legend\"><h2>How to read this page</h2><ul>"
          "<li>Each plot shows one library: per size n (log scale), the largest count / bound over the "
@@ -68,73 +75,180 @@ void legend(std::ostream& out, std::vector<library_run> const& runs) {
     out << (&run == runs.data() ? "" : ", ") << "<span class=\"swatch\" style=\"background:"
         << library_colours[colour_of(runs, run) % library_colour_count] << "\"></span>"
         << escape_html(library_label(run.context));
-  out << ".</li><li>Verdicts: <span class=\"verdict-exceeds tag\">exceeds</span> a count over its bound "
-         "(or counts growing faster than its order); <span class=\"verdict-within tag\">within</span>; "
-         "<span class=\"verdict-unjudged tag\">not judged</span> where the counts of an order span too few "
-         "sizes to tell how they grow; "
+  out << ".</li><li>Verdicts per algorithm and library: <span class=\"verdict-fault tag\">library fault</span> "
+         "a count over its bound (or counts growing faster than its order) where an implementation can "
+         "stay within it; <span class=\"verdict-quality tag\">quality finding</span> a worst case beyond "
+         "an average the standard states; <span class=\"verdict-unjudged tag\">not judged</span> where "
+         "the counts of an order span too few sizes to tell how they grow; "
+         "<span class=\"verdict-within tag\">within</span> every bound, "
+         "or over one only where no implementation can stay within it (<em>the wording's</em> fault, or "
+         "<em>a known issue</em> of the standard where one is cited); "
          "<span class=\"verdict-unmeasured tag\">not measured</span> where the library lacks the form. "
-         "Whose fault: <em>the library's</em> where an implementation can stay within; <em>the wording's</em> "
-         "where none can (the fewest any implementation needs on its worst input is over the bound); "
-         "<em>a known issue</em> of the standard where one is cited.</li>"
+         "A finding leads with its magnitude: the largest count / bound found, and the largest at each "
+         "doubling of the size.</li>"
          "<li>Commands run from the repository root (they name the program by its path there); a "
          "reproducer needs nothing but a compiler and the library it names: "
          "<code>g++ -std=c++20 file.cpp</code> or <code>clang++ -std=c++20 -stdlib=libc++ file.cpp</code>, then "
          "run it: it prints the count and the bound and exits 1 when the count is over.</li></ul></section>\n";
 }
 
-void findings(std::ostream& out, std::vector<library_run> const& runs) {
-  out << "<section id=\"findings\"><h2>Findings</h2>\n";
-  bool any = false;
-  for (library_run const& run : runs)
-    for (finding const& f : run.findings) {
-      if (f.status != exceeds) continue;
-      any = true;
-      judgement const& r = *f.result;
-      bool const growth_bound = f.kind == "order" || f.kind == "on average";
-      std::string const library = library_label(run.context);
-      out << "<article class=\"finding fault-"
-          << (f.fault == known_issue_fault ? std::string("issue") : escape_html(f.fault))
-          << "\" data-library=\"" << escape_html(library) << "\" data-algorithm=\""
-          << escape_html(f.algorithm) << "\" data-fault=\"" << escape_html(f.fault)
-          << "\"><h3><code>" << escape_html(f.algorithm) << "</code> on " << escape_html(library)
-          << ", " << escape_html(f.form) << " form: " << escape_html(quantity_text(f))
-          << "</h3>\n<p class=\"bound\">Bound: " << escape_html(bound_text(f)) << " ["
-          << escape_html(f.section) << "]: “" << escape_html(f.wording) << "”";
-      if (!f.note.empty()) out << " (" << escape_html(f.note) << ")";
-      out << "</p>\n<p class=\"evidence\">";
-      if (growth_bound) {
-        out << "It " << escape_html(growth_text(*r.fastest, f.formula)) << "; "
-            << escape_html(method_text(r.fastest->shape)) << ".";
-      } else {
-        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << "At " << escape_html(where(p)) << " the count is " << number(p.count)
-            << ", the bound " << number(p.bound) << "; " << escape_html(method_text(p.shape))
-            << ". Over the bound at " << points_text(r.exceeding)
-            << "; the largest count / bound is " << ratio_text(r.worst_ratio) << " ("
-            << escape_html(where(r.worst)) << ", " << escape_html(method_text(r.worst.shape))
-            << ").";
-      }
-      out << "</p>\n<p class=\"fault\"><strong>Whose fault: " << escape_html(fault_text(f))
-          << "</strong></p>\n";
-      if (!f.other_reading.empty())
-        out << "<p class=\"reading\">Reading: " << escape_html(reading_text(f)) << "</p>\n";
-      out << "<p class=\"reproduce\">";
-      if (auto const repro = make_reproducer(run.context, f)) {
-        out << "<a class=\"reproducer\" download=\"" << escape_html(repro->file) << "\" href=\""
-            << data_address(repro->source) << "\">Download the reproducer "
-            << escape_html(repro->file) << "</a>: <code>" << escape_html(repro->build) << "</code>";
-      } else {
-        out << "No reproducer: " << escape_html(no_reproducer_reason(f)) << ".";
-      }
-      if (!growth_bound) {
-        point const& p = r.first_library ? *r.first_library : *r.first_exceeding;
-        out << " Rerun with the program, from the repository root: <code>"
-            << escape_html(reproduction(run.context, f, p)) << "</code>";
-      }
-      out << "</p></article>\n";
+// A reproducer to download, or why there is none.
+std::string reproducer_link(library_run const& run, finding const& f) {
+  if (auto const repro = make_reproducer(run.context, f))
+    return "<a class=\"reproducer\" download=\"" + escape_html(repro->file) + "\" href=\"" +
+           data_address(repro->source) + "\">" + escape_html(repro->file) +
+           "</a> <span class=\"build\">(<code>" + escape_html(repro->build) + "</code>)</span>";
+  return "No reproducer: " + escape_html(no_reproducer_reason(f)) + ".";
+}
+
+// A check's heading and bound: what every library's cell below is about.
+void check_head(std::ostream& out, finding const& f) {
+  out << "<h4><code>" << escape_html(f.algorithm) << "</code>, " << escape_html(f.form)
+      << " form: " << escape_html(quantity_text(f))
+      << "</h4>\n<p class=\"bound\">Bound: " << escape_html(bound_text(f)) << " ["
+      << escape_html(f.section) << "]: “" << escape_html(f.wording) << "”";
+  if (!f.note.empty()) out << " (" << escape_html(f.note) << ")";
+  out << "</p>\n";
+}
+
+// One library's cell of a finding: its magnitude first, then where it is
+// first over, whose fault and why, the reproducer and the command.
+void library_cell(std::ostream& out, library_run const& run, finding const* f) {
+  std::string const library = escape_html(library_label(run.context));
+  out << "<td data-library=\"" << library << "\">";
+  if (f == nullptr || !f->result) {
+    out << "<span class=\"verdict\">" << (f ? escape_html(f->status) : "not measured")
+        << "</span></td>";
+    return;
+  }
+  judgement const& r = *f->result;
+  bool const growth_bound = f->kind == "order" || f->kind == "on average";
+  std::string const verdict = counts_against_library(*f) ? "exceeds, the library's"
+                              : f->quality               ? "quality finding"
+                              : f->status == exceeds     ? "over, the wording's"
+                                                         : "within";
+  out << "<span class=\"verdict\">" << verdict << "</span><p class=\"magnitude\"><strong>"
+      << ratio_text(r.worst_ratio) << "</strong> × the bound at " << escape_html(where(r.worst))
+      << "; " << escape_html(method_text(r.worst.shape)) << "</p>";
+  std::string series;
+  for (auto const& [n, ratio] : doublings(r))
+    series += (series.empty() ? "" : ", ") + short_ratio(ratio) + " at " + std::to_string(n);
+  if (!series.empty()) out << "<p class=\"series\">count / bound by size: " << series << "</p>";
+  if (growth_bound && r.fastest && f->status == exceeds)
+    out << "<p>It " << escape_html(growth_text(*r.fastest, f->formula)) << "</p>";
+  if (f->quality && r.beyond_average)
+    out << "<p>Its worst case " << escape_html(growth_text(*r.beyond_average, f->formula))
+        << "</p>";
+  if (!growth_bound && f->status == exceeds) {
+    point const& p = *r.first_exceeding;
+    out << "<p>Over the bound at " << points_text(r.exceeding) << ", first at "
+        << escape_html(where(p)) << ": " << number(p.count) << " &gt; "
+        << number(f->allowance * p.bound) << "</p>";
+  }
+  if (!f->fault.empty())
+    out << "<p class=\"fault\">Whose fault: " << escape_html(fault_text(*f)) << "</p>";
+  if (f->status == exceeds || f->quality) {
+    out << "<p class=\"reproduce\">" << reproducer_link(run, *f) << "</p>";
+    if (!growth_bound) {
+      point const& p = r.worst_library ? *r.worst_library : *r.first_exceeding;
+      out << "<details><summary>Rerun with the program</summary><code>"
+          << escape_html(reproduction(run.context, *f, p)) << "</code></details>";
     }
-  if (!any) out << "<p>None: every count stayed within its bound.</p>\n";
-  out << "</section>\n";
+  }
+  out << "</td>";
+}
+
+// A finding on every library side by side: one column per library.
+void side_by_side(std::ostream& out, std::vector<library_run> const& runs, finding_key const& key,
+                  char const* css, char const* fault) {
+  finding const* first = nullptr;
+  for (library_run const& run : runs)
+    if ((first = find_finding(run, key)) != nullptr) break;
+  out << "<article class=\"finding " << css << "\" data-algorithm=\""
+      << escape_html(first->algorithm) << "\" data-fault=\"" << fault << "\">";
+  check_head(out, *first);
+  if (std::string(fault) == library_fault)
+    out << "<p class=\"achievable\">An implementation can stay within it: "
+        << escape_html(first->achievable) << ".</p>\n";
+  else
+    out << "<p class=\"achievable\">An implementation can do better: "
+        << escape_html(first->achievable) << ".</p>\n";
+  out << "<table class=\"versions\"><thead><tr>";
+  for (library_run const& run : runs)
+    out << "<th>" << escape_html(library_label(run.context)) << "</th>";
+  out << "</tr></thead><tbody><tr>";
+  for (library_run const& run : runs) library_cell(out, run, find_finding(run, key));
+  out << "</tr></tbody></table></article>\n";
+}
+
+void findings(std::ostream& out, std::vector<library_run> const& runs) {
+  out << "<section id=\"findings\"><h2>Findings</h2>\n"
+         "<section id=\"library-faults\"><h3>Library faults</h3>\n";
+  // Per check, where any library is at fault, every library side by side.
+  std::vector<finding_key> const keys = keys_in_order(runs);
+  auto const any_of = [&](finding_key const& key, bool (*which)(finding const&)) {
+    return std::any_of(runs.begin(), runs.end(), [&](library_run const& run) {
+      finding const* f = find_finding(run, key);
+      return f != nullptr && which(*f);
+    });
+  };
+  bool any = false;
+  for (finding_key const& key : keys)
+    if (any_of(key, &counts_against_library)) {
+      any = true;
+      side_by_side(out, runs, key, "fault-library", library_fault);
+    }
+  if (!any)
+    out << "<p>None: no count over its bound where an implementation can stay within.</p>\n";
+  out << "</section>\n<section id=\"quality\"><h3>Quality findings under average-case bounds</h3>\n";
+  any = false;
+  for (finding_key const& key : keys)
+    if (any_of(key, [](finding const& f) { return f.quality && !f.alternative; })) {
+      any = true;
+      side_by_side(out, runs, key, "fault-quality", "quality");
+    }
+  if (!any) out << "<p>None.</p>\n";
+  out << "</section>\n<section id=\"wording\"><h3>The wording's faults and known issues</h3>\n"
+         "<p>Where no implementation can stay within a bound, or the standard's own issue list names "
+         "the wording: one note per fact, never counted against a library.</p>\n";
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<std::pair<library_run const*, finding const*>>> facts;
+  for (finding_key const& key : keys)
+    for (library_run const& run : runs)
+      if (finding const* f = find_finding(run, key); f != nullptr && wording_note(*f)) {
+        std::string const fact = fact_key(*f);
+        if (!facts.count(fact)) order.push_back(fact);
+        facts[fact].emplace_back(&run, f);
+      }
+  for (std::string const& fact : order) {
+    auto const& found = facts[fact];
+    finding const& first = *found.front().second;
+    std::string algorithms, seen;
+    for (auto const& [run, f] : found) {
+      std::string const name = "<code>" + escape_html(f->algorithm) + "</code>";
+      if (algorithms.find(name) == std::string::npos)
+        algorithms += (algorithms.empty() ? "" : ", ") + name;
+      std::string const where_seen = escape_html(library_label(run->context)) + " " + f->form;
+      seen += (seen.empty() ? "" : ", ") + where_seen;
+    }
+    out << "<article class=\"finding fault-wording\" data-algorithm=\""
+        << escape_html(first.algorithm) << "\" data-fault=\""
+        << (first.fault == known_issue_fault ? known_issue_fault : wording_fault) << "\"><h4>"
+        << algorithms << " [" << escape_html(first.section)
+        << "]: " << escape_html(quantity_text(first)) << ", " << escape_html(bound_text(first))
+        << "</h4><p class=\"fault\">";
+    out << escape_html(wording_text(first));
+    if (judgement const* r = first.result ? &*first.result : nullptr) {
+      point const& p = r->first_wording ? *r->first_wording
+                       : r->first_fewer ? *r->first_fewer
+                                        : r->first_exceeding.value_or(r->worst);
+      out << "; " << escape_html(method_text(p.shape));
+    }
+    out << ".</p><p>Seen on " << seen << ".</p><p class=\"reproduce\">"
+        << reproducer_link(*found.front().first, first) << "</p></article>\n";
+  }
+  if (order.empty()) out << "<p>None.</p>\n";
+  out << "</section>\n</section>\n";
 }
 
 void changes(std::ostream& out, std::vector<library_run> const& runs) {
@@ -152,9 +266,13 @@ void changes(std::ostream& out, std::vector<library_run> const& runs) {
     out << "<tr><td>" << escape_html(c.from) << "</td><td>" << escape_html(c.to)
         << "</td><td><code>" << escape_html(c.algorithm) << "</code></td><td>"
         << escape_html(c.form) << "</td><td>"
-        << escape_html(c.memory == "any" ? c.label : c.label + " (" + c.memory + ")") << "</td><td>"
-        << escape_html(c.status_before) << " → " << escape_html(c.status_after) << "</td><td>"
-        << ratio_text(c.ratio_before) << " → " << ratio_text(c.ratio_after) << "</td></tr>\n";
+        << escape_html((c.memory == "any" ? c.label : c.label + " (" + c.memory + ")") +
+                       (c.reading.empty() ? "" : " read as " + c.reading) +
+                       (c.elements.empty() ? "" : ", " + c.elements + " elements") +
+                       (c.buffer ? "" : ", buffer refused"))
+        << "</td><td>" << escape_html(c.status_before) << " → " << escape_html(c.status_after)
+        << "</td><td>" << ratio_text(c.ratio_before) << " → " << ratio_text(c.ratio_after)
+        << "</td></tr>\n";
   out << "</tbody></table></section>\n";
 }
 
@@ -174,21 +292,20 @@ std::string html(std::vector<library_run> const& runs) {
     out << "<li>" << escape_html(run_line(run.context)) << "</li>\n";
   out << "</ul>\n";
   legend(out, runs);
-  out << "<table id=\"summary\"><thead><tr><th>Library</th><th>Algorithms</th><th>Within every bound</th>"
-         "<th>Exceeds, the library's fault</th><th>Exceeds, the wording's</th><th>Not judged</th><th>Not "
-         "measured</th></tr></thead>"
-         "<tbody>\n";
+  out << "<table id=\"summary\"><thead><tr><th>Library</th><th>Algorithms</th><th>Library faults</th>"
+         "<th>Quality findings</th><th>Within every bound</th><th>Not judged</th><th>Not measured</th>"
+         "</tr></thead><tbody>\n";
   for (tallies const& t : summarize(runs))
     out << "<tr><td>" << escape_html(t.library) << "</td><td>" << t.algorithms << "</td><td>"
-        << t.within << "</td><td>" << t.library_faults << "</td><td>" << t.wording_faults
-        << "</td><td>" << t.not_judged << "</td><td>" << t.not_measured << "</td></tr>\n";
-  out << "</tbody></table>\n";
+        << t.library_faults << "</td><td>" << t.quality << "</td><td>" << t.within << "</td><td>"
+        << t.not_judged << "</td><td>" << t.not_measured << "</td></tr>\n";
+  out << "</tbody></table>\n<p class=\"note\">Within every bound: where a count is over one, no "
+         "implementation can stay within it (the wording's, below).</p>\n";
   findings(out, runs);
   changes(out, runs);
   out << "<section id=\"all\"><h2>Every algorithm on every library</h2>\n"
          "<div id=\"controls\"><label>Verdict <select id=\"verdict-filter\"><option value=\"\">all</option>";
-  for (char const* v : {exceeds, not_judged, within, not_measured})
-    out << "<option value=\"" << v << "\">" << v << "</option>";
+  for (char const* v : verdict_order) out << "<option value=\"" << v << "\">" << v << "</option>";
   out << "</select></label><label>Library <select id=\"library-filter\"><option value=\"\">all</option>";
   for (library_run const& run : runs)
     out << "<option value=\"" << escape_html(library_label(run.context)) << "\">"
@@ -198,25 +315,21 @@ std::string html(std::vector<library_run> const& runs) {
          "<th data-type=\"text\">Library</th><th data-type=\"verdict\">Verdict</th><th data-type=\"number\">"
          "Largest ratio</th><th data-type=\"text\">Checks</th><th data-type=\"text\">count / bound against n</th>"
          "</tr></thead><tbody>\n";
-  // Findings first: exceeds, then not judged, within, not measured, each in
-  // the table's order.
-  char const* const order[] = {exceeds, not_judged, within, not_measured};
-  for (char const* shown : order)
+  // Library faults first, then quality findings, not judged, within, not
+  // measured, each in the table's order.
+  for (std::size_t rank = 0; rank < std::size(verdict_order); ++rank)
     for (std::string const& name : algorithm_names(runs))
       for (library_run const& run : runs) {
         std::string const verdict = algorithm_verdict(run, name);
-        if (verdict != shown) continue;
-        std::string const css = verdict == within       ? "within"
-                                : verdict == exceeds    ? "exceeds"
-                                : verdict == not_judged ? "unjudged"
-                                                        : "unmeasured";
+        if (verdict != verdict_order[rank]) continue;
+        char const* const css = verdict_css[rank];
         double largest = -1;
         std::string section;
         std::ostringstream checks;
         for (finding const& f : run.findings) {
           if (f.algorithm != name) continue;
           section = f.section;
-          if (f.result) largest = std::max(largest, f.result->worst_ratio);
+          if (f.result && !f.alternative) largest = std::max(largest, f.result->worst_ratio);
           checks << "<li>" << escape_html(f.form) << " · " << escape_html(quantity_text(f)) << ", "
                  << escape_html(bound_text(f)) << ": " << cell_text(run, f, markup{true})
                  << "</li>";
@@ -227,10 +340,8 @@ std::string html(std::vector<library_run> const& runs) {
             << "\"><td data-sort=\"" << escape_html(name) << "\"><code>" << escape_html(name)
             << "</code></td><td data-sort=\"" << escape_html(section) << "\">["
             << escape_html(section) << "]</td><td data-sort=\"" << library << "\">" << library
-            << "</td><td data-sort=\""
-            << std::find(std::begin(order), std::end(order), verdict) - std::begin(order) << "\">"
-            << verdict << "</td><td data-sort=\"" << (std::isinf(largest) ? 1e300 : largest)
-            << "\">" << (largest < 0 ? "–" : ratio_text(largest))
+            << "</td><td data-sort=\"" << rank << "\">" << verdict << "</td><td data-sort=\""
+            << largest << "\">" << (largest < 0 ? "–" : ratio_text(largest))
             << "</td><td data-sort=\"\"><ul class=\"checks\">" << checks.str()
             << "</ul></td><td data-sort=\"\">" << plot_svg(run, name, colour_of(runs, run))
             << "</td></tr>\n";

@@ -52,7 +52,7 @@ call_input input_from(json const& j) {
 json point_json(point const& p, bool with_input = false) {
   json j = {{"n", p.n},           {"shape", p.shape},         {"elements", p.elements},
             {"buffer", p.buffer}, {"parameter", p.parameter}, {"count", p.count},
-            {"bound", p.bound},   {"fewest", p.fewest}};
+            {"bound", p.bound},   {"fewest", p.fewest},       {"achievable", p.achievable}};
   if (with_input && p.input) j["input"] = input_json(*p.input);
   return j;
 }
@@ -67,6 +67,7 @@ point point_from(json const& j) {
   p.count = j.at("count").get<double>();
   p.bound = j.at("bound").get<double>();
   p.fewest = j.at("fewest").get<double>();
+  p.achievable = j.value("achievable", p.bound);
   if (j.contains("input")) p.input = input_from(j.at("input"));
   return p;
 }
@@ -133,12 +134,17 @@ json finding_json(finding const& f) {
             {"counted", f.counted},
             {"memory", f.memory},
             {"kind", f.kind},
+            {"allowance", f.allowance},
             {"formula", f.formula},
             {"per_unit", f.per_unit},
             {"parameter", f.parameter},
             {"call", f.call},
             {"other_reading", f.other_reading},
             {"reading_note", f.reading_note},
+            {"alternative", f.alternative},
+            {"fewest", f.fewest},
+            {"achievable", f.achievable},
+            {"quality", f.quality},
             {"status", f.status},
             {"reason", f.reason},
             {"law", f.law},
@@ -150,14 +156,19 @@ json finding_json(finding const& f) {
     judgement const& r = *f.result;
     json ratios = json::array();
     for (auto const& [n, ratio] : r.ratios) ratios.push_back({n, ratio_json(ratio)});
-    // The point a reproducer makes keeps its input.
-    bool const library_point = r.first_library.has_value();
+    // The points a reproducer makes keep their input.
     j["worst_ratio"] = ratio_json(r.worst_ratio);
     j["worst"] = point_json(r.worst);
-    j["first_exceeding"] = optional_point(r.first_exceeding, !library_point);
+    j["largest"] = optional_point(r.largest);
+    j["first_exceeding"] = optional_point(r.first_exceeding, true);
     j["exceeding"] = r.exceeding;
     j["first_library"] = optional_point(r.first_library, true);
+    j["worst_library"] = optional_point(r.worst_library, true);
     j["library_exceeding"] = r.library_exceeding;
+    j["first_wording"] = optional_point(r.first_wording, true);
+    j["wording_exceeding"] = r.wording_exceeding;
+    j["first_undecided"] = optional_point(r.first_undecided, true);
+    j["undecided_exceeding"] = r.undecided_exceeding;
     j["first_fewer"] = optional_point(r.first_fewer);
     j["ratios"] = std::move(ratios);
     j["stated_order"] = order_json(r.stated);
@@ -182,12 +193,17 @@ finding finding_from(json const& j) {
   f.counted = j.at("counted").get<std::string>();
   f.memory = j.at("memory").get<std::string>();
   f.kind = j.at("kind").get<std::string>();
+  f.allowance = j.value("allowance", f.kind == "approximately" ? approximate_tolerance : 1.0);
   f.formula = j.at("formula").get<std::string>();
   f.per_unit = j.at("per_unit").get<double>();
   f.parameter = j.value("parameter", "");
   f.call = j.at("call").get<std::string>();
   f.other_reading = j.at("other_reading").get<std::string>();
   f.reading_note = j.at("reading_note").get<std::string>();
+  f.alternative = j.value("alternative", false);
+  f.fewest = j.value("fewest", "");
+  f.achievable = j.value("achievable", "");
+  f.quality = j.value("quality", false);
   f.status = j.at("status").get<std::string>();
   f.reason = j.at("reason").get<std::string>();
   f.law = j.at("law").get<std::string>();
@@ -200,10 +216,16 @@ finding finding_from(json const& j) {
     r.status = f.status;
     r.worst_ratio = ratio_from(j.at("worst_ratio"));
     r.worst = point_from(j.at("worst"));
+    r.largest = optional_point_from(j.value("largest", json(nullptr)));
     r.first_exceeding = optional_point_from(j.at("first_exceeding"));
     r.exceeding = j.at("exceeding").get<std::size_t>();
     r.first_library = optional_point_from(j.at("first_library"));
+    r.worst_library = optional_point_from(j.value("worst_library", json(nullptr)));
     r.library_exceeding = j.at("library_exceeding").get<std::size_t>();
+    r.first_wording = optional_point_from(j.value("first_wording", json(nullptr)));
+    r.wording_exceeding = j.value("wording_exceeding", std::size_t{0});
+    r.first_undecided = optional_point_from(j.value("first_undecided", json(nullptr)));
+    r.undecided_exceeding = j.value("undecided_exceeding", std::size_t{0});
     r.first_fewer = optional_point_from(j.at("first_fewer"));
     for (json const& x : j.at("ratios"))
       r.ratios.emplace_back(x.at(0).get<std::uint64_t>(), ratio_from(x.at(1)));
@@ -234,7 +256,8 @@ json context_json(run_context const& c) {
           {"sizes", c.sizes},
           {"shapes", c.shapes},
           {"binary", c.binary},
-          {"seconds", c.seconds}};
+          {"seconds", c.seconds},
+          {"approximately", c.approximately}};
 }
 
 run_context context_from(json const& j) {
@@ -252,6 +275,7 @@ run_context context_from(json const& j) {
   c.shapes = j.at("shapes").get<std::vector<std::string>>();
   c.binary = j.at("binary").get<std::string>();
   c.seconds = j.at("seconds").get<double>();
+  c.approximately = j.value("approximately", approximate_tolerance);
   return c;
 }
 
@@ -315,10 +339,9 @@ json combined_json(std::vector<library_run> const& runs) {
   for (tallies const& t : summarize(runs))
     summary.push_back({{"library", t.library},
                        {"algorithms", t.algorithms},
-                       {"within", t.within},
-                       {"exceeds", t.exceeds},
                        {"library_faults", t.library_faults},
-                       {"wording_faults", t.wording_faults},
+                       {"quality", t.quality},
+                       {"within", t.within},
                        {"not_judged", t.not_judged},
                        {"not_measured", t.not_measured}});
   json verdicts = json::array();

@@ -2,6 +2,7 @@
 
 #include "report.hpp"
 #include "report_text.hpp"
+#include "reproducer.hpp"
 #include "versions.hpp"
 
 #include <algorithm>
@@ -11,9 +12,9 @@ namespace conformance {
 
 using namespace detail;
 
-std::string readme_section(std::vector<library_run> const& runs) {
+std::string readme_section(std::vector<library_run> const& runs, std::string const& reproducers) {
   std::ostringstream out;
-  out << summary_table(runs) << "\n" << exceeding_list(runs);
+  out << summary_table(runs) << "\n" << findings_markdown(runs, reproducers);
   return out.str();
 }
 
@@ -24,7 +25,9 @@ std::string markdown(std::vector<library_run> const& runs) {
          "counted on counted elements and on plain ints through counted function objects, over "
          "every input shape and the sizes below, against the bound the standard gives.\n\n";
   for (library_run const& run : runs) out << "- " << run_line(run.context) << "\n";
-  out << "\n## Summary\n\n" << summary_table(runs) << "\n## Exceeds\n\n" << exceeding_list(runs);
+  out << "\n## Summary\n\n"
+      << summary_table(runs) << "\n## Findings\n\n"
+      << findings_markdown(runs, reproducers_folder);
   if (std::string const changed = changes_markdown(version_changes(runs)); !changed.empty())
     out << "\n## Changes between versions\n\n" << changed;
   out << "\n## Every check\n\n| Algorithm | Section | Form | Quantity | Bound |";

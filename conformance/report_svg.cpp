@@ -22,7 +22,7 @@ std::map<std::uint64_t, double> plot_series(library_run const& run, std::string 
     if (f.algorithm == name && f.result && f.kind != "order" && f.kind != "on average")
       counted = true;
   for (finding const& f : run.findings) {
-    if (f.algorithm != name || !f.result) continue;
+    if (f.algorithm != name || !f.result || f.alternative) continue;
     if (counted && (f.kind == "order" || f.kind == "on average")) continue;
     for (auto const& [n, r] : f.result->ratios) {
       auto [it, fresh] = series.emplace(n, r);

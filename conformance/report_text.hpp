@@ -7,7 +7,9 @@
 #include "report.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +30,22 @@ std::string fault_text(finding const& f);
 std::string reading_text(finding const& f);
 // "n = 16, random, counted elements"
 std::string where(point const& p);
+// "1.5" or "29.53": a ratio in a series, to three significant figures.
+std::string short_ratio(double r);
+// The magnitude a finding leads with: the largest count / bound and where,
+// the largest at the largest size where that is another size, then the
+// largest at each doubling of the size ("1 at 2, 1.5 at 4").
+std::string magnitude_text(judgement const& r);
+// The largest count / bound of each doubling: per size 2^k, the largest of
+// 2^k - 1, 2^k and 2^k + 1.
+std::vector<std::pair<std::uint64_t, double>> doublings(judgement const& r);
+
+// A wording fact's note: the issue cited, or where no implementation can
+// stay within and the least it needs there.
+std::string wording_text(finding const& f);
+// One wording fact, to note once however many algorithms, forms and
+// libraries show it: the section, quantity, bound, fewest and issue cited.
+std::string fact_key(finding const& f);
 
 // The findings of every run by (algorithm, form, label, memory, reading), in
 // table order.
@@ -58,9 +76,11 @@ struct markup {
 std::string cell_text(library_run const& run, finding const& f, markup const& m);
 // The line that says where a run happened.
 std::string run_line(run_context const& c);
-// The summary table and the list of findings over a bound, in Markdown.
+// The summary table, and the sections of findings in Markdown (library
+// faults, quality findings, the wording's faults, readings), each
+// reproducer named under the folder `reproducers`.
 std::string summary_table(std::vector<library_run> const& runs);
-std::string exceeding_list(std::vector<library_run> const& runs);
+std::string findings_markdown(std::vector<library_run> const& runs, std::string const& reproducers);
 
 // The colours of the libraries' lines, in run order.
 // One colour per run of the version matrix.

@@ -19,10 +19,14 @@ namespace {
 using counters::detail::cpp_comment;
 using counters::detail::cpp_literal;
 
-// The point a reproducer makes: where the library is at fault if it is
-// anywhere, else the first count over the bound.
+// The point a reproducer makes: where the library is furthest over the
+// bound if it is at fault anywhere, else where the wording is first, else
+// the first count over the bound.
 std::optional<point> const& reproduced_point(judgement const& j) {
-  return j.first_library ? j.first_library : j.first_exceeding;
+  if (j.worst_library && j.worst_library->input) return j.worst_library;
+  if (j.first_library) return j.first_library;
+  if (j.first_wording) return j.first_wording;
+  return j.first_exceeding;
 }
 
 // Letters, digits and "_" of s; every other run of characters one "-".
@@ -325,7 +329,7 @@ std::optional<reproducer> make_reproducer(run_context const& run, finding const&
   call_input const& in = p.input.value();
   bool const counted = p.elements == "counted";
   std::string const v = counted ? "element" : "int";
-  double const allowance = f.kind == "approximately" ? approximate_tolerance : 1.0;
+  double const allowance = f.allowance;
   std::string library = run.library;
   if (!run.library_version.empty()) library += " " + run.library_version;
   bool const libcxx = run.library == "libc++";

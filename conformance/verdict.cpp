@@ -22,10 +22,8 @@ namespace {
 
 bool below(double count, double bound) { return count < bound - 1e-9 * std::max(1.0, bound); }
 
-double ratio(point const& p) {
-  if (p.bound > 0) return p.count / p.bound;
-  return p.count > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-}
+// count / bound; 0 where the bound is 0, which has no ratio.
+double ratio(point const& p) { return p.bound > 0 ? p.count / p.bound : 0.0; }
 
 // Earlier is the smaller n, then the larger ratio.
 bool earlier(point const& a, point const& b) {
@@ -133,12 +131,13 @@ std::string growth_text(growth const& g, std::string const& formula) {
          ")" + where + grounds + law;
 }
 
-judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
+judgement judge(bound_kind k, std::vector<point> const& points, order stated,
+                double approximately) {
   if (points.empty()) throw std::invalid_argument("judge: no points to judge");
   judgement j;
   j.stated = stated;
   bool const growth_bound = by_growth(k);
-  double const allowance = k == bound_kind::approximately ? approximate_tolerance : 1.0;
+  double const allowance = k == bound_kind::approximately ? approximately : 1.0;
   std::map<std::uint64_t, double> per_size;
   bool any_worst = false;
   auto const consider_worst = [&](point const& p) {
@@ -150,22 +149,49 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
       any_worst = true;
     }
   };
+  // The library's point to show: the largest ratio, one whose input was
+  // kept before one whose was not.
+  auto const shows_more = [](point const& p, point const& than) {
+    if (p.input.has_value() != than.input.has_value()) return p.input.has_value();
+    return ratio(p) > ratio(than);
+  };
+  auto const part_of = [&j](point const& p) -> judgement::part& {
+    for (judgement::part& x : j.parts)
+      if (x.elements == p.elements && x.buffer == p.buffer) return x;
+    j.parts.push_back({p.elements, p.buffer, 0, 0});
+    return j.parts.back();
+  };
   for (point const& p : points) {
-    double const r = ratio(p);
-    if (p.bound > 0 || p.count > 0) {
+    judgement::part& part = part_of(p);
+    if (p.bound > 0) {
+      double const r = ratio(p);
+      if (!growth_bound || p.n >= asymptotic_from) part.worst_ratio = std::max(part.worst_ratio, r);
       auto [it, fresh] = per_size.emplace(p.n, r);
       if (!fresh) it->second = std::max(it->second, r);
+      if (!growth_bound || p.n >= asymptotic_from) consider_worst(p);
+      if (!j.largest || p.n > j.largest->n || (p.n == j.largest->n && r > ratio(*j.largest)))
+        j.largest = p;
     }
-    if (!growth_bound || p.n >= asymptotic_from) consider_worst(p);
     if (growth_bound) continue;
-    if (above(p.count, allowance * p.bound)) {
+    double const limit = allowance * p.bound;
+    // Over a bound of 0, a count exceeds only what the wording states as 0
+    // or what no implementation can make.
+    bool const over = p.bound > 0 ? above(p.count, limit)
+                                  : p.count > 0 && (p.fewest > 0 || k != bound_kind::approximately);
+    if (over) {
       ++j.exceeding;
+      ++part.exceeding;
       if (!j.first_exceeding || earlier(p, *j.first_exceeding)) j.first_exceeding = p;
-      // Where no implementation can stay within, the count is no fault of
-      // the library's.
-      if (!above(p.fewest, allowance * p.bound)) {
+      if (above(p.fewest, limit)) {
+        ++j.wording_exceeding;
+        if (!j.first_wording || earlier(p, *j.first_wording)) j.first_wording = p;
+      } else if (!above(p.achievable, limit)) {
         ++j.library_exceeding;
         if (!j.first_library || earlier(p, *j.first_library)) j.first_library = p;
+        if (!j.worst_library || shows_more(p, *j.worst_library)) j.worst_library = p;
+      } else {
+        ++j.undecided_exceeding;
+        if (!j.first_undecided || earlier(p, *j.first_undecided)) j.first_undecided = p;
       }
     }
     if (k == bound_kind::exactly && below(p.count, p.bound) &&
@@ -175,7 +201,9 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
   // An order without a size from asymptotic_from: the largest ratio over
   // what there is.
   if (!any_worst)
-    for (point const& p : points) consider_worst(p);
+    for (point const& p : points)
+      if (p.bound > 0) consider_worst(p);
+  if (!any_worst) j.worst = points.front();
   j.ratios.assign(per_size.begin(), per_size.end());
   if (!growth_bound) {
     j.status = j.first_exceeding ? exceeds : within;
@@ -215,6 +243,7 @@ judgement judge(bound_kind k, std::vector<point> const& points, order stated) {
   }
   j.status = !j.fastest ? not_judged : j.fastest->faster ? exceeds : within;
   if (j.status == exceeds) j.library_exceeding = j.exceeding = 1;
+  if (j.status == exceeds) j.first_library = j.worst_library = j.worst;
   return j;
 }
 

@@ -30,6 +30,9 @@ struct point {
   // What no implementation can do with fewer of on its worst input of this
   // size, in counted units; 0 where nothing is known.
   double fewest = 0;
+  // What a known implementation needs at most at this size, in counted
+  // units (the bound itself unless the table names one).
+  double achievable = 0;
   std::optional<call_input> input;  // kept for the points a report shows
 };
 
@@ -60,22 +63,43 @@ struct growth {
   std::vector<std::pair<std::uint64_t, double>> ratios;
 };
 
-// What the points of one check say.
+// What the points of one check say. Points where the bound is 0 have no
+// ratio: they are in no ratio below, and judged only where the wording
+// states 0 or no implementation can make 0.
 struct judgement {
   std::string status;      // within, exceeds, not judged (orders only)
   double worst_ratio = 0;  // the largest count/bound (orders: from n >= asymptotic_from)
   point worst;             // where it was seen
+  // The magnitude: the largest count/bound at the largest size measured.
+  std::optional<point> largest;
   std::optional<point> first_exceeding;  // the smallest n over the bound
   std::size_t exceeding = 0;             // how many points are over it
-  // The smallest n over the bound where some implementation could have
-  // stayed within it (its fewest is not over the bound), and how many such
-  // points there are: none means every exceedance is the wording's.
+  // Over the bound where an implementation is known to stay within it
+  // (its achievable count is within): the library's. The smallest n, the
+  // largest ratio (preferring a point whose input was kept), and how many.
   std::optional<point> first_library;
+  std::optional<point> worst_library;
   std::size_t library_exceeding = 0;
+  // Over the bound where no implementation can stay within it (its fewest
+  // is over the bound too): the wording's.
+  std::optional<point> first_wording;
+  std::size_t wording_exceeding = 0;
+  // Over the bound where neither is shown.
+  std::optional<point> first_undecided;
+  std::size_t undecided_exceeding = 0;
   std::optional<point> first_fewer;  // exactly: the smallest n under the stated count
-  // Per size, the largest count/bound over shapes and element kinds (sizes
-  // whose bound is 0 are left out).
+  // Per size, the largest count/bound over shapes and element kinds.
   std::vector<std::pair<std::uint64_t, double>> ratios;
+  // Per element kind and buffer case: its largest count/bound and how many
+  // of its counts are over the bound, so that versions compare like with
+  // like.
+  struct part {
+    std::string elements;
+    bool buffer = true;
+    double worst_ratio = 0;
+    std::size_t exceeding = 0;
+  };
+  std::vector<part> parts;
   // Orders: the fastest-growing series judged, and the bound's order.
   std::optional<growth> fastest;
   order stated;
@@ -95,13 +119,15 @@ bool random_input(std::string const& shape);
 
 // Judges points against a bound of kind k whose order is stated (used for
 // orders only). A count above its bound (beyond rounding; for
-// "approximately" above approximate_tolerance times it) exceeds it; a count
-// above a bound of 0 exceeds it with an infinite ratio. An order is
-// exceeded when the fastest series grows faster than it; "on average" looks
-// at random inputs only; not judged when no series spans enough sizes to
-// tell how it grows. REQUIRES: points is not empty (else
-// std::invalid_argument).
-judgement judge(bound_kind k, std::vector<point> const& points, order stated = {});
+// "approximately" above `approximately` times it) exceeds it. A count
+// above a bound of 0 exceeds it where no implementation can make 0 (the
+// wording's), or where the wording states 0 ("exactly", "at most"); an
+// approximation of 0 is not judged. An order is exceeded when the fastest
+// series grows faster than it; "on average" looks at random inputs only;
+// not judged when no series spans enough sizes to tell how it grows.
+// REQUIRES: points is not empty (else std::invalid_argument).
+judgement judge(bound_kind k, std::vector<point> const& points, order stated = {},
+                double approximately = approximate_tolerance);
 
 // The fastest-growing series of points (the one whose count over the
 // stated order rises the most), each read from growth_from on.

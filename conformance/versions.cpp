@@ -12,15 +12,34 @@ namespace conformance {
 
 namespace {
 
-using key = std::tuple<std::string, std::string, std::string, std::string>;
+using key = std::tuple<std::string, std::string, std::string, std::string, std::string>;
 
-key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory}; }
-
-double worst(finding const& f) { return f.result ? f.result->worst_ratio : 0.0; }
+key key_of(finding const& f) { return {f.algorithm, f.form, f.label, f.memory, f.kind}; }
 
 bool moved(double a, double b) {
   if (std::isinf(a) || std::isinf(b)) return a != b;
   return std::fabs(a - b) > ratio_tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// One element kind and buffer case of a finding: its verdict and largest
+// ratio there.
+struct part_verdict {
+  std::string status;
+  double ratio = 0;
+};
+
+using part_key = std::pair<std::string, bool>;
+
+std::map<part_key, part_verdict> parts_of(finding const& f) {
+  std::map<part_key, part_verdict> parts;
+  if (!f.result) return parts;
+  bool const growth = f.kind == "order" || f.kind == "on average";
+  for (judgement::part const& p : f.result->parts)
+    parts[{p.elements, p.buffer}] = {growth            ? f.status
+                                     : p.exceeding > 0 ? std::string(exceeds)
+                                                       : std::string(within),
+                                     p.worst_ratio};
+  return parts;
 }
 
 }  // namespace
@@ -40,13 +59,44 @@ std::vector<version_change> version_changes(std::vector<library_run> const& runs
       std::map<key, finding const*> later;
       for (finding const& f : after.findings) later.emplace(key_of(f), &f);
       for (finding const& f : before.findings) {
+        if (f.alternative) continue;
         auto const found = later.find(key_of(f));
         if (found == later.end()) continue;
         finding const& g = *found->second;
-        if (f.status == g.status && !moved(worst(f), worst(g))) continue;
-        changes.push_back({library, library_label(before.context), library_label(after.context),
-                           f.algorithm, f.form, f.label, f.memory, f.status, g.status, worst(f),
-                           worst(g)});
+        version_change c;
+        c.library = library;
+        c.from = library_label(before.context);
+        c.to = library_label(after.context);
+        c.algorithm = f.algorithm;
+        c.form = f.form;
+        c.label = f.label;
+        c.memory = f.memory;
+        c.reading = f.other_reading.empty() ? std::string() : f.kind;
+        // A form measured on one version only changed as a whole.
+        if (!f.result || !g.result) {
+          if (f.status == g.status) continue;
+          c.status_before = f.status;
+          c.status_after = g.status;
+          c.ratio_before = f.result ? f.result->worst_ratio : 0.0;
+          c.ratio_after = g.result ? g.result->worst_ratio : 0.0;
+          changes.push_back(c);
+          continue;
+        }
+        std::map<part_key, part_verdict> const then = parts_of(f);
+        std::map<part_key, part_verdict> const now = parts_of(g);
+        for (auto const& [part, was] : then) {
+          auto const is = now.find(part);
+          if (is == now.end()) continue;
+          if (was.status == is->second.status && !moved(was.ratio, is->second.ratio)) continue;
+          version_change x = c;
+          x.elements = part.first;
+          x.buffer = part.second;
+          x.status_before = was.status;
+          x.status_after = is->second.status;
+          x.ratio_before = was.ratio;
+          x.ratio_after = is->second.ratio;
+          changes.push_back(std::move(x));
+        }
       }
     }
   }
@@ -66,6 +116,9 @@ nlohmann::json to_json(std::vector<version_change> const& changes) {
                    {"form", c.form},
                    {"label", c.label},
                    {"memory", c.memory},
+                   {"reading", c.reading},
+                   {"elements", c.elements},
+                   {"buffer", c.buffer},
                    {"status_before", c.status_before},
                    {"status_after", c.status_after},
                    {"ratio_before", ratio(c.ratio_before)},
@@ -80,6 +133,9 @@ std::string changes_markdown(std::vector<version_change> const& changes) {
     out << "- " << c.from << " → " << c.to << ": `" << c.algorithm << "` (" << c.form << "), "
         << c.label;
     if (c.memory != "any") out << " (" << c.memory << ")";
+    if (!c.reading.empty()) out << " read as " << c.reading;
+    if (!c.elements.empty())
+      out << ", " << c.elements << " elements" << (c.buffer ? "" : ", buffer refused");
     out << ": ";
     if (c.status_before != c.status_after)
       out << c.status_before << " → " << c.status_after;

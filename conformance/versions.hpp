@@ -2,9 +2,10 @@
 #define CONFORMANCE_VERSIONS_HPP
 
 // What changed between two versions of one library: per check measured in
-// both, a verdict that changed, or a worst ratio that moved. The runs of the
-// matrix in version order, each library's versions compared one after the
-// other.
+// both, read the same way, and per element kind and buffer case, a verdict
+// that changed or a largest ratio that moved: like compared with like. The
+// runs of the matrix in version order, each library's versions compared one
+// after the other; a reading shown but not counted is left out.
 
 #include "measure.hpp"
 
@@ -19,6 +20,9 @@ struct version_change {
   std::string library;   // "libc++"
   std::string from, to;  // "libc++ 15", "libc++ 16"
   std::string algorithm, form, label, memory;
+  std::string reading;   // "at most", where the wording is read more than one way; else ""
+  std::string elements;  // "counted", "plain"
+  bool buffer = true;    // the temporary buffer could be had
   std::string status_before, status_after;
   double ratio_before = 0, ratio_after = 0;  // worst count / bound; 0 where not measured
 };

@@ -54,7 +54,7 @@ async function main(page) {
   let shown = await visible();
   expect(shown.length === algorithms.length && shown.every(([l]) => l === library),
          `library filter ${library}: ${shown.length} rows shown, expected ${algorithms.length}`);
-  for (const verdict of ['exceeds', 'not judged', 'within', 'not measured']) {
+  for (const verdict of ['library fault', 'quality finding', 'not judged', 'within', 'not measured']) {
     await choose('verdict-filter', verdict);
     shown = await visible();
     const expected = report.verdicts.filter((v) => v.library === library && v.verdict === verdict).length;
@@ -106,21 +106,39 @@ async function main(page) {
       return e ? Array.prototype.indexOf.call(document.querySelectorAll('*'), e) : -1;
     })`);
   expect(order[0] >= 0 && order[0] < order[1] && order[1] < order[2], `legend, findings and rows in the order ${order}`);
-  const exceeding = report.verdicts.filter((v) => v.verdict === 'exceeds').length;
-  const leading = rows.slice(0, exceeding).every(([, , v]) => v === 'exceeds');
-  expect(leading, 'the rows do not start with those that exceed');
+  const faulty = report.verdicts.filter((v) => v.verdict === 'library fault').length;
+  const leading = rows.slice(0, faulty).every(([, , v]) => v === 'library fault');
+  expect(leading, 'the rows do not start with the library faults');
 
-  // Every finding over its bound on the page: its classification, the
-  // method that found its input, and a reproducer to download or why none.
-  const overBounds = report.runs.flatMap((run) => run.findings.filter((f) => f.status === 'exceeds'));
+  // One article per check some library is at fault on, per check with a
+  // quality finding, and per wording fact however many algorithms, forms
+  // and libraries show it; each with its classification, the method that
+  // found its input, and a reproducer to download or why none.
+  const findings = report.runs.flatMap((run) => run.findings.filter((f) => !f.alternative));
+  const distinct = (list, key) => new Set(list.map(key)).size;
+  const check = (f) => [f.algorithm, f.form, f.label, f.memory, f.kind].join('|');
+  const fact = (f) => [f.section, f.label, f.formula, f.fewest, f.issue].join('|');
+  const expected = {
+    library: distinct(findings.filter((f) => f.status === 'exceeds' &&
+                                             (f.fault === 'library' || f.fault === 'not shown')), check),
+    quality: distinct(findings.filter((f) => f.quality), check),
+    wording: distinct(findings.filter((f) => 'worst' in f &&
+                                             (f.fault === 'known issue' || f.wording_exceeding > 0)), fact),
+  };
   const articles = await evaluate(`Array.from(document.querySelectorAll('#findings article.finding'), (a) => ({
       fault: a.dataset.fault, text: a.textContent,
       link: a.querySelector('a.reproducer') && [a.querySelector('a.reproducer').getAttribute('download'),
                                               a.querySelector('a.reproducer').getAttribute('href')]}))`);
-  expect(articles.length === overBounds.length, `${articles.length} findings on the page, ${overBounds.length} in the JSON`);
+  const shownAs = (...faults) => articles.filter((a) => faults.includes(a.fault)).length;
+  expect(shownAs('library') === expected.library, `${shownAs('library')} library faults on the page, ${expected.library} in the JSON`);
+  expect(shownAs('quality') === expected.quality, `${shownAs('quality')} quality findings on the page, ${expected.quality} in the JSON`);
+  expect(shownAs('wording', 'known issue') === expected.wording,
+         `${shownAs('wording', 'known issue')} wording notes on the page, ${expected.wording} in the JSON`);
+  const classification = {library: /Whose fault: /, quality: /Its worst case /,
+                           wording: /No implementation can stay within/, 'known issue': /A known issue /};
   for (const a of articles) {
-    expect(['library', 'wording', 'known issue'].includes(a.fault), `a finding classified as "${a.fault}"`);
-    expect(/Whose fault: /.test(a.text), 'a finding without its classification');
+    expect(a.fault in classification, `a finding classified as "${a.fault}"`);
+    expect(!(a.fault in classification) || classification[a.fault].test(a.text), `a ${a.fault} finding without its classification`);
     expect(/found by |input shape /.test(a.text), 'a finding without the method that found its input');
     if (a.link) {
       expect(/\.cpp$/.test(a.link[0]) && a.link[1].startsWith('data:text/plain'),

@@ -5,15 +5,17 @@
 // missing or doubled, reproducers that lose the input or the bound.
 
 #include "report.hpp"
+#include "report_text.hpp"
 #include "reproducer.hpp"
+#include "verdict.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -61,7 +63,7 @@ finding make(std::string algorithm, std::string status, std::string memory = "an
     j.first_exceeding->input = conformance::call_input{{4, 3, 2, 1, 0}, {}, 5, 1, 1, 2, 1, 3, 2};
     j.first_library = j.first_exceeding;
     j.exceeding = j.library_exceeding = 1;
-    j.worst_ratio = std::numeric_limits<double>::infinity();
+
     f.fault = conformance::library_fault;
     f.fault_reason = "an implementation can stay within it";
   }
@@ -79,7 +81,7 @@ library_run run_of(std::string library, std::vector<finding> findings) {
   return run;
 }
 
-TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs) {
+TEST(RunJson, SurvivesTheRoundTripWithMissingPointsFaultsReadingsAndInputs) {
   finding growth = make("nth_element", "within");
   growth.kind = "on average";
   growth.result->fastest = conformance::growth{
@@ -91,19 +93,32 @@ TEST(RunJson, SurvivesTheRoundTripWithInfiniteRatiosMissingPointsFaultsAndInputs
   finding read = make("stable_sort", "exceeds");
   read.other_reading = "approximately";
   read.reading_note = "no \"at most\"";
+  read.alternative = true;
+  read.allowance = 1.5;
+  read.result->first_exceeding->parameter = "M = 2";
+  read.result->first_exceeding->achievable = 3;
+  read.result->largest = read.result->worst;
+  read.result->first_wording = read.result->worst;
+  read.result->wording_exceeding = 2;
   library_run const run =
       run_of("libA", {read, make("copy", "within"), make("min", "not measured"), growth});
   library_run const back =
       conformance::run_from_json(nlohmann::json::parse(conformance::to_json(run).dump()));
   ASSERT_EQ(back.findings.size(), 4u);
   EXPECT_EQ(back.context.library, "libA");
-  EXPECT_TRUE(std::isinf(back.findings[0].result->worst_ratio));
+
   EXPECT_EQ(back.findings[0].result->first_exceeding->n, 5u);
   EXPECT_FALSE(back.findings[0].result->first_exceeding->buffer);
   ASSERT_TRUE(back.findings[0].result->first_library->input);
   EXPECT_EQ(back.findings[0].result->first_library->input->a, (std::vector<int>{4, 3, 2, 1, 0}));
   EXPECT_EQ(back.findings[0].fault, conformance::library_fault);
   EXPECT_EQ(back.findings[0].other_reading, "approximately");
+  EXPECT_TRUE(back.findings[0].alternative);
+  EXPECT_EQ(back.findings[0].allowance, 1.5);
+  EXPECT_EQ(back.findings[0].result->first_exceeding->parameter, "M = 2");
+  EXPECT_EQ(back.findings[0].result->first_exceeding->achievable, 3);
+  EXPECT_EQ(back.findings[0].result->wording_exceeding, 2u);
+  EXPECT_TRUE(back.findings[0].result->largest);
   EXPECT_FALSE(back.findings[1].result->first_exceeding);
   EXPECT_FALSE(back.findings[2].result);
   EXPECT_EQ(back.findings[2].reason, "the library has no such form");
@@ -122,32 +137,122 @@ TEST(RunJson, RefusesAnotherSchemaOrAMissingField) {
   EXPECT_THROW(conformance::run_from_json(j), std::invalid_argument);
 }
 
-// An order not judged leaves its algorithm short of "within": a verdict of
-// its own, below "exceeds", counted apart in every summary.
-TEST(Verdicts, ExceedsOutranksNotJudgedOutranksWithinOutranksNotMeasuredAndFaultsAreTallied) {
+// Only a count over its bound that some implementation avoids counts
+// against a library: not the wording's, not a reading shown beside the
+// one counted; an average's worst case is a quality finding; an order not
+// judged leaves its algorithm short of "within", counted apart.
+TEST(Verdicts, LibraryFaultsOutrankQualityFindingsNotJudgedWithinAndNotMeasured) {
   finding wording = make("w", "exceeds");
   wording.fault = conformance::wording_fault;
-  library_run const run =
-      run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
-                      make("b", "within"), make("c", "not measured"), wording, make("d", "within"),
-                      make("d", "not judged"), make("e", "not judged"), make("e", "exceeds")});
-  EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "exceeds");
+  wording.result->library_exceeding = 0;
+  wording.result->wording_exceeding = 1;
+  finding counted = make("s", "within");
+  counted.other_reading = "at most";
+  finding shown = make("s", "exceeds");
+  shown.alternative = true;
+  shown.kind = "at most";
+  shown.other_reading = "approximately";
+  finding quality = make("q", "within");
+  quality.quality = true;
+  library_run const run = run_of(
+      "libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+               make("b", "within"), make("c", "not measured"), wording, counted, shown, quality,
+               make("d", "within"), make("d", "not judged"), make("e", "not judged"),
+               make("e", "exceeds")});
+  EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "library fault");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
   EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "w"), "within");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "s"), "within");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "q"), "quality finding");
   EXPECT_EQ(conformance::algorithm_verdict(run, "d"), "not judged");
-  EXPECT_EQ(conformance::algorithm_verdict(run, "e"), "exceeds");
+  EXPECT_EQ(conformance::algorithm_verdict(run, "e"), "library fault");
   auto const t = conformance::summarize({run}).at(0);
-  EXPECT_EQ(t.algorithms, 6);
-  EXPECT_EQ(t.within, 1);
-  EXPECT_EQ(t.exceeds, 3);
+  EXPECT_EQ(t.algorithms, 8);
   EXPECT_EQ(t.library_faults, 2);
-  EXPECT_EQ(t.wording_faults, 1);
+  EXPECT_EQ(t.quality, 1);
+  EXPECT_EQ(t.within, 3);
   EXPECT_EQ(t.not_judged, 1);
   EXPECT_EQ(t.not_measured, 1);
   EXPECT_EQ(conformance::combined_json({run}).at("summary").at(0).at("not_judged"), 1);
   std::string const md = conformance::markdown({run});
   EXPECT_NE(md.find("| Not judged | Not measured |"), std::string::npos) << md;
-  EXPECT_NE(md.find(" | 2 | 1 | 1 | 1 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 8 | 2 | 1 | 3 | 1 | 1 |"), std::string::npos) << md;
+}
+
+// One wording fact seen on every library and form is one note, and the
+// reading shown beside the one counted is listed with its verdicts.
+TEST(Report, OneNotePerWordingFactAndReadingsShownApart) {
+  auto const fact = [](char const* algorithm, char const* form) {
+    finding f = make(algorithm, "exceeds");
+    f.form = form;
+    f.section = "alg.permutation.generators";
+    f.label = "swaps";
+    f.formula = "floor(N / 2)";
+    f.fewest = "fewest swaps of the worst step, since every step";
+    f.kind = "at most";
+    auto const& a = conformance::find_algorithm(algorithm);
+    f.call = (std::string(form) == "classic" ? a.classic : a.ranges).text;
+    f.fault = conformance::wording_fault;
+    f.result->library_exceeding = 0;
+    f.result->wording_exceeding = 1;
+    f.result->first_library.reset();
+    f.result->first_wording = f.result->first_exceeding;
+    f.result->first_wording->fewest = 6;
+    return f;
+  };
+  finding shown = make("stable_sort", "exceeds");
+  shown.alternative = true;
+  shown.kind = "at most";
+  shown.other_reading = "approximately";
+  shown.reading_note = "the wording says neither";
+  std::vector<library_run> runs;
+  for (char const* library : {"libA", "libB"})
+    runs.push_back(
+        run_of(library, {fact("next_permutation", "classic"), fact("next_permutation", "ranges"),
+                         fact("prev_permutation", "classic"), shown}));
+  std::string const md = conformance::readme_section(runs, "somewhere/reproducers");
+  auto const count = [&](std::string const& what) {
+    std::size_t n = 0;
+    for (auto at = md.find(what); at != std::string::npos; at = md.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("No implementation can stay within it"), 1u) << md;
+  EXPECT_EQ(count("- `next_permutation` and `prev_permutation` [alg.permutation.generators]"), 1u)
+      << md;
+  EXPECT_EQ(count("Seen on libA 12 and libB 12, classic and ranges forms."), 1u) << md;
+  EXPECT_EQ(count("somewhere/reproducers/"), 1u) << "the note's reproducer, in the folder given";
+  EXPECT_EQ(count("the wording says neither. Read as at most N, never counted: libA 12: exceeds"),
+            1u)
+      << md;
+  EXPECT_EQ(count("### Library faults\n\nNone."), 1u) << md;
+}
+
+// A finding leads with its magnitude: the largest ratio, what the largest
+// size reaches, and the series by doubling, with no ratio where the bound
+// is 0 (partial_sort's empty middle at n = 1 once read as infinitely over).
+TEST(Magnitude, LeadsWithTheLargestRatioTheLargestSizeAndTheSeriesWithoutBoundsOfZero) {
+  std::vector<point> points;
+  for (auto [n, count, bound] : {std::tuple{1, 1.0, 0.0},
+                                 {3, 6.0, 4.0},
+                                 {4, 5.0, 4.0},
+                                 {7, 13.0, 10.0},
+                                 {8, 9.0, 10.0},
+                                 {15, 18.0, 16.0},
+                                 {16, 16.0, 16.0},
+                                 {17, 16.0, 16.0}})
+    points.push_back(at(static_cast<std::uint64_t>(n), "random", "counted", true, count, bound));
+  judgement const j = conformance::judge(conformance::bound_kind::approximately, points);
+  std::string const text = conformance::detail::magnitude_text(j);
+  EXPECT_EQ(text,
+            "largest count / bound 1.500 at n = 3, random, counted elements; at the largest size, "
+            "1.000 at n = 17, random, counted elements; by size: 1.5 at 4, 1.3 at 8, 1.125 at 16");
+  // The largest size's own ratio is left out where the worst is there.
+  points.push_back(at(17, "sorted", "counted", true, 32, 16));
+  EXPECT_EQ(conformance::detail::magnitude_text(
+                conformance::judge(conformance::bound_kind::approximately, points)),
+            "largest count / bound 2.000 at n = 17, sorted, counted elements; by size: 1.5 at 4, "
+            "1.3 at 8, 2 at 16");
 }
 
 TEST(Reproduction, NamesEverythingThatSelectsTheCallAndQuotesWhatAShellWouldSplit) {
@@ -181,7 +286,8 @@ TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
   EXPECT_EQ(count(md, "| `copy` |"), 2u);
   EXPECT_EQ(count(md, "--algorithm sort --library libA"), 2u)
       << "in the list of findings and in the table";
-  EXPECT_EQ(count(md, "the library's: an implementation can stay within it"), 2u);
+  EXPECT_EQ(count(md, "the library's: an implementation can stay within it"), 2u)
+      << "in the list of library faults and in the table";
   std::string const page = conformance::html(runs);
   EXPECT_EQ(count(page, "<script"), 1u);
   // Self-contained: nothing fetched, the only addresses the SVG namespace.
@@ -189,7 +295,6 @@ TEST(Report, OneRowPerCheckInMarkdownAndPerAlgorithmAndLibraryInHtml) {
   EXPECT_EQ(count(page, " src="), 0u);
   EXPECT_EQ(count(page, "<link"), 0u);
   auto const summary = conformance::combined_json(runs).at("summary");
-  EXPECT_EQ(summary.at(0).at("exceeds"), 1);
   EXPECT_EQ(summary.at(0).at("library_faults"), 1);
   EXPECT_EQ(summary.at(1).at("within"), 2);
 }

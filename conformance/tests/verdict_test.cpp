@@ -1,10 +1,12 @@
 // Catches verdicts that misread counts against bounds: a violation missed or
 // reported at the wrong size, rounding of irrational bounds taken for a
-// violation, counts over a bound of 0, the largest ratio taken from the last
+// violation, counts over a bound of 0 judged or given a ratio where the
+// bound means nothing, the largest ratio taken from the last
 // input instead of the largest, "approximately" judged without its
 // tolerance, growth misjudged (a quadratic series passed as linear, a noisy
 // linear one condemned as n log n, an average judged on adversarial
-// inputs), and the wording blamed where an implementation could do better.
+// inputs), the wording blamed where an implementation could do better, and
+// the library blamed where no implementation is shown to.
 
 #include "verdict.hpp"
 
@@ -56,10 +58,47 @@ TEST(Judge, ReportsTheSmallestSizeOverItsBoundAndItsLargestRatio) {
   EXPECT_DOUBLE_EQ(j.worst_ratio, 2.0);
 }
 
-TEST(Judge, ACountOverABoundOfZeroExceedsWithAnInfiniteRatio) {
-  auto const j = judge(bound_kind::at_most, {at(0, 1, 0)});
-  EXPECT_EQ(j.status, conformance::exceeds);
-  EXPECT_TRUE(std::isinf(j.worst_ratio));
+// A bound of 0 has no ratio: it is in no magnitude. A count over it exceeds
+// where the wording states 0 (the library's) or where no implementation can
+// make 0 (the wording's); an approximation of 0 is not judged.
+TEST(Judge, ABoundOfZeroHasNoRatioAndExceedsOnlyWhereItMeansZero) {
+  struct {
+    char const* what;
+    bound_kind kind;
+    double fewest;
+    char const* status;
+    std::size_t library, wording;
+  } const cases[] = {
+      {"at most 0, which an implementation can make", bound_kind::at_most, 0, conformance::exceeds,
+       1, 0},
+      {"exactly 0, where every implementation needs 2", bound_kind::exactly, 2,
+       conformance::exceeds, 0, 1},
+      {"approximately 0", bound_kind::approximately, 0, conformance::within, 0, 0},
+      {"approximately 0, where every implementation needs 2", bound_kind::approximately, 2,
+       conformance::exceeds, 0, 1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto const j = judge(c.kind, {at(1, 3, 0, "sorted", c.fewest), at(8, 4, 8)});
+    EXPECT_EQ(j.status, c.status);
+    EXPECT_EQ(j.library_exceeding, c.library);
+    EXPECT_EQ(j.wording_exceeding, c.wording);
+    std::vector<std::pair<std::uint64_t, double>> const ratios{{8, 0.5}};
+    EXPECT_EQ(j.ratios, ratios);
+    EXPECT_DOUBLE_EQ(j.worst_ratio, 0.5);
+    EXPECT_TRUE(std::isfinite(j.worst_ratio));
+  }
+}
+
+// The magnitude a finding leads with: the largest size's largest ratio,
+// beside the largest over all sizes.
+TEST(Judge, TheLargestSizeHasItsOwnLargestRatio) {
+  auto const j = judge(bound_kind::at_most, {at(16, 30, 10, "reversed"), at(64, 70, 64, "sorted"),
+                                             at(64, 80, 64, "random"), at(32, 10, 30)});
+  ASSERT_TRUE(j.largest);
+  EXPECT_EQ(j.largest->n, 64u);
+  EXPECT_EQ(j.largest->shape, "random");
+  EXPECT_DOUBLE_EQ(j.worst_ratio, 3.0);
 }
 
 // A bound like N log2 N computed in doubles may land a hair below the whole
@@ -134,6 +173,27 @@ TEST(Judge, ACountOverWhatNoImplementationCanMeetIsTheWordings) {
   // Approximately: the wording is at fault only beyond its tolerance.
   EXPECT_EQ(judge(bound_kind::approximately, {at(4, 9, 4, "random", 6)}).library_exceeding, 1u);
   EXPECT_EQ(judge(bound_kind::approximately, {at(4, 9, 4, "random", 9)}).library_exceeding, 0u);
+  // ... and the factor read into it is the caller's.
+  EXPECT_EQ(judge(bound_kind::approximately, {at(4, 9, 4)}, {}, 3).status, conformance::within);
+}
+
+// The library is at fault only where a known implementation stays within
+// the bound: where the one known needs more, and no implementation is shown
+// to, whose fault it is is not shown.
+TEST(Judge, TheLibrarysFaultNeedsAnImplementationThatStaysWithin) {
+  point within_reach = at(7, 20, 19.65, "random", 13);
+  within_reach.achievable = 14;
+  point out_of_reach = at(7, 20, 19.65, "random", 13);
+  out_of_reach.achievable = 21;
+  auto const library = judge(bound_kind::at_most, {within_reach});
+  EXPECT_EQ(library.library_exceeding, 1u);
+  ASSERT_TRUE(library.worst_library);
+  auto const unshown = judge(bound_kind::at_most, {out_of_reach});
+  EXPECT_EQ(unshown.status, conformance::exceeds);
+  EXPECT_EQ(unshown.library_exceeding, 0u);
+  EXPECT_EQ(unshown.wording_exceeding, 0u);
+  EXPECT_EQ(unshown.undecided_exceeding, 1u);
+  ASSERT_TRUE(unshown.first_undecided);
 }
 
 TEST(Judge, RefusesNoPoints) {
