@@ -126,6 +126,36 @@ TEST(Fault, TheFewestSwapsAreCountedInMovesAsTheBoundIs) {
   EXPECT_EQ(swaps->result->first_exceeding->fewest, 6) << "2 swaps, in moves";
 }
 
+// Whose fault a count over the bound is, from the table's own bounds: the
+// library's only where a known implementation stays within, named with its
+// formula; the reading shown beside the one counted never counts.
+TEST(Fault, TheLibrarysFaultNamesAnImplementationThatStaysWithinAndItsFormula) {
+  auto seen = call("stable_sort", "random", 7);
+  // 20 comparisons of 7 elements: over 7 log2 7 = 19.65, under twice it;
+  // merge sort needs at most 7 * 3 - 8 + 1 = 14.
+  for (observation& o : seen) o.counts[static_cast<std::size_t>(quantity::calls)] = 20;
+  auto const findings =
+      conformance::judge_algorithm(find_algorithm("stable_sort"), form::classic, seen);
+  auto const with_buffer = [&](char const* kind) {
+    return std::find_if(findings.begin(), findings.end(), [&](auto const& f) {
+      return f.memory == "with buffer" && f.kind == kind && f.label == "comparisons";
+    });
+  };
+  auto const counted = with_buffer("approximately");
+  auto const shown = with_buffer("at most");
+  ASSERT_NE(counted, findings.end());
+  ASSERT_NE(shown, findings.end());
+  EXPECT_FALSE(counted->alternative);
+  EXPECT_EQ(counted->status, conformance::within);
+  EXPECT_TRUE(shown->alternative);
+  EXPECT_EQ(shown->status, conformance::exceeds);
+  EXPECT_EQ(shown->fault, conformance::library_fault);
+  EXPECT_NE(shown->fault_reason.find("merge sort makes at most N ceil(log2 N) - 2^ceil(log2 N) + 1 "
+                                     "= 14 at n = 7"),
+            std::string::npos)
+      << shown->fault_reason;
+}
+
 TEST(Buffer, RefusalEndsWithTheCall) {
   call("stable_sort", "random", 100, false);
   EXPECT_FALSE(conformance::refusing_buffers());

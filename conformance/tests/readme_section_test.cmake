@@ -1,6 +1,8 @@
 # The conformance guide's summary (the file README names) is what the
-# program makes of the report in conformance/report/, word for word.
-execute_process(COMMAND ${PROGRAM} --readme ${REPORT} OUTPUT_VARIABLE expected RESULT_VARIABLE failed)
+# program makes of the report in conformance/report/, word for word, run
+# from ROOT as the guide says (it names the reproducers from there).
+execute_process(COMMAND ${PROGRAM} --readme ${REPORT} WORKING_DIRECTORY ${ROOT}
+                OUTPUT_VARIABLE expected RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "conformance --readme ${REPORT} failed")
 endif()
