@@ -324,7 +324,8 @@ std::string findings_markdown(std::vector<library_run> const& runs, std::string 
     for (auto const& [run, f] : found) {
       judgement const& r = *f->result;
       out << "  - **" << library_label(run->context) << "**: " << magnitude_text(r) << ".";
-      if (f->kind == "order") {
+      bool const growth_bound = f->kind == "order" || f->kind == "on average";
+      if (growth_bound) {
         out << " It " << growth_text(*r.fastest, f->formula) << ".";
       } else {
         point const& p = *r.first_exceeding;
@@ -334,7 +335,7 @@ std::string findings_markdown(std::vector<library_run> const& runs, std::string 
       out << " Whose fault: " << fault_text(*f) << ".";
       if (!f->other_reading.empty()) out << " Reading: " << reading_text(*f) << ".";
       out << " " << reproducer_line(*run, *f, folder);
-      if (f->kind != "order") {
+      if (!growth_bound) {
         point const& p = r.worst_library ? *r.worst_library : *r.first_exceeding;
         out << "; rerun from the repository root: `" << reproduction(run->context, *f, p) << "`";
       }

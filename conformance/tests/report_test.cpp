@@ -228,6 +228,29 @@ TEST(Report, OneNotePerWordingFactAndReadingsShownApart) {
   EXPECT_EQ(count("### Library faults\n\nNone."), 1u) << md;
 }
 
+// A growth bound over its order has no count over a bound to point at: its
+// finding says how it grows (an average exceeded on random inputs once
+// read a point that is not there).
+TEST(Report, ALibraryFaultOnGrowthSaysHowItGrows) {
+  std::vector<library_run> runs;
+  for (char const* kind : {"order", "on average"}) {
+    finding f = make("nth_element", "exceeds");
+    f.kind = kind;
+    f.result->first_exceeding.reset();
+    f.result->first_library = f.result->worst_library = f.result->worst;
+    f.result->fastest = conformance::growth{"random", "plain", true, "0.5 n^2", {2, 0}, true};
+    f.result->stated = {1, 0};
+    runs.push_back(run_of(kind, {f}));
+  }
+  std::string const md = conformance::readme_section(runs, "reproducers");
+  EXPECT_NE(md.find("**order 12**: largest count / bound 1.000 at n = 8, random, counted elements; "
+                    "by size: 0.5 at 4, 1 at 8. It grows as n^2"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("**on average 12**"), std::string::npos) << md;
+  EXPECT_EQ(md.find("rerun from the repository root"), std::string::npos) << md;
+}
+
 // A finding leads with its magnitude: the largest ratio, what the largest
 // size reaches, and the series by doubling, with no ratio where the bound
 // is 0 (partial_sort's empty middle at n = 1 once read as infinitely over).
