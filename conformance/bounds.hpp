@@ -115,7 +115,7 @@ class bound {
   std::optional<formula> fewest;
   char const* fewest_why = "";
   std::optional<formula> achievable;  // none: the amount itself
-  char const* achievable_how = "the direct implementation, which makes what the wording states";
+  char const* achievable_how = "the direct implementation";
   char const* issue = "";  // "LWG 2973"
   char const* issue_explanation = "";
   std::optional<bound_kind> other_reading;

@@ -46,7 +46,15 @@ formula formula::variable(std::string name, double extent::*field) {
 
 formula formula::function(std::string text, order grows,
                           std::function<double(extent const&)> value) {
-  return {std::move(text), binding::atom, std::move(value), grows};
+  int depth = 0;
+  bool sum = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    if (depth == 0 && i > 0 && i + 1 < text.size() && text[i - 1] == ' ' && text[i + 1] == ' ' &&
+        (text[i] == '+' || text[i] == '-'))
+      sum = true;
+  }
+  return {std::move(text), sum ? binding::sum : binding::atom, std::move(value), grows};
 }
 
 // The text, parenthesized where it binds more loosely than the place it

@@ -54,7 +54,9 @@ class formula {
   // variable("M", &extent::k).
   static formula variable(std::string name, double extent::*field);
   // A function the operators cannot spell, named by its text and growing as
-  // grows: the fewest swaps of any permutation step, found exhaustively.
+  // grows: the fewest swaps of any permutation step, found exhaustively. A
+  // text with a + or - outside parentheses is a sum: a product
+  // parenthesizes it ("2 (N - 1 + ...)").
   static formula function(std::string text, order grows,
                           std::function<double(extent const&)> value);
 

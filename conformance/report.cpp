@@ -192,7 +192,10 @@ std::string cell_text(library_run const& run, finding const& f, markup const& m)
   judgement const& r = *f.result;
   bool const growth_bound = f.kind == "order" || f.kind == "on average";
   std::string text;
-  if (f.status == exceeds)
+  if (f.status == exceeds && f.alternative)
+    text = m.strong("over in this reading, which is not counted") +
+           m.plain(", " + fault_text(f) + "; ");
+  else if (f.status == exceeds)
     text = m.strong(counts_against_library(f) ? "exceeds" : "over, no fault of the library's") +
            m.plain(", " + fault_text(f) + "; ");
   else if (unjudged)

@@ -77,6 +77,16 @@ TEST(Formula, PrintsWhatItComputes) {
       {log2(N) + 1, "log2 N + 1", {0}, 1},
       {zero_unless_equal_lengths(min(N1, N2)), "min(N1, N2) (0 if N1 ≠ N2)", {5, 4}, 0},
       {zero_unless_equal_lengths(min(N1, N2)), "min(N1, N2) (0 if N1 ≠ N2)", {5, 5}, 5},
+      // A named function is a sum where its text has a + or - outside
+      // parentheses: projections' twice a tournament is not 2 N - 1 + ....
+      {2 * formula::function("N - 1 + (M - 1) c", {1, 0}, [](extent const& e) { return e.n1; }),
+       "2 (N - 1 + (M - 1) c)",
+       {4},
+       8},
+      {2 * formula::function("f(N - 1)", {1, 0}, [](extent const& e) { return e.n1; }),
+       "2 f(N - 1)",
+       {4},
+       8},
   };
   for (auto const& c : cases) {
     EXPECT_EQ(c.f.text(), c.text);
@@ -274,6 +284,42 @@ TEST(Table, TheFewestAnyImplementationNeedsMatchesWhatIsKnown) {
     auto const& b = find_algorithm(p.algorithm).bounds.at(p.bound);
     ASSERT_TRUE(b.fewest);
     EXPECT_DOUBLE_EQ((*b.fewest)(p.at), p.value);
+  }
+}
+
+// What a known implementation needs at most, where the table names one:
+// never over the bound's own amount where the wording is met (merge sort
+// within N log2 N), and the formula the reports print.
+TEST(Table, WhatAKnownImplementationNeedsMatchesItsFormula) {
+  struct {
+    char const* algorithm;
+    std::size_t bound;
+    extent at;
+    double value;
+    char const* text;
+  } const known[] = {
+      {"stable_sort", 0, {7}, 14, "N ceil(log2 N) - 2^ceil(log2 N) + 1"},
+      {"stable_sort", 0, {16}, 49, "N ceil(log2 N) - 2^ceil(log2 N) + 1"},
+      {"stable_sort", 0, {17}, 54, "N ceil(log2 N) - 2^ceil(log2 N) + 1"},
+      {"stable_sort", 1, {5}, 8, "N ceil(log2 N) - 2^ceil(log2 N) + 1"},
+      {"stable_sort", 0, {1}, 0, "N ceil(log2 N) - 2^ceil(log2 N) + 1"},
+      {"partial_sort", 0, {8, 0, 3}, 13, "N - 1 + (M - 1) ceil(log2 N)"},
+      {"partial_sort", 0, {8, 0, 0}, 0, "N - 1 + (M - 1) ceil(log2 N)"},
+      {"partial_sort_copy", 0, {8, 3}, 13, "N - 1 + (M - 1) ceil(log2 N)"},
+      {"sort_heap", 0, {8}, 2 * std::log2(40320.0), "2 log2 N!"},
+  };
+  for (auto const& p : known) {
+    SCOPED_TRACE(std::string(p.algorithm) + " bound " + std::to_string(p.bound));
+    auto const& b = find_algorithm(p.algorithm).bounds.at(p.bound);
+    ASSERT_TRUE(b.achievable);
+    EXPECT_NEAR((*b.achievable)(p.at), p.value, 1e-9);
+    EXPECT_EQ(b.achievable->text(), p.text);
+    EXPECT_LE((*b.achievable)(p.at), b.amount(p.at) * 2 + 1e-9);
+  }
+  for (std::uint64_t n = 2; n <= 4097; ++n) {
+    extent const at{static_cast<double>(n)};
+    auto const& merge = find_algorithm("stable_sort").bounds.at(0);
+    EXPECT_LE((*merge.achievable)(at), merge.amount(at) + 1e-9) << "n = " << n;
   }
 }
 
