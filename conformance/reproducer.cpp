@@ -310,9 +310,10 @@ namespace {
 }  // namespace
 
 std::string no_reproducer_reason(finding const& f) {
-  if (f.status != exceeds || !f.result) return "within its bound";
-  if (f.kind == "order" || f.kind == "on average")
+  bool const growth_bound = f.kind == "order" || f.kind == "on average";
+  if (growth_bound && (f.status == exceeds || f.quality))
     return "judged by how the counts grow, which no one call shows";
+  if (f.status != exceeds || !f.result) return "within its bound";
   std::optional<point> const& p = reproduced_point(*f.result);
   if (!p) return "no count over the bound";
   if (!p->input) return "its input (n = " + std::to_string(p->n) + ") was not kept";

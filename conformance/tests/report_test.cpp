@@ -381,6 +381,13 @@ TEST(Reproducer, NoneWithoutACountOverTheBoundOrWithoutItsInput) {
   EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[1]));
   EXPECT_NE(conformance::no_reproducer_reason(run.findings[1]).find("not kept"), std::string::npos);
   EXPECT_FALSE(conformance::make_reproducer(run.context, run.findings[2]));
+  // An average's worst case that grows beyond it is within its bound, yet
+  // not for want of a count over it.
+  finding quality = make("nth_element", "within");
+  quality.kind = "on average";
+  quality.quality = true;
+  EXPECT_NE(conformance::no_reproducer_reason(quality).find("how the counts grow"),
+            std::string::npos);
 }
 
 }  // namespace
