@@ -220,9 +220,13 @@ TEST(Report, OneNotePerWordingFactAndReadingsShownApart) {
   EXPECT_EQ(count("No implementation can stay within it"), 1u) << md;
   EXPECT_EQ(count("- `next_permutation` and `prev_permutation` [alg.permutation.generators]"), 1u)
       << md;
-  EXPECT_EQ(count("Seen on libA 12 and libB 12, classic and ranges forms."), 1u) << md;
+  EXPECT_EQ(count("Seen on " + conformance::library_label(runs[0].context) + " and " +
+                  conformance::library_label(runs[1].context) + ", classic and ranges forms."),
+            1u)
+      << md;
   EXPECT_EQ(count("somewhere/reproducers/"), 1u) << "the note's reproducer, in the folder given";
-  EXPECT_EQ(count("the wording says neither. Read as at most N, never counted: libA 12: exceeds"),
+  EXPECT_EQ(count("the wording says neither. Read as at most N, never counted: " +
+                  conformance::library_label(runs[0].context) + ": exceeds"),
             1u)
       << md;
   EXPECT_EQ(count("### Library faults\n\nNone."), 1u) << md;
@@ -243,11 +247,13 @@ TEST(Report, ALibraryFaultOnGrowthSaysHowItGrows) {
     runs.push_back(run_of(kind, {f}));
   }
   std::string const md = conformance::readme_section(runs, "reproducers");
-  EXPECT_NE(md.find("**order 12**: largest count / bound 1.000 at n = 8, random, counted elements; "
+  EXPECT_NE(md.find("**" + conformance::library_label(runs[0].context) +
+                    "**: largest count / bound 1.000 at n = 8, random, counted elements; "
                     "by size: 0.5 at 4, 1 at 8. It grows as n^2"),
             std::string::npos)
       << md;
-  EXPECT_NE(md.find("**on average 12**"), std::string::npos) << md;
+  EXPECT_NE(md.find("**" + conformance::library_label(runs[1].context) + "**"), std::string::npos)
+      << md;
   EXPECT_EQ(md.find("rerun from the repository root"), std::string::npos) << md;
 }
 

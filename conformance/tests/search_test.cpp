@@ -242,14 +242,21 @@ TEST(Search, VariesTheLayoutsParameterWithTheInput) {
   for (std::string const& shape : conformance::shapes_for(a))
     for (observation& o : watch.observe(true, shape, {n})) seen.push_back(std::move(o));
   auto const found = conformance::search_worst(watch, true, {n}, seen);
-  ASSERT_EQ(found.size(), 2u) << "counted and plain elements";
-  observation const& worst = found.front();
-  EXPECT_EQ(worst.kind, elements::counted);
   double shaped = 0;
   for (observation const& o : seen)
     shaped = std::max(shaped, static_cast<double>(calls(o)) /
                                   static_cast<double>(o.sizes.n2 * (o.sizes.n1 - o.sizes.n2 + 1)));
-  EXPECT_LT(shaped, best);
+  // Every shape is one of the inputs gone through: where a shape is
+  // already the worst (libc++'s find_end on equal elements), the search has
+  // nothing worse to report.
+  ASSERT_LE(shaped, best);
+  if (shaped == best) {
+    EXPECT_TRUE(found.empty());
+    return;
+  }
+  ASSERT_EQ(found.size(), 2u) << "counted and plain elements";
+  observation const& worst = found.front();
+  EXPECT_EQ(worst.kind, elements::counted);
   EXPECT_EQ(worst.shape, "exhaustive repeats");
   ASSERT_TRUE(worst.parameter);
   ASSERT_TRUE(worst.input);
