@@ -356,8 +356,8 @@ std::string findings_markdown(std::vector<library_run> const& runs, std::string 
     for (auto const& [run, f] : found) {
       judgement const& r = *f->result;
       out << "  - **" << library_label(run->context) << "**: its worst case "
-          << growth_text(*r.beyond_average, f->formula) << "; " << magnitude_text(r)
-          << ". " << reproducer_line(*run, *f, folder) << "\n";
+          << growth_text(*r.beyond_average, f->formula) << "; " << magnitude_text(r) << ". "
+          << reproducer_line(*run, *f, folder) << "\n";
     }
   }
 

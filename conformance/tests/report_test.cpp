@@ -242,14 +242,15 @@ TEST(Report, ALibraryFaultOnGrowthSaysHowItGrows) {
     f.kind = kind;
     f.result->first_exceeding.reset();
     f.result->first_library = f.result->worst_library = f.result->worst;
-    f.result->fastest = conformance::growth{"random", "plain", true, "0.5 n^2", {2, 0}, true};
+    f.result->fastest = conformance::growth{
+        "random", "plain", true, "0.5 n^2", "n^2", true, true, 2, {{1024, 512}, {2048, 1024}}};
     f.result->stated = {1, 0};
     runs.push_back(run_of(kind, {f}));
   }
   std::string const md = conformance::readme_section(runs, "reproducers");
   EXPECT_NE(md.find("**" + conformance::library_label(runs[0].context) +
                     "**: largest count / bound 1.000 at n = 8, random, counted elements; "
-                    "by size: 0.5 at 4, 1 at 8. It grows as n^2"),
+                    "by size: 0.5 at 4, 1 at 8. It grows faster than O(N)"),
             std::string::npos)
       << md;
   EXPECT_NE(md.find("**" + conformance::library_label(runs[1].context) + "**"), std::string::npos)
