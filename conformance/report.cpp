@@ -355,9 +355,13 @@ std::string findings_markdown(std::vector<library_run> const& runs, std::string 
         << first.achievable << ".\n";
     for (auto const& [run, f] : found) {
       judgement const& r = *f->result;
-      out << "  - **" << library_label(run->context) << "**: its worst case "
-          << growth_text(*r.beyond_average, f->formula) << "; " << magnitude_text(r) << ". "
-          << reproducer_line(*run, *f, folder) << "\n";
+      // A finding read back from a run names its worst case's growth where
+      // the run kept it.
+      out << "  - **" << library_label(run->context) << "**: "
+          << (r.beyond_average
+                  ? "its worst case " + growth_text(*r.beyond_average, f->formula) + "; "
+                  : std::string())
+          << magnitude_text(r) << ". " << reproducer_line(*run, *f, folder) << "\n";
     }
   }
 

@@ -154,11 +154,11 @@ TEST(Verdicts, LibraryFaultsOutrankQualityFindingsNotJudgedWithinAndNotMeasured)
   shown.other_reading = "approximately";
   finding quality = make("q", "within");
   quality.quality = true;
-  library_run const run = run_of(
-      "libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
-               make("b", "within"), make("c", "not measured"), wording, counted, shown, quality,
-               make("d", "within"), make("d", "not judged"), make("e", "not judged"),
-               make("e", "exceeds")});
+  library_run const run =
+      run_of("libA", {make("a", "within"), make("a", "exceeds"), make("b", "not measured"),
+                      make("b", "within"), make("c", "not measured"), wording, counted, shown,
+                      quality, make("d", "within"), make("d", "not judged"),
+                      make("e", "not judged"), make("e", "exceeds")});
   EXPECT_EQ(conformance::algorithm_verdict(run, "a"), "library fault");
   EXPECT_EQ(conformance::algorithm_verdict(run, "b"), "within");
   EXPECT_EQ(conformance::algorithm_verdict(run, "c"), "not measured");
